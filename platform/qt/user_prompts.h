@@ -1,0 +1,51 @@
+// Beep, message boxes and file dialogs: the one seam between the windows and anything modal.
+//
+// Windows never call QMessageBox, QFileDialog or QApplication::beep directly; they call
+// prompts(). The program installs the real implementation; tests install a scripted one that
+// records what was shown and answers file dialogs from a queue, so nothing blocks.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+namespace platform {
+
+// A file dialog as the windows describe it. Filters are given in the Windows form
+// "description|pattern|description|pattern", patterns separated by ';'.
+struct FileDialogRequest {
+    QString title;
+    QString filter;
+    int filterIndex = 1;      // 1-based, as in the Windows dialogs
+    QString initialFolder;    // native path; empty for the platform's choice
+    QString fileName;         // preset file name, may be empty
+    QString defaultSuffix;    // without the dot, e.g. "dat"
+};
+
+class UserPrompts {
+public:
+    virtual ~UserPrompts() = default;
+    // The default system beep (MessageBeep 0).
+    virtual void beep() = 0;
+    // A modal message box with one OK button.
+    virtual void message(QWidget* parent, const QString& text, const QString& caption) = 0;
+    // An open dialog for an existing file; the chosen native path, or nothing when cancelled.
+    virtual std::optional<QString> openFile(QWidget* parent, const FileDialogRequest& request) = 0;
+    // A save dialog that confirms replacing an existing file.
+    virtual std::optional<QString> saveFile(QWidget* parent, const FileDialogRequest& request) = 0;
+};
+
+// The prompts in use; the real dialogs unless a test installed others.
+UserPrompts& prompts();
+// Installs other prompts (not owned); nullptr restores the real dialogs.
+void setPrompts(UserPrompts* prompts);
+
+// Turns "desc|pattern|desc|pattern" into Qt's filter list ("desc (pattern pattern)").
+QStringList qtFilters(const QString& windowsFilter);
+
+// Beep, then the message box: the usual answer to a failure the user must know about.
+void beepAndTell(QWidget* parent, const QString& text, const QString& caption);
+
+}  // namespace platform
