@@ -1,0 +1,29 @@
+// Paths written as Windows text, turned into native ones.
+//
+// The programs build paths the Windows way: folder prefixes ending in a backslash, relative
+// names with backslashes, matched without regard to case ("Output\" names the folder created
+// as "OutPut"). native_path() is the one place where such text becomes a path that this
+// system's file functions accept; every path that the programs build goes through it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The native separator: '\\' on Windows, '/' elsewhere.
+char native_separator();
+
+// Backslashes become the native separator; elsewhere than on Windows a leading drive ("C:\")
+// is mapped through the Wine prefix's dosdevices link, and on a case-sensitive file system
+// each component that exists is matched without regard to case (an exact match first).
+// Components that do not exist are kept as written.
+std::string native_path(std::string_view windows_path);
+
+// The name part: what follows the last '\', '/' or ':'.
+std::string file_name_part(std::string_view path);
+
+// The folder part: everything up to and including the last '\', '/' or ':' (empty when none).
+std::string folder_part(std::string_view path);
+
+}  // namespace platform
