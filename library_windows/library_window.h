@@ -1,0 +1,31 @@
+// What the main window needs of every library window, whatever its kind.
+//
+// The main window creates one with createLibraryWindow(), gives it its library path and its
+// caption (setWindowTitle), runs its Refresh once (Button1Click) and shows it in the MDI area.
+// The window destroys itself when the user closes it.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "library/library_kind.h"
+
+class LibraryWindow : public QWidget {
+    Q_OBJECT
+  public:
+    using QWidget::QWidget;
+
+    // The full native path of the library file, as the dialog returned it. Set before anything
+    // else happens to the window, never changed.
+    virtual void setLibraryPath(const QString& path) = 0;
+    virtual QString libraryPath() const = 0;
+
+  public slots:
+    // Refresh: reads the library and fills the list.
+    virtual void Button1Click() = 0;
+};
+
+// Creates the window of the kind (TfHULL, TfMAP, TfSHIP or TfMIS). programFolder is the
+// native program folder ending in the separator (exports go below it, and "SHIP.tmp").
+LibraryWindow* createLibraryWindow(morvex::LibraryKind kind, const QString& programFolder,
+                                   QWidget* parent = nullptr);
