@@ -1,0 +1,154 @@
+// The operations on a .dat image library file.
+//
+// Each operation opens the file by its native path, does its work and closes the file again.
+// Failures come back as a Status or Result whose message names the file; nothing throws.
+//
+// Readers treat the file as hostile: every length is checked against the bytes really there
+// before it is used or allocated. An image entry whose lengths do not fit (block length below
+// its pixel offset, pixel offset other than 44 + 3 * colour count, or an entry running past
+// the end of the file) ends the enumeration; the entries before it stay listed and the reason
+// is reported beside them. A file whose header cannot be read in full has no entries.
+//
+// Writers never leave a library half-written: a change in place writes only whole records,
+// an append writes the entry before the header that counts it, and a rewrite builds the new
+// file beside the old one and renames it over.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "library/colour.h"
+#include "library/dat_records.h"
+#include "library/library_kind.h"
+#include "library/result.h"
+
+namespace morvex {
+
+// One image entry: its record, its palette (colour count colours) and its pixel data
+// (block length - pixel offset bytes).
+struct ImageEntry {
+    ImageRecord record;
+    Palette palette;
+    std::vector<std::uint8_t> pixels;
+};
+
+struct LibraryContents {
+    FileHeader header;
+    std::vector<GroupRecord> groups;
+    std::vector<ImageEntry> entries;
+    // Empty when all image count entries were read; otherwise why the enumeration stopped
+    // early (the entries before the faulty one are listed).
+    std::string stopped_because;
+};
+
+// Writes a new, empty library of the kind, replacing any file of that name: the 34-byte
+// header, and for HULL, MAP and BATTLE/MISSION the one group record (58 bytes in all).
+Status create_empty_library(LibraryKind kind, const std::string& path);
+
+// True when the file is a library of the kind: the signature is right and the kind code is
+// the kind's code, or (HULL, MAP, SHIP only) the first group id is the kind's (26000, 14800,
+// 20001 to 20999). A file that cannot be opened or is shorter than a header is of no kind.
+bool identify_kind(LibraryKind kind, const std::string& path);
+
+// The header, the group records and every image entry in file order. Fails when the file
+// cannot be opened or its header cannot be read in full.
+Result<LibraryContents> read_entries(const std::string& path);
+
+// The same one entry at a time: visit(ordinal, entry) is called for each entry in file order
+// and returns false to stop. Returns the header; a faulty entry ends the visits as above, and
+// *stopped_because (when given) receives the reason.
+using EntryVisitor = std::function<bool(int ordinal, const ImageEntry& entry)>;
+Result<FileHeader> visit_entries(const std::string& path, const EntryVisitor& visit,
+                                 std::string* stopped_because = nullptr);
+
+// An image entry's place as walk entries yields it.
+struct WalkedEntry {
+    int ordinal = 0;             // 1-based
+    std::uint64_t position = 0;  // file offset of its image record
+    ImageRecord record;
+};
+
+// Walks the image entries of a library reading only their records; for the current entry
+// the caller may read its palette and pixel data. The next entry is sought at the current
+// position + 18 + block length, whatever the caller read. The file stays open while the
+// walker lives: keep it within one event.
+class EntryWalker {
+  public:
+    // Fails when the file cannot be opened or its header cannot be read in full.
+    static Result<EntryWalker> open(const std::string& path);
+
+    EntryWalker(EntryWalker&&) = default;
+    EntryWalker& operator=(EntryWalker&&) = default;
+
+    const FileHeader& header() const { return header_; }
+
+    // The next entry, or nothing after the last one or at an entry whose lengths do not fit
+    // the file (stopped_because() then tells why).
+    std::optional<WalkedEntry> next();
+
+    // The palette and pixel data of the entry that next() returned last.
+    Result<ImageEntry> read_palette_and_pixels();
+
+    // Empty unless the walk ended early at a faulty entry.
+    const std::string& stopped_because() const { return stopped_because_; }
+
+  private:
+    EntryWalker() = default;
+
+    std::string path_;
+    std::ifstream file_;
+    std::uint64_t file_size_ = 0;
+    FileHeader header_;
+    std::uint64_t next_position_ = 0;
+    int next_ordinal_ = 1;
+    std::optional<WalkedEntry> current_;
+    std::string stopped_because_;
+};
+
+// Whether a renumbering changed the file. NothingMatched: no record had the ordinal and the
+// old number; the file is byte for byte unchanged.
+enum class RenumberOutcome { Changed, NothingMatched };
+
+// Sets the image id of the ordinal-th image record to new_id when it is old_id. Writes that
+// one 62-byte record in place and reads it back to check.
+Result<RenumberOutcome> renumber_image(const std::string& path, int ordinal, std::uint16_t old_id,
+                                       std::uint16_t new_id);
+
+// Sets the group id of the ordinal-th group record and of the ordinal-th image record to
+// new_group when it is old_group (each record on its own test). Writes only those records.
+Result<RenumberOutcome> renumber_ship_group(const std::string& path, int ordinal,
+                                            std::uint16_t old_group, std::uint16_t new_group);
+
+// An image to add to a library: the caller's record values, the palette and the encoded
+// pixel data.
+struct NewImage {
+    std::uint16_t image_format = kFormatTwoByte;
+    std::uint16_t width = 0;
+    std::uint16_t height = 0;
+    std::uint16_t group_id = 0;
+    std::uint16_t image_id = 0;
+    Palette palette;
+    std::vector<std::uint8_t> pixels;
+};
+
+// Adds one image entry at the end of the library and books it in the first group record,
+// whose image count, data length and colour count then go into the header. Refused, the file
+// unchanged, when the library has no group record, its header cannot be read, or a count or
+// length would overflow. The entry is written and flushed before the header and group record;
+// when writing it fails, the file is cut back to its old length.
+Status append_image(const std::string& path, const NewImage& image);
+
+// Rewrites a SHIP library with one more group record (group_id, one image) and one more image
+// entry (format 23, 180 x 180, image id 1). First copies the library to ship_tmp_path,
+// replacing an older copy. The new contents are built beside the library and renamed over it,
+// so on any failure the library keeps its old bytes. Works on a read-only library file.
+// Refused when the group count or image count would overflow.
+Status add_ship_group(const std::string& path, const std::string& ship_tmp_path,
+                      std::uint16_t group_id, const Palette& palette,
+                      const std::vector<std::uint8_t>& pixels);
+
+}  // namespace morvex
