@@ -15,7 +15,6 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,6 +22,7 @@
 
 #include "library/colour.h"
 #include "library/dat_records.h"
+#include "library/file_io.h"
 #include "library/library_kind.h"
 #include "library/result.h"
 
@@ -80,11 +80,19 @@ class EntryWalker {
   public:
     // Fails when the file cannot be opened or its header cannot be read in full.
     static Result<EntryWalker> open(const std::string& path);
+    // The same over a file already open (the writers walk a file opened for writing).
+    static Result<EntryWalker> over(BinaryFile file);
 
     EntryWalker(EntryWalker&&) = default;
     EntryWalker& operator=(EntryWalker&&) = default;
 
     const FileHeader& header() const { return header_; }
+    // Offset of the first image entry: the header and the group records before it.
+    std::uint64_t first_position() const;
+    // The length the file had when the walk began.
+    std::uint64_t file_size() const { return file_size_; }
+    // The open file, for a writer that changes records in place while it walks.
+    BinaryFile& file() { return file_; }
 
     // The next entry, or nothing after the last one or at an entry whose lengths do not fit
     // the file (stopped_because() then tells why).
@@ -97,12 +105,11 @@ class EntryWalker {
     const std::string& stopped_because() const { return stopped_because_; }
 
   private:
-    EntryWalker() = default;
+    EntryWalker(BinaryFile file, FileHeader header, std::uint64_t file_size);
 
-    std::string path_;
-    std::ifstream file_;
-    std::uint64_t file_size_ = 0;
+    BinaryFile file_;
     FileHeader header_;
+    std::uint64_t file_size_ = 0;
     std::uint64_t next_position_ = 0;
     int next_ordinal_ = 1;
     std::optional<WalkedEntry> current_;

@@ -1,0 +1,61 @@
+// Replacing a file's whole contents so that it is either all old or all new.
+//
+// AtomicFileWriter writes the new contents into a temporary file beside the target (same
+// folder, so the rename stays on one file system), flushes and syncs it, gives it the
+// target's permissions and renames it over the target. Until commit() succeeds the target is
+// untouched; an abandoned or failed writer removes its temporary file. A read-only target is
+// replaced as well (the folder must be writable) and stays read-only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "library/result.h"
+
+namespace morvex {
+
+class AtomicFileWriter {
+  public:
+    explicit AtomicFileWriter(std::string target_path);
+    ~AtomicFileWriter();  // abandons the temporary file unless committed
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // Creates the temporary file.
+    Status open();
+
+    // Appends bytes; after the first failure further writes do nothing and commit() fails.
+    Status write(const void* data, std::size_t size);
+    Status write(std::span<const std::uint8_t> bytes) { return write(bytes.data(), bytes.size()); }
+
+    // Flushes, syncs and closes the temporary file and renames it over the target.
+    Status commit();
+
+    // Closes and removes the temporary file; the target stays as it was.
+    void abandon();
+
+    const std::string& target_path() const { return target_; }
+    const std::string& temporary_path() const { return temporary_; }
+
+  private:
+    Status fail(std::string message);
+
+    std::string target_;
+    std::string temporary_;
+    std::FILE* file_ = nullptr;
+    bool committed_ = false;
+    std::string error_;
+};
+
+// The file at path now holds exactly bytes, or (on failure) what it held before.
+Status replace_file_atomically(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// The same with the contents written by fill; a failure returned by fill abandons the change.
+Status replace_file_atomically(const std::string& path,
+                               const std::function<Status(AtomicFileWriter&)>& fill);
+
+}  // namespace morvex

@@ -1,0 +1,237 @@
+// Creating, identifying and reading libraries.
+#include "library/container.h"
+
+#include <array>
+#include <vector>
+
+#include "library/atomic_file.h"
+#include "library/byte_order.h"
+
+namespace morvex {
+
+namespace {
+
+std::string in_quotes(const std::string& path) {
+    return "\"" + path + "\"";
+}
+
+bool is_ship_group(std::uint16_t group_id) {
+    return std::uint16_t(group_id - kFirstShipGroupId) < kLastShipGroupId - kFirstShipGroupId + 1;
+}
+
+// The second test of identify kind, on the first group id.
+bool first_group_says(LibraryKind kind, std::uint16_t group_id) {
+    switch (kind) {
+        case LibraryKind::Hull:
+            return group_id == kHullGroupId;
+        case LibraryKind::Map:
+            return group_id == kMapGroupId;
+        case LibraryKind::Ship:
+            return is_ship_group(group_id);
+        case LibraryKind::Mission:
+            return false;
+    }
+    return false;
+}
+
+Result<FileHeader> read_header(BinaryFile& file) {
+    HeaderBytes bytes{};
+    if (!file.seek(0) || !file.read_exact(bytes.data(), bytes.size())) {
+        return Result<FileHeader>::failure("The file " + in_quotes(file.path()) +
+                                           " is too short for a library header");
+    }
+    return FileHeader::parse(bytes);
+}
+
+std::string entry_fault(int ordinal, std::uint64_t position, const std::string& what) {
+    return "image entry " + std::to_string(ordinal) + " at offset " + std::to_string(position) +
+           " " + what;
+}
+
+}  // namespace
+
+Status create_empty_library(LibraryKind kind, const std::string& path) {
+    FileHeader header;
+    header.kind_code = std::uint32_t(kind_code(kind));
+    const std::optional<std::uint16_t> group_id = created_group_id(kind);
+    std::vector<std::uint8_t> bytes;
+    if (group_id) {
+        header.group_count = 1;
+        header.group_block_length = kind == LibraryKind::Hull ? kGroupRecordSize : 0;
+    }
+    const HeaderBytes head = header.serialize();
+    bytes.insert(bytes.end(), head.begin(), head.end());
+    if (group_id) {
+        GroupRecord group;
+        group.group_id = *group_id;
+        const GroupRecordBytes record = group.serialize();
+        bytes.insert(bytes.end(), record.begin(), record.end());
+    }
+    return replace_file_atomically(path, bytes);
+}
+
+bool identify_kind(LibraryKind kind, const std::string& path) {
+    auto file = BinaryFile::open(path, BinaryFile::Mode::Read);
+    if (!file) {
+        return false;
+    }
+    const Result<FileHeader> header = read_header(*file);
+    if (!header || !header->has_signature()) {
+        return false;
+    }
+    if (header->kind_code == std::uint32_t(kind_code(kind))) {
+        return true;
+    }
+    if (kind == LibraryKind::Mission || header->group_count == 0) {
+        return false;
+    }
+    std::array<std::uint8_t, 2> id{};
+    if (!file->read_exact(id.data(), id.size())) {
+        return false;
+    }
+    return first_group_says(kind, read_u16(id.data()));
+}
+
+EntryWalker::EntryWalker(BinaryFile file, FileHeader header, std::uint64_t file_size)
+    : file_(std::move(file)), header_(header), file_size_(file_size) {
+    next_position_ = first_position();
+}
+
+std::uint64_t EntryWalker::first_position() const {
+    return kHeaderSize + std::uint64_t(header_.group_count) * kGroupRecordSize;
+}
+
+Result<EntryWalker> EntryWalker::open(const std::string& path) {
+    auto file = BinaryFile::open(path, BinaryFile::Mode::Read);
+    if (!file) {
+        return Result<EntryWalker>::failure(file.error());
+    }
+    return over(std::move(file.value()));
+}
+
+Result<EntryWalker> EntryWalker::over(BinaryFile file) {
+    const std::optional<std::uint64_t> size = file.size();
+    if (!size) {
+        return Result<EntryWalker>::failure(file.failure("Cannot tell the length of"));
+    }
+    Result<FileHeader> header = read_header(file);
+    if (!header) {
+        return Result<EntryWalker>::failure(header.error());
+    }
+    return EntryWalker(std::move(file), *header, *size);
+}
+
+std::optional<WalkedEntry> EntryWalker::next() {
+    current_.reset();
+    if (!stopped_because_.empty() || next_ordinal_ > int(header_.image_count)) {
+        return std::nullopt;
+    }
+    const int ordinal = next_ordinal_;
+    const std::uint64_t position = next_position_;
+    if (position > file_size_ || file_size_ - position < kImageRecordSize) {
+        stopped_because_ = entry_fault(ordinal, position, "lies past the end of the file");
+        return std::nullopt;
+    }
+    ImageRecordBytes bytes{};
+    if (!file_.seek(position) || !file_.read_exact(bytes.data(), bytes.size())) {
+        stopped_because_ = entry_fault(ordinal, position, "cannot be read");
+        return std::nullopt;
+    }
+    const ImageRecord record = ImageRecord::parse(bytes);
+    if (!record.lengths_fit()) {
+        stopped_because_ = entry_fault(ordinal, position, "has lengths that do not fit");
+        return std::nullopt;
+    }
+    if (record.entry_size() > file_size_ - position) {
+        stopped_because_ = entry_fault(ordinal, position, "runs past the end of the file");
+        return std::nullopt;
+    }
+    next_ordinal_ = ordinal + 1;
+    next_position_ = position + record.entry_size();
+    current_ = WalkedEntry{ordinal, position, record};
+    return current_;
+}
+
+Result<ImageEntry> EntryWalker::read_palette_and_pixels() {
+    using R = Result<ImageEntry>;
+    if (!current_) {
+        return R::failure("No image entry of " + in_quotes(file_.path()) + " is being read");
+    }
+    // next() has checked that the whole entry lies inside the file.
+    const ImageRecord& record = current_->record;
+    std::vector<std::uint8_t> palette_bytes(static_cast<std::size_t>(record.palette_size()));
+    ImageEntry entry;
+    entry.record = record;
+    entry.pixels.resize(record.pixel_data_length());
+    if (!file_.seek(current_->position + kImageRecordSize) ||
+        !file_.read_exact(palette_bytes.data(), palette_bytes.size()) ||
+        !file_.read_exact(entry.pixels.data(), entry.pixels.size())) {
+        return R::failure(file_.failure("Cannot read " +
+                                        entry_fault(current_->ordinal, current_->position, "of")));
+    }
+    entry.palette.reserve(record.colour_count);
+    for (std::size_t i = 0; i + 2 < palette_bytes.size(); i += kPaletteEntrySize) {
+        entry.palette.push_back(
+            make_colour(palette_bytes[i], palette_bytes[i + 1], palette_bytes[i + 2]));
+    }
+    return entry;
+}
+
+Result<FileHeader> visit_entries(const std::string& path, const EntryVisitor& visit,
+                                 std::string* stopped_because) {
+    Result<EntryWalker> walker = EntryWalker::open(path);
+    if (!walker) {
+        return Result<FileHeader>::failure(walker.error());
+    }
+    std::string reason;
+    while (const std::optional<WalkedEntry> walked = walker->next()) {
+        Result<ImageEntry> entry = walker->read_palette_and_pixels();
+        if (!entry) {
+            reason = entry.error();
+            break;
+        }
+        if (!visit(walked->ordinal, *entry)) {
+            break;
+        }
+    }
+    if (reason.empty()) {
+        reason = walker->stopped_because();
+    }
+    if (stopped_because != nullptr) {
+        *stopped_because = reason;
+    }
+    return walker->header();
+}
+
+Result<LibraryContents> read_entries(const std::string& path) {
+    using R = Result<LibraryContents>;
+    LibraryContents contents;
+    Result<FileHeader> header = visit_entries(
+        path,
+        [&contents](int, const ImageEntry& entry) {
+            contents.entries.push_back(entry);
+            return true;
+        },
+        &contents.stopped_because);
+    if (!header) {
+        return R::failure(header.error());
+    }
+    contents.header = *header;
+
+    // The group records that lie wholly inside the file.
+    auto file = BinaryFile::open(path, BinaryFile::Mode::Read);
+    if (!file) {
+        return R::failure(file.error());
+    }
+    for (int n = 0; n < header->group_count; ++n) {
+        GroupRecordBytes bytes{};
+        if (!file->seek(kHeaderSize + std::uint64_t(n) * kGroupRecordSize) ||
+            !file->read_exact(bytes.data(), bytes.size())) {
+            break;
+        }
+        contents.groups.push_back(GroupRecord::parse(bytes));
+    }
+    return contents;
+}
+
+}  // namespace morvex

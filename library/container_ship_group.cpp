@@ -1,0 +1,163 @@
+// Adding a group with one picture to a SHIP library: the file is rebuilt beside the library
+// and renamed over it.
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "library/atomic_file.h"
+#include "library/container.h"
+#include "library/file_io.h"
+
+namespace morvex {
+
+namespace {
+
+constexpr std::uint64_t kMaxU16 = std::numeric_limits<std::uint16_t>::max();
+constexpr std::uint64_t kMaxU32 = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint16_t kShipPictureSize = 180;
+constexpr std::uint16_t kShipImageId = 1;
+constexpr std::size_t kCopyChunk = 1 << 16;
+
+std::string in_quotes(const std::string& path) {
+    return "\"" + path + "\"";
+}
+
+Status refuse(const std::string& path, const std::string& why) {
+    return Status::failure("Cannot add a ship picture to " + in_quotes(path) + ": " + why);
+}
+
+// What the rewrite needs from the old library, checked against the file.
+struct OldLibrary {
+    FileHeader header;
+    std::vector<GroupRecordBytes> groups;
+    std::uint64_t groups_data_length = 0;  // sum of the group data lengths
+    std::vector<WalkedEntry> entries;
+};
+
+Result<OldLibrary> survey(const std::string& path, EntryWalker& walker) {
+    using R = Result<OldLibrary>;
+    OldLibrary old;
+    old.header = walker.header();
+    if (!old.header.has_signature()) {
+        return R::failure("The file " + in_quotes(path) + " is not an image library");
+    }
+    BinaryFile& file = walker.file();
+    for (int n = 0; n < old.header.group_count; ++n) {
+        GroupRecordBytes bytes{};
+        if (!file.seek(kHeaderSize + std::uint64_t(n) * kGroupRecordSize) ||
+            !file.read_exact(bytes.data(), bytes.size())) {
+            return R::failure("The group records of " + in_quotes(path) +
+                              " cannot be read in full");
+        }
+        old.groups.push_back(bytes);
+        old.groups_data_length += GroupRecord::parse(bytes).data_length;
+    }
+    while (const std::optional<WalkedEntry> walked = walker.next()) {
+        old.entries.push_back(*walked);
+    }
+    if (!walker.stopped_because().empty()) {
+        return R::failure("The library " + in_quotes(path) +
+                          " is damaged: " + walker.stopped_because());
+    }
+    return old;
+}
+
+Status copy_range(BinaryFile& from, std::uint64_t position, std::uint64_t length,
+                  AtomicFileWriter& to) {
+    std::vector<std::uint8_t> buffer(
+        static_cast<std::size_t>(std::min<std::uint64_t>(length, kCopyChunk)));
+    if (!from.seek(position)) {
+        return Status::failure(from.failure("Cannot read"));
+    }
+    while (length > 0) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(length, kCopyChunk));
+        if (!from.read_exact(buffer.data(), n)) {
+            return Status::failure(from.failure("Cannot read"));
+        }
+        if (Status written = to.write(buffer.data(), n); !written) {
+            return written;
+        }
+        length -= n;
+    }
+    return Status::success();
+}
+
+}  // namespace
+
+Status add_ship_group(const std::string& path, const std::string& ship_tmp_path,
+                      std::uint16_t group_id, const Palette& palette,
+                      const std::vector<std::uint8_t>& pixels) {
+    if (Status copied = copy_file_replacing(path, ship_tmp_path); !copied) {
+        return copied;
+    }
+    Result<EntryWalker> walker = EntryWalker::open(path);
+    if (!walker) {
+        return Status::failure(walker.error());
+    }
+    Result<OldLibrary> surveyed = survey(path, *walker);
+    if (!surveyed) {
+        return Status::failure(surveyed.error());
+    }
+    const OldLibrary& old = *surveyed;
+
+    const std::optional<ImageRecord> record =
+        make_image_record(kFormatRowRun, kShipPictureSize, kShipPictureSize, group_id, kShipImageId,
+                          palette.size(), pixels.size());
+    if (!record) {
+        return refuse(path, "the picture is too large");
+    }
+    if (old.header.group_count >= kMaxU16 || old.header.image_count >= kMaxU16) {
+        return refuse(path, "the library holds the most pictures it can count");
+    }
+    const std::uint64_t entry_size = record->entry_size();
+    if (old.header.image_data_length + entry_size > kMaxU32 ||
+        old.header.colour_count + std::uint64_t(record->colour_count) > kMaxU32 ||
+        old.header.group_block_length + std::uint64_t(kGroupRecordSize) > kMaxU32 ||
+        old.groups_data_length > kMaxU32) {
+        return refuse(path, "the library would grow past the lengths it can count");
+    }
+
+    GroupRecord group;
+    group.group_id = group_id;
+    group.image_count = 1;
+    group.data_length = std::uint32_t(entry_size);
+    group.colour_count = record->colour_count;
+    group.data_offset = std::uint32_t(old.groups_data_length);
+
+    FileHeader header = old.header;
+    header.group_count = std::uint16_t(header.group_count + 1);
+    header.image_count = std::uint16_t(header.image_count + 1);
+    header.image_data_length = std::uint32_t(header.image_data_length + entry_size);
+    header.colour_count += record->colour_count;
+    header.group_block_length += kGroupRecordSize;
+
+    AtomicFileWriter to(path);
+    if (Status opened = to.open(); !opened) {
+        return opened;
+    }
+    BinaryFile& from = walker->file();
+    Status s = to.write(header.serialize());
+    for (const GroupRecordBytes& bytes : old.groups) {
+        s = s ? to.write(bytes) : s;
+    }
+    s = s ? to.write(group.serialize()) : s;
+    for (const WalkedEntry& entry : old.entries) {
+        s = s ? copy_range(from, entry.position, entry.record.entry_size(), to) : s;
+    }
+    s = s ? to.write(record->serialize()) : s;
+    std::vector<std::uint8_t> colours;
+    colours.reserve(palette.size() * kPaletteEntrySize);
+    for (Colour c : palette) {
+        colours.insert(colours.end(), {red(c), green(c), blue(c)});
+    }
+    s = s ? to.write(colours) : s;
+    s = s ? to.write(pixels) : s;
+    from.close();  // Windows cannot replace a file that is still open
+    if (!s) {
+        to.abandon();
+        return s;
+    }
+    return to.commit();
+}
+
+}  // namespace morvex

@@ -1,0 +1,224 @@
+// Changing libraries: renumbering in place, appending an image, adding a ship group.
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "library/atomic_file.h"
+#include "library/container.h"
+#include "library/file_io.h"
+
+namespace morvex {
+
+namespace {
+
+constexpr std::uint64_t kMaxU16 = std::numeric_limits<std::uint16_t>::max();
+constexpr std::uint64_t kMaxU32 = std::numeric_limits<std::uint32_t>::max();
+
+std::string in_quotes(const std::string& path) {
+    return "\"" + path + "\"";
+}
+
+// Opens a library for changing in place and walks it; refuses a file without the signature,
+// which is no library and must not be written into.
+Result<EntryWalker> open_for_change(const std::string& path) {
+    auto file = BinaryFile::open(path, BinaryFile::Mode::ReadWrite);
+    if (!file) {
+        return Result<EntryWalker>::failure(file.error());
+    }
+    Result<EntryWalker> walker = EntryWalker::over(std::move(file.value()));
+    if (walker && !walker->header().has_signature()) {
+        return Result<EntryWalker>::failure("The file " + in_quotes(path) +
+                                            " is not an image library");
+    }
+    return walker;
+}
+
+// Writes the bytes at the position and reads them back.
+template <std::size_t N>
+Status write_checked(BinaryFile& file, std::uint64_t position,
+                     const std::array<std::uint8_t, N>& bytes) {
+    std::array<std::uint8_t, N> again{};
+    if (!file.seek(position) || !file.write_all(bytes.data(), N) || !file.sync() ||
+        !file.seek(position) || !file.read_exact(again.data(), N)) {
+        return Status::failure(file.failure("Cannot write"));
+    }
+    if (again != bytes) {
+        return Status::failure("The change to " + in_quotes(file.path()) + " did not hold");
+    }
+    return Status::success();
+}
+
+Result<GroupRecord> read_group(BinaryFile& file, int index) {
+    GroupRecordBytes bytes{};
+    if (!file.seek(kHeaderSize + std::uint64_t(index) * kGroupRecordSize) ||
+        !file.read_exact(bytes.data(), bytes.size())) {
+        return Result<GroupRecord>::failure("The group records of " + in_quotes(file.path()) +
+                                            " cannot be read in full");
+    }
+    return GroupRecord::parse(bytes);
+}
+
+std::vector<std::uint8_t> entry_bytes(const ImageRecord& record, const NewImage& image) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(record.entry_size()));
+    const ImageRecordBytes head = record.serialize();
+    bytes.insert(bytes.end(), head.begin(), head.end());
+    for (Colour c : image.palette) {
+        bytes.push_back(red(c));
+        bytes.push_back(green(c));
+        bytes.push_back(blue(c));
+    }
+    bytes.insert(bytes.end(), image.pixels.begin(), image.pixels.end());
+    return bytes;
+}
+
+Status refuse(const std::string& path, const std::string& why) {
+    return Status::failure("Cannot add to " + in_quotes(path) + ": " + why);
+}
+
+}  // namespace
+
+Result<RenumberOutcome> renumber_image(const std::string& path, int ordinal, std::uint16_t old_id,
+                                       std::uint16_t new_id) {
+    using R = Result<RenumberOutcome>;
+    Result<EntryWalker> walker = open_for_change(path);
+    if (!walker) {
+        return R::failure(walker.error());
+    }
+    while (const std::optional<WalkedEntry> walked = walker->next()) {
+        if (walked->ordinal != ordinal) {
+            continue;
+        }
+        if (walked->record.image_id != old_id) {
+            break;
+        }
+        ImageRecord changed = walked->record;
+        changed.image_id = new_id;
+        const Status written = write_checked(walker->file(), walked->position, changed.serialize());
+        if (!written) {
+            return R::failure(written.error());
+        }
+        if (!walker->file().close()) {
+            return R::failure(walker->file().failure("Cannot close"));
+        }
+        return RenumberOutcome::Changed;
+    }
+    return RenumberOutcome::NothingMatched;
+}
+
+Result<RenumberOutcome> renumber_ship_group(const std::string& path, int ordinal,
+                                            std::uint16_t old_group, std::uint16_t new_group) {
+    using R = Result<RenumberOutcome>;
+    Result<EntryWalker> walker = open_for_change(path);
+    if (!walker) {
+        return R::failure(walker.error());
+    }
+    BinaryFile& file = walker->file();
+    bool changed = false;
+    if (ordinal >= 1 && ordinal <= int(walker->header().group_count)) {
+        const Result<GroupRecord> group = read_group(file, ordinal - 1);
+        if (group && group->group_id == old_group) {
+            GroupRecord renumbered = *group;
+            renumbered.group_id = new_group;
+            const std::uint64_t position = kHeaderSize + (ordinal - 1) * kGroupRecordSize;
+            if (Status written = write_checked(file, position, renumbered.serialize()); !written) {
+                return R::failure(written.error());
+            }
+            changed = true;
+        }
+    }
+    while (const std::optional<WalkedEntry> walked = walker->next()) {
+        if (walked->ordinal != ordinal) {
+            continue;
+        }
+        if (walked->record.group_id == old_group) {
+            ImageRecord renumbered = walked->record;
+            renumbered.group_id = new_group;
+            if (Status written = write_checked(file, walked->position, renumbered.serialize());
+                !written) {
+                return R::failure(written.error());
+            }
+            changed = true;
+        }
+        break;
+    }
+    if (changed && !file.close()) {
+        return R::failure(file.failure("Cannot close"));
+    }
+    return changed ? RenumberOutcome::Changed : RenumberOutcome::NothingMatched;
+}
+
+Status append_image(const std::string& path, const NewImage& image) {
+    Result<EntryWalker> walker = open_for_change(path);
+    if (!walker) {
+        return Status::failure(walker.error());
+    }
+    BinaryFile& file = walker->file();
+    FileHeader header = walker->header();
+    if (header.group_count == 0) {
+        return refuse(path, "the library has no group record");
+    }
+    if (header.group_count > 1) {
+        return refuse(path, "the library has more than one group");
+    }
+    Result<GroupRecord> read = read_group(file, 0);
+    if (!read) {
+        return Status::failure(read.error());
+    }
+    GroupRecord group = *read;
+    const std::optional<ImageRecord> record =
+        make_image_record(image.image_format, image.width, image.height, image.group_id,
+                          image.image_id, image.palette.size(), image.pixels.size());
+    if (!record) {
+        return refuse(path, "the image is too large");
+    }
+    if (group.image_count >= kMaxU16) {
+        return refuse(path, "the library holds the most images it can count");
+    }
+    if (group.data_length + record->entry_size() > kMaxU32 ||
+        group.colour_count + std::uint64_t(record->colour_count) > kMaxU32) {
+        return refuse(path, "the library would grow past the lengths it can count");
+    }
+    const std::optional<std::uint64_t> old_size = file.size();
+    if (!old_size) {
+        return Status::failure(file.failure("Cannot tell the length of"));
+    }
+
+    // The entry first: until the header counts it, it is not part of the library.
+    const std::vector<std::uint8_t> entry = entry_bytes(*record, image);
+    if (!file.seek(*old_size) || !file.write_all(entry.data(), entry.size()) || !file.sync()) {
+        const Status failed = Status::failure(file.failure("Cannot write the new image to"));
+        file.truncate(*old_size);
+        return failed;
+    }
+
+    const HeaderBytes old_header = header.serialize();
+    const GroupRecordBytes old_group = group.serialize();
+    group.image_count = std::uint16_t(group.image_count + 1);
+    group.data_length = std::uint32_t(group.data_length + record->entry_size());
+    group.colour_count += record->colour_count;
+    header.image_count = group.image_count;
+    header.image_data_length = group.data_length;
+    header.colour_count = group.colour_count;
+    std::array<std::uint8_t, kHeaderSize + kGroupRecordSize> booked{};
+    const HeaderBytes new_header = header.serialize();
+    const GroupRecordBytes new_group = group.serialize();
+    std::copy(new_header.begin(), new_header.end(), booked.begin());
+    std::copy(new_group.begin(), new_group.end(), booked.begin() + kHeaderSize);
+    if (Status written = write_checked(file, 0, booked); !written) {
+        // Put the old counts back and drop the entry they do not count.
+        std::array<std::uint8_t, kHeaderSize + kGroupRecordSize> old{};
+        std::copy(old_header.begin(), old_header.end(), old.begin());
+        std::copy(old_group.begin(), old_group.end(), old.begin() + kHeaderSize);
+        if (file.seek(0) && file.write_all(old.data(), old.size())) {
+            file.truncate(*old_size);
+        }
+        return written;
+    }
+    if (!file.close()) {
+        return Status::failure(file.failure("Cannot close"));
+    }
+    return Status::success();
+}
+
+}  // namespace morvex

@@ -1,0 +1,194 @@
+#include "library/file_io.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace morvex {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool seek_to(std::FILE* f, std::uint64_t position) {
+#ifdef _WIN32
+    return _fseeki64(f, static_cast<__int64>(position), SEEK_SET) == 0;
+#else
+    if (position > std::uint64_t(std::numeric_limits<off_t>::max())) {
+        return false;
+    }
+    return fseeko(f, static_cast<off_t>(position), SEEK_SET) == 0;
+#endif
+}
+
+std::optional<std::uint64_t> length_of(std::FILE* f) {
+#ifdef _WIN32
+    if (_fseeki64(f, 0, SEEK_END) != 0) {
+        return std::nullopt;
+    }
+    const __int64 end = _ftelli64(f);
+#else
+    if (fseeko(f, 0, SEEK_END) != 0) {
+        return std::nullopt;
+    }
+    const off_t end = ftello(f);
+#endif
+    if (end < 0) {
+        return std::nullopt;
+    }
+    return std::uint64_t(end);
+}
+
+std::string in_quotes(const std::string& path) {
+    return "\"" + path + "\"";
+}
+
+}  // namespace
+
+std::string last_error_text() {
+    return std::generic_category().message(errno);
+}
+
+Result<BinaryFile> BinaryFile::open(const std::string& path, Mode mode) {
+    const char* how = mode == Mode::Read ? "rb" : "r+b";
+    std::FILE* f = std::fopen(path.c_str(), how);
+    if (f == nullptr) {
+        const char* what = mode == Mode::Read ? "Cannot open " : "Cannot open for writing ";
+        return Result<BinaryFile>::failure(what + in_quotes(path) + ": " + last_error_text());
+    }
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        std::fclose(f);
+        return Result<BinaryFile>::failure("Cannot open " + in_quotes(path) + ": it is a folder");
+    }
+    return BinaryFile(path, f);
+}
+
+BinaryFile::BinaryFile(BinaryFile&& other) noexcept
+    : path_(std::move(other.path_)), file_(std::exchange(other.file_, nullptr)) {}
+
+BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        path_ = std::move(other.path_);
+        file_ = std::exchange(other.file_, nullptr);
+    }
+    return *this;
+}
+
+BinaryFile::~BinaryFile() {
+    close();
+}
+
+std::optional<std::uint64_t> BinaryFile::size() {
+    return file_ == nullptr ? std::nullopt : length_of(file_);
+}
+
+bool BinaryFile::seek(std::uint64_t position) {
+    return file_ != nullptr && seek_to(file_, position);
+}
+
+bool BinaryFile::read_exact(void* out, std::size_t size) {
+    return file_ != nullptr && std::fread(out, 1, size, file_) == size;
+}
+
+bool BinaryFile::write_all(const void* data, std::size_t size) {
+    return file_ != nullptr && std::fwrite(data, 1, size, file_) == size;
+}
+
+bool BinaryFile::sync() {
+    if (file_ == nullptr || std::fflush(file_) != 0) {
+        return false;
+    }
+#ifdef _WIN32
+    return _commit(_fileno(file_)) == 0;
+#else
+    return fsync(fileno(file_)) == 0;
+#endif
+}
+
+bool BinaryFile::truncate(std::uint64_t length) {
+    if (file_ == nullptr || std::fflush(file_) != 0) {
+        return false;
+    }
+#ifdef _WIN32
+    return _chsize_s(_fileno(file_), static_cast<__int64>(length)) == 0;
+#else
+    return ftruncate(fileno(file_), static_cast<off_t>(length)) == 0;
+#endif
+}
+
+bool BinaryFile::close() {
+    if (file_ == nullptr) {
+        return true;
+    }
+    const bool ok = std::fclose(file_) == 0;
+    file_ = nullptr;
+    return ok;
+}
+
+std::string BinaryFile::failure(const std::string& what) const {
+    return what + " " + in_quotes(path_) + ": " + last_error_text();
+}
+
+std::optional<std::uint64_t> file_size_of(const std::string& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec) {
+        return std::nullopt;
+    }
+    return std::uint64_t(size);
+}
+
+Status clear_read_only(const std::string& path) {
+    std::error_code ec;
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
+    if (ec) {
+        return Status::failure("Cannot make " + in_quotes(path) + " writable: " + ec.message());
+    }
+    return Status::success();
+}
+
+Status copy_file_replacing(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    if (fs::exists(to, ec)) {
+        // An older read-only copy must not stop the new one.
+        fs::permissions(to, fs::perms::owner_write, fs::perm_options::add, ec);
+    }
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        return Status::failure("Cannot copy " + in_quotes(from) + " to " + in_quotes(to) + ": " +
+                               ec.message());
+    }
+    return clear_read_only(to);
+}
+
+Result<std::vector<std::uint8_t>> read_file_bytes(const std::string& path, std::uint64_t max_size) {
+    using R = Result<std::vector<std::uint8_t>>;
+    auto file = BinaryFile::open(path, BinaryFile::Mode::Read);
+    if (!file) {
+        return R::failure(file.error());
+    }
+    const auto size = file->size();
+    if (!size) {
+        return R::failure(file->failure("Cannot tell the length of"));
+    }
+    if (*size > max_size) {
+        return R::failure("The file " + in_quotes(path) + " is too large (" +
+                          std::to_string(*size) + " bytes)");
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(*size));
+    if (!file->seek(0) || !file->read_exact(bytes.data(), bytes.size())) {
+        return R::failure(file->failure("Cannot read"));
+    }
+    return bytes;
+}
+
+}  // namespace morvex

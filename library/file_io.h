@@ -1,0 +1,77 @@
+// Plain binary file access for the library: an open file with 64-bit positions, exact reads
+// and writes that say whether they succeeded, and a few whole-file helpers.
+//
+// Messages name the file and the reason given by the system.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "library/result.h"
+
+namespace morvex {
+
+class BinaryFile {
+  public:
+    enum class Mode {
+        Read,       // existing file, reading only
+        ReadWrite,  // existing file, reading and writing in place
+    };
+
+    static Result<BinaryFile> open(const std::string& path, Mode mode);
+
+    BinaryFile(BinaryFile&& other) noexcept;
+    BinaryFile& operator=(BinaryFile&& other) noexcept;
+    BinaryFile(const BinaryFile&) = delete;
+    BinaryFile& operator=(const BinaryFile&) = delete;
+    ~BinaryFile();
+
+    const std::string& path() const { return path_; }
+
+    // The file's length now; empty when it cannot be told.
+    std::optional<std::uint64_t> size();
+
+    bool seek(std::uint64_t position);
+    // Reads exactly size bytes at the current position; false when fewer are there.
+    bool read_exact(void* out, std::size_t size);
+    // Writes all size bytes at the current position.
+    bool write_all(const void* data, std::size_t size);
+    // Hands the written bytes to the system and asks it to put them on the disk.
+    bool sync();
+    // Cuts the file to length bytes (after flushing what was written).
+    bool truncate(std::uint64_t length);
+    // Closes the file; false when the last writes could not be completed.
+    bool close();
+
+    // "<what> \"<path>\": <reason of the last system error>".
+    std::string failure(const std::string& what) const;
+
+  private:
+    BinaryFile(std::string path, std::FILE* file) : path_(std::move(path)), file_(file) {}
+
+    std::string path_;
+    std::FILE* file_ = nullptr;
+};
+
+// The text of the last system error (errno).
+std::string last_error_text();
+
+// The length of the file; empty when it does not exist or cannot be examined.
+std::optional<std::uint64_t> file_size_of(const std::string& path);
+
+// Gives the owner write permission, as clearing the read-only attribute does on Windows.
+Status clear_read_only(const std::string& path);
+
+// Copies the file to `to`, replacing an older copy there (made writable first); the copy is
+// left writable.
+Status copy_file_replacing(const std::string& from, const std::string& to);
+
+// The whole file, refused when it is longer than max_size bytes.
+Result<std::vector<std::uint8_t>> read_file_bytes(const std::string& path, std::uint64_t max_size);
+
+}  // namespace morvex
