@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "library/colour.h"
@@ -26,8 +27,7 @@ class NearestColourFinder {
 
     std::vector<Colour> colours_;   // distinct colours, in order of first appearance
     std::vector<int> first_index_;  // index in the palette of each colour's first entry
-    std::vector<Colour> cache_keys_;
-    std::vector<int> cache_values_;
+    std::unordered_map<Colour, int> found_;
 };
 
 }  // namespace morvex

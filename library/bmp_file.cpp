@@ -1,0 +1,310 @@
+#include "library/bmp_file.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "library/byte_order.h"
+#include "library/decoded_image.h"
+
+namespace morvex {
+namespace {
+
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::size_t kCoreHeaderSize = 12;
+constexpr std::size_t kInfoHeaderSize = 40;
+constexpr std::uint32_t kRgb = 0;
+constexpr std::uint32_t kRle8 = 1;
+constexpr std::uint32_t kBitfields = 3;
+constexpr std::uint32_t kAlphaBitfields = 6;
+// Larger files cannot hold a picture within kMaxImagePixels at 32 bits a pixel.
+constexpr std::uintmax_t kMaxFileBytes = 80u << 20;
+
+using Bytes = std::span<const std::uint8_t>;
+
+Result<BmpFile> damaged(const std::string& name, const std::string& what) {
+    return Result<BmpFile>::failure("\"" + name + "\" is not a usable BMP file: " + what + ".");
+}
+
+// The header fields this reader needs, whatever the header's version.
+struct Header {
+    std::uint32_t pixel_offset = 0;
+    std::size_t header_size = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;  // negative for top-down files
+    int bits = 0;
+    std::uint32_t compression = kRgb;
+    std::uint32_t colours_used = 0;
+    std::size_t table_entry_size = 4;
+};
+
+std::optional<std::string> read_header(Bytes b, Header& h) {
+    if (b.size() < kFileHeaderSize + 4 || b[0] != 'B' || b[1] != 'M') {
+        return "it does not start with a BMP header";
+    }
+    h.pixel_offset = read_u32(&b[10]);
+    h.header_size = read_u32(&b[14]);
+    if (h.header_size != kCoreHeaderSize && h.header_size < kInfoHeaderSize) {
+        return "its header is of an unknown kind";
+    }
+    if (h.header_size > b.size() - kFileHeaderSize) {
+        return "it ends inside its header";
+    }
+    const std::uint8_t* p = &b[kFileHeaderSize];
+    if (h.header_size == kCoreHeaderSize) {
+        h.width = read_u16(p + 4);
+        h.height = read_u16(p + 6);
+        h.bits = read_u16(p + 10);
+        h.table_entry_size = 3;
+    } else {
+        h.width = std::int32_t(read_u32(p + 4));
+        h.height = std::int32_t(read_u32(p + 8));
+        h.bits = read_u16(p + 14);
+        h.compression = read_u32(p + 16);
+        h.colours_used = read_u32(p + 32);
+    }
+    switch (h.bits) {
+        case 0:
+        case 1:
+        case 2:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32:
+            break;
+        default:
+            return "it has " + std::to_string(h.bits) + " bits a pixel";
+    }
+    if (h.width <= 0 || h.height == 0) {
+        return "its width or height is 0 or less";
+    }
+    if (!image_size_allowed(int(std::min<std::int64_t>(h.width, INT32_MAX)),
+                            int(std::min<std::int64_t>(std::abs(h.height), INT32_MAX)))) {
+        return "the picture is too large";
+    }
+    return std::nullopt;
+}
+
+// Bytes of one stored row of an uncompressed picture: whole 32-bit words.
+std::uint64_t row_stride(const Header& h) {
+    return (std::uint64_t(h.width) * std::uint64_t(h.bits) + 31) / 32 * 4;
+}
+
+// An uncompressed picture must have all its rows in the file; the last may lack its padding.
+bool rows_fit(const Header& h, std::size_t file_size) {
+    const std::uint64_t rows = std::uint64_t(std::abs(h.height));
+    const std::uint64_t last_row = (std::uint64_t(h.width) * std::uint64_t(h.bits) + 7) / 8;
+    return std::uint64_t(h.pixel_offset) + row_stride(h) * (rows - 1) + last_row <= file_size;
+}
+
+std::optional<std::string> read_colour_table(Bytes b, const Header& h, Palette& palette) {
+    const std::size_t start = kFileHeaderSize + h.header_size;
+    if (h.colours_used > 256) {
+        return "its colour table has more than 256 entries";
+    }
+    std::size_t entries = h.colours_used == 0 ? 256 : h.colours_used;
+    // A table may be shorter than the header says when the pixels follow it sooner.
+    if (h.pixel_offset >= start) {
+        entries = std::min<std::size_t>(entries, (h.pixel_offset - start) / h.table_entry_size);
+    }
+    if (start + entries * h.table_entry_size > b.size()) {
+        return "it ends inside its colour table";
+    }
+    palette.resize(entries);
+    for (std::size_t i = 0; i < entries; ++i) {
+        const std::uint8_t* e = &b[start + i * h.table_entry_size];
+        palette[i] = make_colour(e[2], e[1], e[0]);
+    }
+    return std::nullopt;
+}
+
+// Stored row r (0 = first in the file) is picture row y.
+int picture_row(const Header& h, int r, int height) {
+    return h.height > 0 ? height - 1 - r : r;
+}
+
+void read_uncompressed(Bytes b, const Header& h, Bitmap8& bitmap) {
+    const std::uint64_t stride = row_stride(h);
+    for (int r = 0; r < bitmap.height; ++r) {
+        const std::uint8_t* src = &b[h.pixel_offset + stride * std::uint64_t(r)];
+        std::copy_n(src, bitmap.width, &bitmap.at(0, picture_row(h, r, bitmap.height)));
+    }
+}
+
+// RLE8: (count, index) runs; escapes 0,0 end of row, 0,1 end of picture, 0,2,dx,dy move,
+// 0,n n literal indices padded to a 16-bit boundary. Pixels past the right edge are dropped.
+std::optional<std::string> read_rle8(Bytes b, const Header& h, Bitmap8& bitmap) {
+    std::size_t pos = h.pixel_offset;
+    const std::size_t end = b.size();
+    const int w = bitmap.width;
+    int x = 0;
+    int r = 0;
+    const auto put = [&](std::uint8_t index) {
+        if (x < w && r < bitmap.height) {
+            bitmap.at(x, picture_row(h, r, bitmap.height)) = index;
+            ++x;
+        }
+    };
+    while (r < bitmap.height) {
+        if (pos + 2 > end) {
+            return "its compressed pixels end early";
+        }
+        const std::uint8_t count = b[pos];
+        const std::uint8_t value = b[pos + 1];
+        pos += 2;
+        if (count > 0) {
+            for (int k = 0; k < count && x < w; ++k) {
+                put(value);
+            }
+            continue;
+        }
+        if (value == 0) {
+            x = 0;
+            ++r;
+        } else if (value == 1) {
+            return std::nullopt;
+        } else if (value == 2) {
+            if (pos + 2 > end) {
+                return "its compressed pixels end early";
+            }
+            x = std::min(w, x + b[pos]);
+            r += b[pos + 1];
+            pos += 2;
+        } else {
+            const std::size_t padded = (std::size_t(value) + 1) & ~std::size_t(1);
+            if (pos + value > end) {
+                return "its compressed pixels end early";
+            }
+            for (int k = 0; k < value; ++k) {
+                put(b[pos + std::size_t(k)]);
+            }
+            pos = std::min(end, pos + padded);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Result<BmpFile> parse_bmp(Bytes bytes, const std::string& name) {
+    Header h;
+    if (auto error = read_header(bytes, h)) {
+        return damaged(name, *error);
+    }
+    BmpFile file;
+    file.bits_per_pixel = h.bits;
+    file.width = int(h.width);
+    file.height = int(std::abs(h.height));
+    file.compression = h.compression;
+    const bool uncompressed =
+        h.compression == kRgb || h.compression == kBitfields || h.compression == kAlphaBitfields;
+    if (h.pixel_offset > bytes.size()) {
+        return damaged(name, "its pixels start past its end");
+    }
+    if (uncompressed && h.bits != 0 && !rows_fit(h, bytes.size())) {
+        return damaged(name, "its pixels end early");
+    }
+    if (h.bits != 8) {
+        return file;
+    }
+    if (h.compression != kRgb && h.compression != kRle8) {
+        return damaged(name, "its 8-bit pixels are stored in an unknown way");
+    }
+    Bitmap8 bitmap(file.width, file.height);
+    if (auto error = read_colour_table(bytes, h, bitmap.palette)) {
+        return damaged(name, *error);
+    }
+    if (h.compression == kRgb) {
+        read_uncompressed(bytes, h, bitmap);
+    } else if (auto error = read_rle8(bytes, h, bitmap)) {
+        return damaged(name, *error);
+    }
+    file.bitmap = std::move(bitmap);
+    return file;
+}
+
+Result<BmpFile> read_bmp_file(const std::string& path) {
+    const std::filesystem::path fs_path(path);
+    const std::string name = fs_path.filename().string();
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(fs_path, ec);
+    if (ec) {
+        return Result<BmpFile>::failure("\"" + name + "\" cannot be read.");
+    }
+    if (size > kMaxFileBytes) {
+        return damaged(name, "the file is too large");
+    }
+    std::ifstream in(fs_path, std::ios::binary);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) {
+        return Result<BmpFile>::failure("\"" + name + "\" cannot be read.");
+    }
+    return parse_bmp(bytes, name);
+}
+
+Result<std::vector<std::uint8_t>> encode_bmp(const Bitmap8& bitmap) {
+    using Out = Result<std::vector<std::uint8_t>>;
+    if (!image_size_allowed(bitmap.width, bitmap.height) ||
+        bitmap.pixels.size() != std::size_t(bitmap.width) * bitmap.height) {
+        return Out::failure("The picture of " + std::to_string(bitmap.width) + " x " +
+                            std::to_string(bitmap.height) + " pixels cannot be saved.");
+    }
+    const std::size_t stride = (std::size_t(bitmap.width) + 3) & ~std::size_t(3);
+    const std::size_t table = 256 * 4;
+    const std::size_t offset = kFileHeaderSize + kInfoHeaderSize + table;
+    const std::size_t image_size = stride * std::size_t(bitmap.height);
+    std::vector<std::uint8_t> out(offset + image_size, 0);
+    std::uint8_t* p = out.data();
+    p[0] = 'B';
+    p[1] = 'M';
+    write_u32(p + 2, std::uint32_t(out.size()));
+    write_u32(p + 10, std::uint32_t(offset));
+    std::uint8_t* info = p + kFileHeaderSize;
+    write_u32(info, kInfoHeaderSize);
+    write_u32(info + 4, std::uint32_t(bitmap.width));
+    write_u32(info + 8, std::uint32_t(bitmap.height));
+    write_u16(info + 12, 1);
+    write_u16(info + 14, 8);
+    write_u32(info + 16, kRgb);
+    write_u32(info + 20, std::uint32_t(image_size));
+    write_u32(info + 24, 2835);  // 72 dots an inch
+    write_u32(info + 28, 2835);
+    write_u32(info + 32, 256);
+    std::uint8_t* entry = info + kInfoHeaderSize;
+    for (std::size_t i = 0; i < std::min<std::size_t>(bitmap.palette.size(), 256); ++i) {
+        const Colour c = bitmap.palette[i];
+        entry[4 * i] = blue(c);
+        entry[4 * i + 1] = green(c);
+        entry[4 * i + 2] = red(c);
+    }
+    std::uint8_t* rows = p + offset;
+    for (int y = 0; y < bitmap.height; ++y) {
+        const std::uint8_t* src = &bitmap.pixels[std::size_t(y) * bitmap.width];
+        std::copy_n(src, bitmap.width, rows + std::size_t(bitmap.height - 1 - y) * stride);
+    }
+    return out;
+}
+
+Status write_bmp_file(const std::string& path, const Bitmap8& bitmap) {
+    const std::filesystem::path fs_path(path);
+    const std::string name = fs_path.filename().string();
+    auto bytes = encode_bmp(bitmap);
+    if (!bytes) {
+        return Status::failure(bytes.error());
+    }
+    std::ofstream out(fs_path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        return Status::failure("\"" + name + "\" cannot be created.");
+    }
+    out.write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
+    out.flush();
+    out.close();
+    if (!out) {
+        return Status::failure("\"" + name + "\" could not be written completely.");
+    }
+    return Status::success();
+}
+
+}  // namespace morvex

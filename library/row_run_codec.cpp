@@ -1,0 +1,234 @@
+#include "library/row_run_codec.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace morvex {
+namespace {
+
+constexpr int kMostPixelsPerOp = 63;
+constexpr std::uint8_t kSkipOp = 192;
+constexpr std::uint8_t kRunOp = 128;
+
+Colour fill_colour(const Palette& palette) {
+    return palette.empty() ? kBlack : palette[0];
+}
+
+// How many of `count` pixels starting at column x land inside a row of `width` pixels.
+int visible_pixels(int x, int count, int width) {
+    if (x >= width) {
+        return 0;
+    }
+    return std::min(count, width - x);
+}
+
+// Draws the pixels of one op into a row of the picture and returns the read position after
+// it. `stride` is 2 for run pixels (tag, index) and 1 for byte-run pixels; a pixel cut short
+// by the end of the data is not drawn. `line` is null for rows below the picture.
+template <std::size_t stride, typename Pixel, typename Lookup>
+std::size_t draw_op(const std::uint8_t* data, std::size_t pos, std::size_t size, int count,
+                    Pixel* line, int& x, int width, const Lookup& lookup) {
+    const std::size_t whole = std::min<std::size_t>(std::size_t(count), (size - pos) / stride);
+    if (line != nullptr) {
+        const int n = visible_pixels(x, int(whole), width);
+        if (n > 0) {
+            const std::uint8_t* src = data + pos + (stride - 1);
+            Pixel* dst = line + x;
+            for (int k = 0; k < n; ++k) {
+                dst[k] = lookup(src[std::size_t(k) * stride]);
+            }
+        }
+    }
+    x += count;
+    return std::min(size, pos + std::size_t(count) * stride);
+}
+
+// The first position p >= from with data[p] < 20 and data[p + 1] >= 192; size when none.
+std::size_t resynchronise(const std::uint8_t* data, std::size_t from, std::size_t size) {
+    for (std::size_t p = from; p + 1 < size; ++p) {
+        if (data[p] < 20 && data[p + 1] >= 192) {
+            return p;
+        }
+    }
+    return size;
+}
+
+}  // namespace
+
+DecodedScreen decode_row_run_display(int width, int height, std::span<const std::uint8_t> data,
+                                     const Palette& palette) {
+    if (!image_size_allowed(width, height)) {
+        return {};
+    }
+    DecodedScreen out{ScreenImage(width, height, to_screen(fill_colour(palette))), false};
+    std::array<ScreenPixel, 256> screen;
+    screen.fill(to_screen(kBlack));
+    for (std::size_t i = 0; i < std::min<std::size_t>(palette.size(), 256); ++i) {
+        screen[i] = to_screen(palette[i]);
+    }
+    const auto lookup = [&screen](std::uint8_t i) { return screen[i]; };
+    const std::uint8_t* d = data.data();
+    const std::size_t size = data.size();
+    std::size_t pos = 0;
+    int row = -1;
+    while (pos < size) {
+        ++row;
+        int ops = d[pos++];
+        if (ops == 0) {
+            break;
+        }
+        ScreenPixel* line =
+            row < height ? out.image.pixels.data() + std::size_t(row) * width : nullptr;
+        int x = 0;
+        for (; ops > 0 && pos < size; --ops) {
+            const std::uint8_t b = d[pos++];
+            if (b >= kSkipOp) {
+                x += b - kSkipOp;
+            } else if (b >= kRunOp) {
+                pos = draw_op<2>(d, pos, size, b - kRunOp, line, x, width, lookup);
+            } else {
+                pos = draw_op<1>(d, pos, size, b, line, x, width, lookup);
+            }
+        }
+    }
+    out.complete = row == height;
+    return out;
+}
+
+Decoded8 decode_row_run_export(int width, int height, std::span<const std::uint8_t> data,
+                               Palette& palette) {
+    palette.resize(256, kBlack);
+    if (!image_size_allowed(width, height)) {
+        return {};
+    }
+    Decoded8 out{Bitmap8(width, height, palette, 0), false};
+    const auto lookup = [](std::uint8_t i) { return i; };
+    const std::uint8_t* d = data.data();
+    const std::size_t size = data.size();
+    std::size_t pos = 0;
+    int row = -1;
+    while (pos < size) {
+        ++row;
+        int ops = d[pos++];
+        if (ops == 0) {
+            break;
+        }
+        std::uint8_t* line =
+            row < height ? out.image.pixels.data() + std::size_t(row) * width : nullptr;
+        int x = 0;
+        bool damaged = false;
+        while (ops > 0 && pos < size) {
+            const std::size_t op_at = pos;
+            const std::uint8_t b = d[pos++];
+            if (b == 255 || (b >= kSkipOp && ops == 1)) {
+                x += b - kSkipOp;
+                --ops;
+            } else if (b >= kSkipOp) {
+                // A short skip inside a row goes with the byte after it: a run of c - 128.
+                x += b - kSkipOp;
+                ops -= 2;
+                if (pos < size) {
+                    const std::uint8_t c = d[pos++];
+                    if (c > kRunOp) {
+                        pos = draw_op<2>(d, pos, size, c - kRunOp, line, x, width, lookup);
+                    }
+                }
+            } else if (b >= kRunOp) {
+                pos = draw_op<2>(d, pos, size, b - kRunOp, line, x, width, lookup);
+                --ops;
+            } else {
+                pos = resynchronise(d, op_at + 2, size);
+                damaged = true;
+                break;
+            }
+        }
+        if (damaged && pos >= size) {
+            break;
+        }
+    }
+    out.complete = row == height;
+    return out;
+}
+
+Result<EncodedImage> encode_row_run(const Bitmap8& bitmap, int width, int height) {
+    if (!image_size_allowed(width, height) || bitmap.width != width || bitmap.height != height ||
+        bitmap.pixels.size() != std::size_t(width) * height) {
+        return Result<EncodedImage>::failure("The picture must be " + std::to_string(width) +
+                                             " x " + std::to_string(height) + " pixels; it is " +
+                                             std::to_string(bitmap.width) + " x " +
+                                             std::to_string(bitmap.height) + ".");
+    }
+    // The colour of each of the 256 indices; indices past the bitmap's palette are black.
+    std::array<Colour, 256> colour_of{};
+    for (std::size_t i = 0; i < std::min<std::size_t>(bitmap.palette.size(), 256); ++i) {
+        colour_of[i] = bitmap.palette[i] & 0xFFFFFFu;
+    }
+    const Colour background = colour_of[bitmap.pixels[0]];
+    std::array<bool, 256> index_used{};
+    for (const std::uint8_t i : bitmap.pixels) {
+        index_used[i] = true;
+    }
+    // The stored palette: the background, then every other colour used, once, ascending.
+    std::vector<Colour> used;
+    for (std::size_t i = 0; i < 256; ++i) {
+        if (index_used[i] && colour_of[i] != background) {
+            used.push_back(colour_of[i]);
+        }
+    }
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    // Stored index of each source index; 0 stands for the background.
+    std::array<std::uint8_t, 256> stored{};
+    for (std::size_t i = 0; i < 256; ++i) {
+        if (colour_of[i] != background) {
+            const auto at = std::lower_bound(used.begin(), used.end(), colour_of[i]);
+            stored[i] = std::uint8_t(1 + (at - used.begin()));
+        }
+    }
+
+    EncodedImage out;
+    out.palette.reserve(used.size() + 1);
+    out.palette.push_back(kBlack);
+    out.palette.insert(out.palette.end(), used.begin(), used.end());
+    out.pixels.reserve(std::size_t(height) * 4 + 1);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* src = bitmap.pixels.data() + std::size_t(y) * width;
+        const std::size_t count_at = out.pixels.size();
+        out.pixels.push_back(0);
+        int ops = 0;
+        int x = 0;
+        while (x < width) {
+            int n = 0;
+            while (x < width && stored[src[x]] == 0 && n < kMostPixelsPerOp) {
+                ++n;
+                ++x;
+            }
+            if (n > 0) {
+                out.pixels.push_back(std::uint8_t(kSkipOp + n));
+            } else {
+                const std::size_t op_at = out.pixels.size();
+                out.pixels.push_back(0);
+                while (x < width && stored[src[x]] != 0 && n < kMostPixelsPerOp) {
+                    out.pixels.push_back(kRunPixelTag);
+                    out.pixels.push_back(stored[src[x]]);
+                    ++n;
+                    ++x;
+                }
+                out.pixels[op_at] = std::uint8_t(kRunOp + n);
+            }
+            ++ops;
+        }
+        if (ops > kMaxOpsPerRow) {
+            return Result<EncodedImage>::failure(
+                "Row " + std::to_string(y) + " of the picture would need " + std::to_string(ops) +
+                " runs of pixels, more than the " + std::to_string(kMaxOpsPerRow) +
+                " a row can hold. Use fewer changes between background and picture in a row.");
+        }
+        out.pixels[count_at] = std::uint8_t(ops);
+    }
+    out.pixels.push_back(0);
+    return out;
+}
+
+}  // namespace morvex
