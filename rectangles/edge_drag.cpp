@@ -1,0 +1,65 @@
+#include "rectangles/edge_drag.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace sigilmark {
+namespace {
+
+// Numbers read from a line may lie anywhere in 32 bits: the arithmetic is done in 64.
+bool near(int position, std::int32_t edge) {
+    const std::int64_t distance = std::int64_t{position} - edge;
+    return distance > -2 && distance < 2;
+}
+
+bool between(int position, std::int32_t low, std::int32_t high) {
+    return low <= position && position <= high;
+}
+
+std::int32_t moved_by(std::int32_t value, int travel) {
+    const std::int64_t moved = std::int64_t{value} + travel;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        moved, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+Edge edge_at(const IconRect& rect, int x, int y) {
+    if (near(x, rect.left) && between(y, rect.top, rect.bottom)) {
+        return Edge::Left;
+    }
+    if (near(x, rect.right) && between(y, rect.top, rect.bottom)) {
+        return Edge::Right;
+    }
+    if (near(y, rect.top) && between(x, rect.left, rect.right)) {
+        return Edge::Top;
+    }
+    if (near(y, rect.bottom) && between(x, rect.left, rect.right)) {
+        return Edge::Bottom;
+    }
+    return Edge::None;
+}
+
+IconRect with_edge_moved(const IconRect& pressed, Edge edge, int dx, int dy) {
+    IconRect moved = pressed;
+    switch (edge) {
+        case Edge::Left:
+            moved.left = moved_by(pressed.left, dx);
+            break;
+        case Edge::Right:
+            moved.right = moved_by(pressed.right, dx);
+            break;
+        case Edge::Top:
+            moved.top = moved_by(pressed.top, dy);
+            break;
+        case Edge::Bottom:
+            moved.bottom = moved_by(pressed.bottom, dy);
+            break;
+        case Edge::None:
+            break;
+    }
+    return moved;
+}
+
+}  // namespace sigilmark

@@ -1,0 +1,102 @@
+// TMaster: Sigilmark's one window. Shows the icon sheet, the lines of the ship list and, for
+// the selected line, its icon rectangle as a dotted frame that the mouse moves or redraws;
+// Apply writes the numbers into the line and the whole list back to its file.
+//
+// File dialogs and messages go through platform::prompts(). The sheet is only ever read; the
+// list is written by Apply alone, through a temporary file renamed over the old one.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "platform/registry.h"
+#include "rectangles/edge_drag.h"
+#include "rectangles/icon_rect.h"
+
+class QLabel;
+class QListWidget;
+class QScrollArea;
+class QScrollBar;
+class QToolButton;
+
+namespace sigilmark {
+
+class SheetImage;
+
+class TMaster final : public QWidget {
+    Q_OBJECT
+
+  public:
+    // `gameEntry`: the game's registry entry, the executable's path, as read at start.
+    explicit TMaster(const platform::RegistryText& gameEntry, QWidget* parent = nullptr);
+
+    const IconRect& iconRect() const { return rect_; }
+    bool frameShown() const { return frameShown_; }
+    int zoomFactor() const { return zoom_; }
+    int selectedLine() const { return selectedLine_; }  // -1 for none
+    const QString& shiplistFile() const { return shiplistFile_; }
+    const std::string& gameFolder() const { return gameFolder_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    enum class MouseMode { Edge, Draw };
+    struct EdgeDrag {
+        bool dragging = false;
+        Edge edge = Edge::None;
+        int x = 0;
+        int y = 0;
+        IconRect rect;
+    };
+
+    void createControls();
+    void connectControls();
+    void FormCreate(const platform::RegistryText& gameEntry);
+
+    void Image1MouseDown(int X, int Y);
+    void Image1MouseMove(int X, int Y);
+    void Image1MouseUp(int X, int Y);
+    void ListBox1Click();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void SpeedButton7Click();
+
+    void drawFrame();
+    void removeFrame();
+    void setIconRect(const IconRect& rect);
+    void showReadout(const IconRect& rect);
+    void relayout();
+    void bringIntoView(const IconRect& rect);
+    bool loadSheet(const QString& path);
+    Edge edgeUnder(int x, int y) const;
+    int listSelection() const;
+
+    QScrollArea* ScrollBox1 = nullptr;
+    SheetImage* Image1 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QToolButton* SpeedButton4 = nullptr;
+    QToolButton* SpeedButton5 = nullptr;
+    QToolButton* SpeedButton6 = nullptr;
+    QToolButton* SpeedButton7 = nullptr;
+    QLabel* Panel1 = nullptr;
+
+    std::string gameFolder_;
+    QString shiplistFile_;
+    IconRect rect_;
+    bool frameShown_ = false;
+    int zoom_ = 1;
+    MouseMode mode_ = MouseMode::Edge;
+    bool drawing_ = false;
+    EdgeDrag drag_;
+    int selectedLine_ = -1;
+    int selectionAtPress_ = -1;
+};
+
+}  // namespace sigilmark

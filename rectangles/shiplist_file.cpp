@@ -1,0 +1,64 @@
+#include "rectangles/shiplist_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include "rectangles/text_lines.h"
+
+namespace sigilmark {
+namespace {
+
+morvex::Status write_failed(const QString& path, const QString& reason) {
+    const QString message = QStringLiteral("Cannot write the ship list %1: %2")
+                                .arg(QDir::toNativeSeparators(path), reason);
+    return morvex::Status::failure(message.toStdString());
+}
+
+}  // namespace
+
+std::string line_bytes(const QString& line) {
+    return line.toLatin1().toStdString();
+}
+
+QString line_text(const std::string& bytes) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::optional<QStringList> read_shiplist(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QByteArray content = file.readAll();
+    QStringList lines;
+    for (const std::string& line :
+         split_text_lines(std::string_view(content.constData(), std::size_t(content.size())))) {
+        lines.append(line_text(line));
+    }
+    return lines;
+}
+
+morvex::Status save_shiplist(const QString& path, const QStringList& lines) {
+    std::vector<std::string> bytes;
+    bytes.reserve(std::size_t(lines.size()));
+    for (const QString& line : lines) {
+        bytes.push_back(line_bytes(line));
+    }
+    const std::string text = join_crlf_lines(bytes);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return write_failed(path, file.errorString());
+    }
+    if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return write_failed(path, reason);
+    }
+    if (!file.commit()) {
+        return write_failed(path, file.errorString());
+    }
+    return morvex::Status::success();
+}
+
+}  // namespace sigilmark
