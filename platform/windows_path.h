@@ -20,6 +20,10 @@ char native_separator();
 // Components that do not exist are kept as written.
 std::string native_path(std::string_view windows_path);
 
+// The Wine prefix that stands for the Windows drives elsewhere than Windows: $WINEPREFIX, or
+// ~/.wine when that is not set.
+std::string wine_prefix_folder();
+
 // The name part: what follows the last '\', '/' or ':'.
 std::string file_name_part(std::string_view path);
 
