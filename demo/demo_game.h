@@ -1,0 +1,85 @@
+// A synthetic game folder, made entirely by this system's own code, for trying the programs
+// and for tests: no file of the game itself is needed.
+//
+// The folder holds
+// - "resdata.txt" (CRLF lines) naming, below "Resdata\", a HULL, a MAP, a SHIP and a
+//   BATTLE/MISSION library written with kind codes 1 to 4, and a second SHIP library with kind
+//   code 0 (recognised by its first group id, so it is listed read-only);
+// - "strings.txt": a few lines, then the craft block: the "!KSPECXW!" line naming craft 1 and
+//   a line "<n>:Craft name <n>" for each further craft, then a few more lines;
+// - "xwingalliance.exe": a synthetic executable with "2.02" at the version mark whose HULL and
+//   MAP number tables and ship slot table point at the generated pictures;
+// - "Frontres\Sigilmarks\licon.bmp", an 8-bit icon sheet, and "shiplist.txt", whose lines end
+//   in the rectangles of the icons drawn on that sheet.
+//
+// The same call always writes the same bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "library/result.h"
+
+namespace morvex::demo {
+
+// The lines of resdata.txt, in order, relative to the game folder.
+inline constexpr std::string_view kHullLibrary = "Resdata\\HULLDEMO.DAT";
+inline constexpr std::string_view kMapLibrary = "Resdata\\MAPDEMO.DAT";
+inline constexpr std::string_view kShipLibrary = "Resdata\\SHIPDEMO.DAT";
+inline constexpr std::string_view kOldShipLibrary = "Resdata\\SHIPOLD.DAT";  // kind code 0
+inline constexpr std::string_view kMissionLibrary = "Resdata\\MISSDEMO.DAT";
+
+inline constexpr std::string_view kIconSheet = "Frontres\\Sigilmarks\\licon.bmp";
+inline constexpr std::string_view kShipList = "shiplist.txt";
+
+// HULL pictures (32 x 32): image ids 4700 onwards.
+inline constexpr int kHullPictures = 36;
+inline constexpr std::uint16_t kFirstHullId = 4700;
+// MAP pictures (16 x 16): image ids 17500 onwards.
+inline constexpr int kMapPictures = 36;
+inline constexpr std::uint16_t kFirstMapId = 17500;
+// SHIP pictures (180 x 180): groups 20001 onwards; the kind-0 library groups 20101 onwards.
+inline constexpr int kShipPictures = 24;
+inline constexpr std::uint16_t kFirstShipGroup = 20001;
+inline constexpr int kOldShipPictures = 12;
+inline constexpr std::uint16_t kFirstOldShipGroup = 20101;
+// BATTLE/MISSION pictures: battle 510 x 260 (ids 2000..), mission 260 x 260 (ids 1..),
+// small mission 100 x 75 (ids 1000..).
+inline constexpr int kBattlePictures = 8;
+inline constexpr std::uint16_t kFirstBattleId = 2000;
+inline constexpr int kMissionPictures = 12;
+inline constexpr std::uint16_t kFirstMissionId = 1;
+inline constexpr int kSmallMissionPictures = 12;
+inline constexpr std::uint16_t kFirstSmallMissionId = 1000;
+
+// The icon sheet: 8 x 4 icons of 64 x 64 on a 512 x 256 sheet, one ship list line each.
+inline constexpr int kIconSheetWidth = 512;
+inline constexpr int kIconSheetHeight = 256;
+inline constexpr int kIconSize = 64;
+inline constexpr int kIconColumns = 8;
+inline constexpr int kIcons = 32;
+
+// The enabled-image bytes written into the executable.
+inline constexpr std::uint8_t kBattleByte = 3;
+inline constexpr std::uint8_t kMissionByte = 5;
+inline constexpr std::uint8_t kSmallMissionByte = 2;
+
+// The executable's length: past the end of every table.
+inline constexpr std::uint32_t kExecutableLength = 1769472;
+
+// What the executable's tables say of a craft 1..218: its HULL image id (crafts 1..71; 0 for
+// the others), its MAP image id and its ship slot (0: none).
+std::uint16_t craft_hull_id(int craft);
+std::uint16_t craft_map_id(int craft);
+int craft_ship_slot(int craft);
+
+// The name strings.txt gives a craft: "Craft name <n>".
+std::string craft_name(int craft);
+
+// Writes the demo game into `folder` (a native path; created with its subfolders when
+// missing), replacing files of the same names. Fails with a message naming the file that
+// could not be written.
+Status write_demo_game(const std::string& folder);
+
+}  // namespace morvex::demo

@@ -1,0 +1,65 @@
+// Finding a craft's HULL image, MAP image and SHIP picture in the libraries that resdata.txt
+// lists.
+//
+// Each line, first to last, is a library path relative to the game folder. For each line the
+// kinds still sought are tested in the order HULL, MAP, SHIP with identify_kind; a library of
+// a sought kind is walked for the sought number (the image id for HULL and MAP, the group id
+// for SHIP), reading nothing but its file header and its 62-byte image records. The first
+// record that matches is the find: only then are its palette and pixel data read. A kind once
+// found is no longer sought, and the search ends as soon as nothing is. Lines that name no
+// file, a file of another kind or a file that cannot be opened are skipped without a word.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "library/colour.h"
+#include "library/dat_records.h"
+#include "library/decoded_image.h"
+#include "library/library_kind.h"
+
+namespace morvex {
+
+// What a search looks for. A kind without a number is not sought.
+struct SoughtImages {
+    std::optional<std::uint16_t> hull_image_id;
+    std::optional<std::uint16_t> map_image_id;
+    std::optional<std::uint16_t> ship_group_id;
+};
+
+struct FoundImage {
+    LibraryKind kind = LibraryKind::Hull;
+    std::string label;  // the file name part of the line's path, in upper case
+    ImageRecord record;
+    Palette palette;
+    std::vector<std::uint8_t> pixels;
+};
+
+// What the search read through its own file reads (identify_kind's few header bytes aside).
+struct SearchStats {
+    int libraries_walked = 0;
+    std::uint64_t records_read = 0;
+    std::uint64_t bytes_read = 0;  // headers, image records, and the finds' palettes and pixels
+};
+
+struct ImageSearchResult {
+    std::optional<FoundImage> hull;
+    std::optional<FoundImage> map;
+    std::optional<FoundImage> ship;
+    SearchStats stats;
+};
+
+// game_folder is the folder prefix (ending in a separator) that each line is appended to,
+// unchanged; the result goes through platform::native_path, so the lines' backslashes and
+// case need not match the file system.
+ImageSearchResult find_craft_images(const std::string& game_folder,
+                                    const std::vector<std::string>& resdata_lines,
+                                    const SoughtImages& sought);
+
+// The picture of a find: HULL by the two-byte display decoder with the green tint, MAP with
+// the yellow tint, SHIP by the row-run display decoder with the palette as stored.
+DecodedScreen decode_found_image(const FoundImage& found);
+
+}  // namespace morvex
