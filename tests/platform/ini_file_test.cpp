@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 
+#ifndef _WIN32
 #include "scratch_folder.h"
+#endif
 
 namespace {
 
@@ -14,7 +16,9 @@ using platform::profile_text_with_value;
 using platform::profile_value_in_text;
 using platform::read_profile_string;
 using platform::write_profile_string;
+#ifndef _WIN32
 using platform_tests::ScratchFolder;
+#endif
 
 // An ini file as a user might keep it by hand: comments, blank lines, other sections, LF and
 // CR LF line ends mixed, blanks around names and values.
@@ -129,6 +133,7 @@ TEST(ProfileWriteText, KeepsEveryOtherLineOfAHandWrittenFile) {
     EXPECT_EQ(profile_value_in_text(after, "Folders", "XWingAlliance"), "D:\\Games\\XWA\\");
 }
 
+#ifndef _WIN32
 class ProfileFile : public ::testing::Test {
   protected:
     std::string ini() const { return folder / "morvex.ini"; }
@@ -211,5 +216,7 @@ TEST_F(ProfileFile, ThePermissionsOfTheOldFileAreKept) {
     EXPECT_EQ(fs::status(ini()).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
+
+#endif
 
 }  // namespace

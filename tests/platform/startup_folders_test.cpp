@@ -7,7 +7,9 @@
 #include <string>
 
 #include "platform/ini_file.h"
+#ifndef _WIN32
 #include "scratch_folder.h"
+#endif
 
 namespace {
 
@@ -15,9 +17,11 @@ using platform::RegistryOutcome;
 using platform::RegistryText;
 using platform::settle_folders;
 using platform::StartupSources;
+#ifndef _WIN32
 using platform_tests::EnvironmentGuard;
 using platform_tests::ScratchFolder;
 using platform_tests::WorkingFolderGuard;
+#endif
 
 struct FolderCase {
     const char* name;
@@ -55,6 +59,12 @@ struct RecordingSources {
     }
 };
 
+#ifdef _WIN32
+constexpr const char* kProgramFolder = "\\opt\\morvex\\bin\\";
+#else
+constexpr const char* kProgramFolder = "/opt/morvex/bin/";
+#endif
+
 const RegistryText kExecutable{RegistryOutcome::Value, "D:\\Games\\XWA\\XWingAlliance.exe"};
 
 class SettleFolders : public ::testing::TestWithParam<FolderCase> {};
@@ -67,7 +77,7 @@ TEST_P(SettleFolders, TakesTheIniElseTheRegistry) {
     EXPECT_EQ(folders.game_folder_text, c.game_folder);
     EXPECT_EQ(recorded.written, c.written);
     EXPECT_EQ(folders.has_game_folder(), !c.game_folder.empty());
-    EXPECT_EQ(folders.program_folder, "/opt/morvex/bin/");
+    EXPECT_EQ(folders.program_folder, kProgramFolder);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,6 +110,7 @@ TEST(SettleFoldersWrite, AFailedWriteStillGivesTheFolder) {
     EXPECT_EQ(settle_folders(recorded.sources()).game_folder_text, "D:\\Games\\XWA\\");
 }
 
+#ifndef _WIN32
 // The game folder as a native prefix, through a fake Wine prefix.
 class NativeGameFolder : public ::testing::Test {
   protected:
@@ -199,6 +210,8 @@ TEST(WorkingFolders, CreatesOutputAndInputAndIgnoresThoseThatExist) {
 
     platform::create_working_folders("/no-such-folder-here/");  // ignored
 }
+
+#endif
 
 TEST(GameFolderFromExecutable, CutsAfterTheLastBackslashOrColon) {
     EXPECT_EQ(platform::game_folder_from_executable("D:\\Games\\XWA\\XWingAlliance.exe"),

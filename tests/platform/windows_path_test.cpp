@@ -5,14 +5,17 @@
 #include <filesystem>
 #include <string>
 
+#ifndef _WIN32
 #include "scratch_folder.h"
+#endif
 
 namespace {
 
-using platform::native_path;
+#ifndef _WIN32
 using platform_tests::EnvironmentGuard;
 using platform_tests::ScratchFolder;
 using platform_tests::WorkingFolderGuard;
+#endif
 
 struct PartCase {
     const char* path;
@@ -38,9 +41,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, PathParts,
                                            PartCase{"mixed/dir\\file", "mixed/dir\\", "file"},
                                            PartCase{"plain", "", "plain"}, PartCase{"", "", ""}));
 
-TEST(NativeSeparator, IsTheSlashElsewhereThanWindows) {
+TEST(NativeSeparator, IsTheBackslashOnWindowsAndTheSlashElsewhere) {
+#ifdef _WIN32
+    EXPECT_EQ(platform::native_separator(), '\\');
+#else
     EXPECT_EQ(platform::native_separator(), '/');
+#endif
 }
+
+#ifndef _WIN32
+using platform::native_path;
 
 // A small tree in which names exist in cases other than the ones the program writes.
 class CaseMatching : public ::testing::Test {
@@ -131,5 +141,7 @@ TEST_F(DriveMapping, PrefixDefaultsToDotWineInTheHomeFolder) {
     EnvironmentGuard home_variable("HOME", home.path());
     EXPECT_EQ(native_path("C:\\GAMES\\xwa"), home / ".wine/dosdevices/c:/Games/XWA");
 }
+
+#endif
 
 }  // namespace

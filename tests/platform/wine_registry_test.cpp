@@ -5,14 +5,18 @@
 #include <string>
 
 #include "platform/registry.h"
+#ifndef _WIN32
 #include "scratch_folder.h"
+#endif
 
 namespace {
 
 using platform::parse_wine_registry_value;
 using platform::RegistryOutcome;
+#ifndef _WIN32
 using platform_tests::EnvironmentGuard;
 using platform_tests::ScratchFolder;
+#endif
 
 constexpr const char* kGameKey =
     "SOFTWARE\\LucasArts Entertainment Company LLC\\X-Wing Alliance\\v1.0";
@@ -149,6 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnescapeCase{"\\[\\]", "[]"}, UnescapeCase{"end\\", "end\\"},
                       UnescapeCase{"", ""}));
 
+#ifndef _WIN32
 // The registry reader against a fake Wine prefix.
 class WinePrefixRegistry : public ::testing::Test {
   protected:
@@ -184,5 +189,7 @@ TEST_F(WinePrefixRegistry, AnUnreadableRegistryFileIsAReadError) {
     prefix.make_folders("system.reg");
     EXPECT_EQ(platform::read_game_executable_entry().outcome, RegistryOutcome::ReadError);
 }
+
+#endif
 
 }  // namespace
