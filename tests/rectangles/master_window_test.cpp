@@ -1,0 +1,757 @@
+// TMaster driven through its real controls on the offscreen platform.
+#include <unistd.h>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+#include "platform/windows_path.h"
+#include "rectangles/focus_frame.h"
+#include "rectangles/master_window.h"
+#include "rectangles/sheet_image.h"
+#include "sheet_fixture.h"
+#include "tests/support/scripted_prompts.h"
+
+using sigilmark::IconRect;
+using sigilmark::TMaster;
+using sigilmark_testing::readBytes;
+using sigilmark_testing::saveSheet;
+using sigilmark_testing::writeBytes;
+using testing_support::ScriptedPrompts;
+
+Q_DECLARE_METATYPE(IconRect)
+
+namespace sigilmark {
+// How QCOMPARE shows a rectangle.
+char* toString(const IconRect& rect) {
+    return qstrdup(
+        QString::asprintf("(%d, %d, %d, %d)", rect.left, rect.top, rect.right, rect.bottom)
+            .toLatin1()
+            .constData());
+}
+}  // namespace sigilmark
+
+namespace {
+
+const QByteArray kShiplist =
+    "Imperial craft, TIE, tie,1,10,20,30,40\n"
+    "  X-Wing , T-65,\tx ,  5 , 6,7 ,8\n"
+    "ship,1,2,x y,4\n"
+    "1,2,3\n"
+    "Caf\xE9,100,50,130,70\n";
+
+QImage withFrame(QImage sheet, const IconRect& rect) {
+    sigilmark::invert_focus_frame(reinterpret_cast<std::uint32_t*>(sheet.bits()), sheet.width(),
+                                  sheet.height(), sheet.bytesPerLine() / 4, rect);
+    return sheet;
+}
+
+void sendMouse(QWidget* widget, QEvent::Type type, QPoint at,
+               Qt::MouseButton button = Qt::LeftButton) {
+    const Qt::MouseButton changed = type == QEvent::MouseMove ? Qt::NoButton : button;
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::MouseButtons(button);
+    QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), changed, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// A game folder with an icon sheet and a ship list, and a window that found it.
+class Session {
+  public:
+    explicit Session(const QByteArray& shiplist = kShiplist, QSize sheetSize = {300, 200}) {
+        QDir(dir.path()).mkpath(QStringLiteral("Frontres/Sigilmarks"));
+        sheetPath = dir.filePath(QStringLiteral("Frontres/Sigilmarks/licon.bmp"));
+        listPath = dir.filePath(QStringLiteral("shiplist.txt"));
+        saveSheet(sheetPath, sheetSize.width(), sheetSize.height());
+        writeBytes(listPath, shiplist);
+        const std::string entry = dir.path().toStdString() + "\\XWingAlliance.exe";
+        master = std::make_unique<TMaster>(
+            platform::RegistryText{platform::RegistryOutcome::Value, entry});
+        master->show();
+        exposed = QTest::qWaitForWindowExposed(master.get());
+    }
+
+    template <typename T>
+    T* control(const char* name) const {
+        return master->findChild<T*>(QString::fromLatin1(name));
+    }
+    QToolButton* button(int n) const {
+        return control<QToolButton>(QStringLiteral("SpeedButton%1").arg(n).toLatin1().constData());
+    }
+    sigilmark::SheetImage* image() const { return control<sigilmark::SheetImage>("Image1"); }
+    QListWidget* list() const { return control<QListWidget>("ListBox1"); }
+    QString readout() const { return control<QLabel>("Panel1")->text(); }
+    QScrollArea* scrollBox() const { return control<QScrollArea>("ScrollBox1"); }
+
+    void click(int n) { QTest::mouseClick(button(n), Qt::LeftButton); }
+    void openSheet(const QString& path) {
+        prompts.answerNextDialog(path);
+        click(3);
+    }
+    void openList(const QString& path) {
+        prompts.answerNextDialog(path);
+        click(4);
+    }
+    void openBoth() {
+        openSheet(sheetPath);
+        openList(listPath);
+    }
+    void selectLine(int row) {
+        QListWidgetItem* item = list()->item(row);
+        list()->scrollToItem(item);
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          list()->visualItemRect(item).center());
+    }
+    void drawMode() { click(5); }
+    void edgeMode() { click(6); }
+    void zoomTo(int zoom) {
+        while (master->zoomFactor() < zoom) {
+            click(1);
+        }
+    }
+    // Mouse on the sheet, in sheet pixels at the current zoom.
+    void press(int x, int y) { pressScreen(x * zoom(), y * zoom()); }
+    void move(int x, int y) { moveScreen(x * zoom(), y * zoom()); }
+    void release(int x, int y) {
+        sendMouse(image(), QEvent::MouseButtonRelease, {x * zoom(), y * zoom()});
+    }
+    void pressScreen(int x, int y) { sendMouse(image(), QEvent::MouseButtonPress, {x, y}); }
+    void moveScreen(int x, int y) { sendMouse(image(), QEvent::MouseMove, {x, y}); }
+    int zoom() const { return master->zoomFactor(); }
+
+    QTemporaryDir dir;
+    QString sheetPath;
+    QString listPath;
+    ScriptedPrompts prompts;
+    std::unique_ptr<TMaster> master;
+    bool exposed = false;
+};
+
+}  // namespace
+
+class TestMaster : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { QApplication::setApplicationName(QStringLiteral("Sigilmark 0.1")); }
+
+    void startsEmptyWithOnlyTheOpenButtons();
+    void controlsSitAtTheirPlaces_data();
+    void controlsSitAtTheirPlaces();
+    void dialogsStartBelowTheGameFolder_data();
+    void dialogsStartBelowTheGameFolder();
+    void zoomButtonsStepBetweenOneAndFour();
+    void sheetThatCannotBeLoadedShowsAnError();
+    void cancelledSheetDialogLeavesTheViewEmpty();
+    void openingTheShiplistFillsTheList();
+    void shiplistThatCannotBeOpenedLeavesTheListEmpty();
+    void selectingALineShowsItsRectangle();
+    void lineThatIsNoNumbersShowsTheError();
+    void mouseDoesNothingWithoutASelectedLine();
+    void edgeDragsAtEachZoom_data();
+    void edgeDragsAtEachZoom();
+    void edgeHitTestAndCursors_data();
+    void edgeHitTestAndCursors();
+    void drawPressWithoutMoving_data();
+    void drawPressWithoutMoving();
+    void drawingTowardsTheUpperLeftIsAppliedSo();
+    void frameLeavesNoTraceOnTheSheet();
+    void openingASheetWithALineSelected();
+    void applyRewritesTheWholeFileWithCrLf();
+    void applyThatCannotWriteKeepsTheOldFile_data();
+    void applyThatCannotWriteKeepsTheOldFile();
+    void selectingBringsTheRectangleIntoView();
+    void sheetFileIsNeverWritten();
+};
+
+void TestMaster::startsEmptyWithOnlyTheOpenButtons() {
+    Session s;
+    QCOMPARE(s.master->windowTitle(), QStringLiteral(" Sigilmark 0.1"));
+    QCOMPARE(s.master->minimumSize(), QSize(649, 473));
+    QCOMPARE(s.master->maximumSize(), QSize(649, 473));
+    QVERIFY(!(s.master->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(s.master->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QCOMPARE(s.readout(), QStringLiteral("0 0 0 0"));
+    QCOMPARE(s.image()->size(), QSize(10, 10));
+    QCOMPARE(s.image()->cursor().shape(), Qt::CrossCursor);
+    QCOMPARE(s.master->iconRect(), IconRect{});
+    QCOMPARE(s.master->selectedLine(), -1);
+    QCOMPARE(s.master->zoomFactor(), 1);
+    QVERIFY(s.button(3)->isEnabled());
+    QVERIFY(s.button(4)->isEnabled());
+    for (int n : {1, 2, 5, 6, 7}) {
+        QVERIFY2(!s.button(n)->isEnabled(), qPrintable(QString::number(n)));
+    }
+    QVERIFY(s.button(6)->isChecked());
+    QVERIFY(!s.button(5)->isChecked());
+    QCOMPARE(s.button(3)->text(), QStringLiteral("Open LICON"));
+    QCOMPARE(s.button(4)->text(), QStringLiteral("Open SHIPLIST"));
+    QCOMPARE(s.button(7)->text(), QStringLiteral("Apply"));
+    QCOMPARE(s.list()->count(), 0);
+}
+
+void TestMaster::controlsSitAtTheirPlaces_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("place");
+    QTest::newRow("ScrollBox1") << "ScrollBox1" << QRect(8, 8, 537, 329);
+    QTest::newRow("ListBox1") << "ListBox1" << QRect(8, 344, 633, 121);
+    QTest::newRow("SpeedButton3") << "SpeedButton3" << QRect(552, 8, 89, 41);
+    QTest::newRow("SpeedButton4") << "SpeedButton4" << QRect(552, 56, 89, 41);
+    QTest::newRow("SpeedButton1") << "SpeedButton1" << QRect(552, 128, 41, 41);
+    QTest::newRow("SpeedButton2") << "SpeedButton2" << QRect(600, 128, 41, 41);
+    QTest::newRow("SpeedButton5") << "SpeedButton5" << QRect(552, 176, 41, 41);
+    QTest::newRow("SpeedButton6") << "SpeedButton6" << QRect(600, 176, 41, 41);
+    QTest::newRow("Panel1") << "Panel1" << QRect(552, 248, 89, 33);
+    QTest::newRow("SpeedButton7") << "SpeedButton7" << QRect(552, 288, 89, 49);
+}
+
+void TestMaster::controlsSitAtTheirPlaces() {
+    QFETCH(QString, name);
+    QFETCH(QRect, place);
+    Session s;
+    auto* widget = s.master->findChild<QWidget*>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->parentWidget(), s.master.get());
+    QCOMPARE(widget->geometry(), place);
+}
+
+void TestMaster::dialogsStartBelowTheGameFolder_data() {
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("gameFolder");
+    QTest::newRow("value") << int(platform::RegistryOutcome::Value)
+                           << "C:\\Games\\XWA\\XWingAlliance.exe"
+                           << "C:\\Games\\XWA\\";
+    QTest::newRow("missing") << int(platform::RegistryOutcome::Missing) << ""
+                             << "";
+    QTest::newRow("read error") << int(platform::RegistryOutcome::ReadError) << ""
+                                << "c:\\";
+}
+
+void TestMaster::dialogsStartBelowTheGameFolder() {
+    QFETCH(int, outcome);
+    QFETCH(QString, entry);
+    QFETCH(QString, gameFolder);
+    ScriptedPrompts prompts;
+    TMaster master(platform::RegistryText{platform::RegistryOutcome(outcome), entry.toStdString()});
+    QCOMPARE(QString::fromStdString(master.gameFolder()), gameFolder);
+    QTest::mouseClick(master.findChild<QToolButton*>("SpeedButton3"), Qt::LeftButton);
+    QTest::mouseClick(master.findChild<QToolButton*>("SpeedButton4"), Qt::LeftButton);
+    QCOMPARE(prompts.dialogs.size(), 2);
+
+    const platform::FileDialogRequest& sheet = prompts.dialogs.at(0);
+    QCOMPARE(sheet.title, QStringLiteral("Open licon"));
+    QCOMPARE(sheet.filter, QStringLiteral("licon.bmp|lic*.bmp"));
+    QCOMPARE(sheet.fileName, QString());
+    const std::string sheetFolder = gameFolder.toStdString() + "Frontres\\Sigilmarks\\";
+    QCOMPARE(sheet.initialFolder, QString::fromStdString(platform::native_path(sheetFolder)));
+
+    const platform::FileDialogRequest& list = prompts.dialogs.at(1);
+    QCOMPARE(list.title, QStringLiteral("Open shiplist"));
+    QCOMPARE(list.filter, QStringLiteral("shiplist.txt|shiplist.txt"));
+    QCOMPARE(list.fileName, QStringLiteral("shiplist.txt"));
+    const QString listFolder =
+        gameFolder.isEmpty()
+            ? QString()
+            : QString::fromStdString(platform::native_path(gameFolder.toStdString()));
+    QCOMPARE(list.initialFolder, listFolder);
+    QVERIFY(prompts.messages.isEmpty());
+}
+
+void TestMaster::zoomButtonsStepBetweenOneAndFour() {
+    Session s;
+    s.openSheet(s.sheetPath);
+    QCOMPARE(s.image()->size(), QSize(300, 200));
+    QVERIFY(s.button(1)->isEnabled());
+    QVERIFY(!s.button(2)->isEnabled());
+
+    struct Step {
+        int button;
+        int zoom;
+        bool zoomIn;
+        bool zoomOut;
+    };
+    const Step steps[] = {
+        {1, 2, true, true}, {1, 4, false, true}, {2, 2, true, true}, {2, 1, true, false}};
+    for (const Step& step : steps) {
+        s.click(step.button);
+        QCOMPARE(s.master->zoomFactor(), step.zoom);
+        QCOMPARE(s.image()->size(), QSize(300 * step.zoom, 200 * step.zoom));
+        QCOMPARE(s.button(1)->isEnabled(), step.zoomIn);
+        QCOMPARE(s.button(2)->isEnabled(), step.zoomOut);
+    }
+    // The sheet is drawn with the nearest pixel: each sheet pixel fills zoom x zoom pixels.
+    s.zoomTo(4);
+    const QImage shown = s.image()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage& sheet = s.image()->sheet();
+    for (const QPoint at : {QPoint(0, 0), QPoint(7, 3), QPoint(299, 199)}) {
+        for (int dy = 0; dy < 4; ++dy) {
+            for (int dx = 0; dx < 4; ++dx) {
+                QCOMPARE(shown.pixel(at.x() * 4 + dx, at.y() * 4 + dy), sheet.pixel(at));
+            }
+        }
+    }
+    // Opening another sheet starts again at zoom 1.
+    s.openSheet(s.sheetPath);
+    QCOMPARE(s.master->zoomFactor(), 1);
+    QCOMPARE(s.image()->size(), QSize(300, 200));
+    QVERIFY(s.button(1)->isEnabled());
+    QVERIFY(!s.button(2)->isEnabled());
+}
+
+void TestMaster::sheetThatCannotBeLoadedShowsAnError() {
+    Session s;
+    s.openSheet(s.sheetPath);
+    s.click(1);
+    const QString bad = s.dir.filePath(QStringLiteral("Frontres/Sigilmarks/licon2.bmp"));
+    QVERIFY(writeBytes(bad, "BM this is no bitmap at all"));
+    s.openSheet(bad);
+    QCOMPARE(s.prompts.messages.size(), 1);
+    QCOMPARE(s.prompts.messages.at(0).caption, QStringLiteral("Error"));
+    QVERIFY2(s.prompts.messages.at(0).text.contains(QDir::toNativeSeparators(bad)),
+             qPrintable(s.prompts.messages.at(0).text));
+    QCOMPARE(s.prompts.beeps, 1);
+    QCOMPARE(s.image()->size(), QSize(0, 0));
+    QVERIFY(!s.image()->hasSheet());
+    QVERIFY(!s.button(1)->isEnabled());
+    QVERIFY(!s.button(2)->isEnabled());
+}
+
+void TestMaster::cancelledSheetDialogLeavesTheViewEmpty() {
+    Session s;
+    s.openSheet(s.sheetPath);
+    s.click(1);
+    s.openSheet(QString());
+    QCOMPARE(s.image()->size(), QSize(0, 0));
+    QVERIFY(!s.image()->hasSheet());
+    QVERIFY(!s.button(1)->isEnabled());
+    QVERIFY(!s.button(2)->isEnabled());
+    QVERIFY(s.prompts.messages.isEmpty());
+}
+
+void TestMaster::openingTheShiplistFillsTheList() {
+    Session s;
+    s.openList(s.listPath);
+    QCOMPARE(s.list()->count(), 5);
+    QCOMPARE(s.list()->item(1)->text(), QStringLiteral("  X-Wing , T-65,\tx ,  5 , 6,7 ,8"));
+    QCOMPARE(s.list()->item(4)->text(), QStringLiteral("Caf\u00E9,100,50,130,70"));
+    QCOMPARE(s.master->shiplistFile(), s.listPath);
+    QCOMPARE(s.master->selectedLine(), -1);
+    QVERIFY(s.button(5)->isEnabled());
+    QVERIFY(s.button(6)->isEnabled());
+    QVERIFY(!s.button(7)->isEnabled());
+    // Opening again empties the list first; a cancelled dialog leaves it empty.
+    s.openList(QString());
+    QCOMPARE(s.list()->count(), 0);
+    QVERIFY(!s.button(5)->isEnabled());
+    QVERIFY(!s.button(6)->isEnabled());
+}
+
+void TestMaster::shiplistThatCannotBeOpenedLeavesTheListEmpty() {
+    Session s;
+    s.openList(s.dir.filePath(QStringLiteral("no such folder/shiplist.txt")));
+    QCOMPARE(s.list()->count(), 0);
+    QVERIFY(!s.button(5)->isEnabled());
+    QVERIFY(!s.button(6)->isEnabled());
+    QVERIFY(s.prompts.messages.isEmpty());
+}
+
+void TestMaster::selectingALineShowsItsRectangle() {
+    Session s;
+    s.openBoth();
+    const QImage clean = s.image()->sheet();
+    s.selectLine(0);
+    QCOMPARE(s.master->selectedLine(), 0);
+    QCOMPARE(s.master->iconRect(), (IconRect{10, 20, 30, 40}));
+    QCOMPARE(s.readout(), QStringLiteral("10,20,30,40"));
+    QVERIFY(s.master->frameShown());
+    QCOMPARE(s.image()->sheet(), withFrame(clean, {10, 20, 30, 40}));
+    QVERIFY(!s.button(7)->isEnabled());
+
+    // The keyboard selects too; the frame moves to the new line.
+    QTest::keyClick(s.list(), Qt::Key_Down);
+    QCOMPARE(s.master->selectedLine(), 1);
+    QCOMPARE(s.master->iconRect(), (IconRect{5, 6, 7, 8}));
+    QCOMPARE(s.readout(), QStringLiteral("5,6,7,8"));
+    QCOMPARE(s.image()->sheet(), withFrame(clean, {5, 6, 7, 8}));
+    QVERIFY(s.prompts.messages.isEmpty());
+}
+
+void TestMaster::lineThatIsNoNumbersShowsTheError() {
+    Session s;
+    s.openBoth();
+    s.selectLine(0);
+    s.drawMode();
+    s.press(50, 50);
+    s.release(50, 50);
+    QVERIFY(s.button(7)->isEnabled());
+    const QImage framed = s.image()->sheet();
+
+    struct Bad {
+        int row;
+        QString message;
+    };
+    for (const Bad& bad : {Bad{2, QStringLiteral("'xy' is not a whole number.")},
+                           Bad{3, QStringLiteral("'' is not a whole number.")}}) {
+        s.prompts.messages.clear();
+        s.selectLine(bad.row);
+        QCOMPARE(s.prompts.messages.size(), 1);
+        QCOMPARE(s.prompts.messages.at(0).text, bad.message);
+        QCOMPARE(s.prompts.messages.at(0).caption, QStringLiteral("Error"));
+        QCOMPARE(s.master->selectedLine(), bad.row);
+        QCOMPARE(s.master->iconRect(), (IconRect{50, 50, 54, 54}));
+        QCOMPARE(s.readout(), QStringLiteral("10,20,30,40"));
+        QCOMPARE(s.image()->sheet(), framed);
+        QVERIFY(!s.button(7)->isEnabled());
+    }
+}
+
+void TestMaster::mouseDoesNothingWithoutASelectedLine() {
+    Session s;
+    s.openBoth();
+    const QImage clean = s.image()->sheet();
+    s.drawMode();
+    s.press(50, 50);
+    s.move(60, 60);
+    s.release(60, 60);
+    QCOMPARE(s.master->iconRect(), IconRect{});
+    QVERIFY(!s.master->frameShown());
+    QVERIFY(!s.button(7)->isEnabled());
+    QCOMPARE(s.image()->sheet(), clean);
+    QCOMPARE(s.image()->cursor().shape(), Qt::CrossCursor);
+}
+
+void TestMaster::edgeDragsAtEachZoom_data() {
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QPoint>("pressAt");  // screen pixels
+    QTest::addColumn<QPoint>("moveTo");   // screen pixels
+    QTest::addColumn<IconRect>("moved");
+    // The line's rectangle is (10, 20, 30, 40).
+    for (int zoom : {1, 2, 4}) {
+        const QByteArray z = QByteArray::number(zoom);
+        QTest::newRow("right, zoom " + z)
+            << zoom << QPoint(31 * zoom, 30 * zoom) << QPoint(41 * zoom, 35 * zoom)
+            << IconRect{10, 20, 40, 40};
+        QTest::newRow("left, zoom " + z) << zoom << QPoint(9 * zoom, 25 * zoom)
+                                         << QPoint(4 * zoom, 0) << IconRect{5, 20, 30, 40};
+        QTest::newRow("top, zoom " + z) << zoom << QPoint(20 * zoom, 21 * zoom)
+                                        << QPoint(0, 31 * zoom) << IconRect{10, 30, 30, 40};
+        QTest::newRow("bottom, zoom " + z) << zoom << QPoint(20 * zoom, 40 * zoom + zoom - 1)
+                                           << QPoint(0, 100 * zoom) << IconRect{10, 20, 30, 100};
+        QTest::newRow("left beyond the sheet, zoom " + z)
+            << zoom << QPoint(10 * zoom, 30 * zoom) << QPoint(-15 * zoom, 30 * zoom)
+            << IconRect{-15, 20, 30, 40};
+        QTest::newRow("inside drags nothing, zoom " + z)
+            << zoom << QPoint(20 * zoom, 30 * zoom) << QPoint(50 * zoom, 50 * zoom)
+            << IconRect{10, 20, 30, 40};
+    }
+    // Screen pixels divide by the zoom, truncated towards zero: 9 at zoom 2 is 4.
+    QTest::newRow("9 at zoom 2 is 4")
+        << 2 << QPoint(61, 60) << QPoint(69, 60) << IconRect{10, 20, 34, 40};
+    QTest::newRow("-3 at zoom 2 is -1")
+        << 2 << QPoint(20, 60) << QPoint(-3, 60) << IconRect{-1, 20, 30, 40};
+}
+
+void TestMaster::edgeDragsAtEachZoom() {
+    QFETCH(int, zoom);
+    QFETCH(QPoint, pressAt);
+    QFETCH(QPoint, moveTo);
+    QFETCH(IconRect, moved);
+    Session s;
+    s.openBoth();
+    s.zoomTo(zoom);
+    s.selectLine(0);
+    const QImage clean = withFrame(s.image()->sheet(), {10, 20, 30, 40});
+    const bool drags = moved != IconRect{10, 20, 30, 40};
+
+    s.pressScreen(pressAt.x(), pressAt.y());
+    s.moveScreen(moveTo.x(), moveTo.y());
+    QCOMPARE(s.master->iconRect(), moved);
+    QCOMPARE(s.button(7)->isEnabled(), drags);
+    const QString readout =
+        QString::asprintf("%d,%d,%d,%d", moved.left, moved.top, moved.right, moved.bottom);
+    QCOMPARE(s.readout(), readout);
+    QCOMPARE(s.image()->sheet(), withFrame(clean, moved));
+
+    // After the release, moving the mouse changes nothing.
+    sendMouse(s.image(), QEvent::MouseButtonRelease, moveTo);
+    s.moveScreen(pressAt.x(), pressAt.y());
+    QCOMPARE(s.master->iconRect(), moved);
+}
+
+void TestMaster::edgeHitTestAndCursors_data() {
+    QTest::addColumn<QPoint>("at");  // sheet pixels, the rectangle is (10, 20, 30, 40)
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<bool>("onEdge");
+    QTest::newRow("left") << QPoint(10, 30) << int(Qt::SizeHorCursor) << true;
+    QTest::newRow("left - 1") << QPoint(9, 30) << int(Qt::SizeHorCursor) << true;
+    QTest::newRow("left + 1") << QPoint(11, 30) << int(Qt::SizeHorCursor) << true;
+    QTest::newRow("left - 2") << QPoint(8, 30) << int(Qt::CrossCursor) << false;
+    QTest::newRow("right + 1") << QPoint(31, 40) << int(Qt::SizeHorCursor) << true;
+    QTest::newRow("right + 2") << QPoint(32, 40) << int(Qt::CrossCursor) << false;
+    QTest::newRow("top") << QPoint(20, 19) << int(Qt::SizeVerCursor) << true;
+    QTest::newRow("bottom") << QPoint(20, 41) << int(Qt::SizeVerCursor) << true;
+    QTest::newRow("bottom + 2") << QPoint(20, 42) << int(Qt::CrossCursor) << false;
+    QTest::newRow("inside") << QPoint(20, 30) << int(Qt::CrossCursor) << false;
+}
+
+void TestMaster::edgeHitTestAndCursors() {
+    QFETCH(QPoint, at);
+    QFETCH(int, cursor);
+    QFETCH(bool, onEdge);
+    Session s;
+    s.openBoth();
+    s.zoomTo(2);
+    s.selectLine(0);
+    s.move(at.x(), at.y());
+    QCOMPARE(int(s.image()->cursor().shape()), cursor);
+    s.press(at.x(), at.y());
+    s.move(at.x() + 3, at.y() + 3);
+    QCOMPARE(s.master->iconRect() != (IconRect{10, 20, 30, 40}), onEdge);
+
+    // In draw mode the cursor is the up arrow wherever the mouse is.
+    s.release(at.x() + 3, at.y() + 3);
+    s.drawMode();
+    s.move(at.x(), at.y());
+    QCOMPARE(s.image()->cursor().shape(), Qt::UpArrowCursor);
+}
+
+void TestMaster::drawPressWithoutMoving_data() {
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QPoint>("screen");
+    QTest::addColumn<IconRect>("rect");
+    QTest::newRow("zoom 1") << 1 << QPoint(9, 9) << IconRect{9, 9, 13, 13};
+    QTest::newRow("zoom 2") << 2 << QPoint(9, 9) << IconRect{4, 4, 8, 8};
+    QTest::newRow("zoom 4") << 4 << QPoint(9, 9) << IconRect{2, 2, 6, 6};
+    QTest::newRow("zoom 4, far") << 4 << QPoint(803, 403) << IconRect{200, 100, 204, 104};
+}
+
+void TestMaster::drawPressWithoutMoving() {
+    QFETCH(int, zoom);
+    QFETCH(QPoint, screen);
+    QFETCH(IconRect, rect);
+    Session s;
+    s.openBoth();
+    s.zoomTo(zoom);
+    s.selectLine(0);
+    const QImage clean = withFrame(s.image()->sheet(), {10, 20, 30, 40});
+    s.drawMode();
+    s.pressScreen(screen.x(), screen.y());
+    QCOMPARE(s.master->iconRect(), rect);
+    QVERIFY(s.button(7)->isEnabled());
+    QCOMPARE(s.readout(), QStringLiteral("10,20,30,40"));  // not updated in draw mode
+    QCOMPARE(s.image()->sheet(), withFrame(clean, rect));
+}
+
+void TestMaster::drawingTowardsTheUpperLeftIsAppliedSo() {
+    Session s;
+    s.openBoth();
+    s.selectLine(0);
+    s.drawMode();
+    s.press(20, 20);
+    s.move(15, 16);
+    s.move(10, 12);
+    s.release(10, 12);
+    QCOMPARE(s.master->iconRect(), (IconRect{20, 20, 10, 12}));
+    s.move(0, 0);
+    QCOMPARE(s.master->iconRect(), (IconRect{20, 20, 10, 12}));
+    QCOMPARE(s.readout(), QStringLiteral("10,20,30,40"));
+    s.click(7);
+    QVERIFY(!s.button(7)->isEnabled());
+    QCOMPARE(s.list()->item(0)->text(),
+             QStringLiteral("Imperial craft, TIE, tie,1,20 ,20 ,10 ,12 "));
+    QVERIFY(readBytes(s.listPath).startsWith("Imperial craft, TIE, tie,1,20 ,20 ,10 ,12 \r\n"));
+}
+
+void TestMaster::frameLeavesNoTraceOnTheSheet() {
+    Session s;
+    s.openBoth();
+    const QImage clean = s.image()->sheet();
+    s.selectLine(0);
+    s.press(30, 30);
+    for (int x = 31; x < 60; x += 3) {
+        s.move(x, 33);
+    }
+    s.release(59, 33);
+    s.selectLine(1);
+    s.drawMode();
+    s.press(100, 100);
+    s.move(90, 120);
+    s.move(5, 5);
+    s.release(5, 5);
+    QCOMPARE(s.image()->sheet(), withFrame(clean, {100, 100, 5, 5}));
+    // Opening a ship list removes the frame; a cancelled dialog leaves the sheet as loaded.
+    s.openList(QString());
+    QVERIFY(!s.master->frameShown());
+    QCOMPARE(s.image()->sheet(), clean);
+}
+
+void TestMaster::openingASheetWithALineSelected() {
+    Session s;
+    s.openBoth();
+    s.selectLine(0);
+    s.openSheet(s.sheetPath);
+    const QImage clean = s.image()->sheet();
+    QVERIFY(!s.master->frameShown());
+    QCOMPARE(s.master->selectedLine(), 0);
+    QVERIFY(!s.button(7)->isEnabled());
+
+    // Edge mode finds no edge on the new sheet.
+    s.move(10, 30);
+    QCOMPARE(s.image()->cursor().shape(), Qt::CrossCursor);
+    s.press(10, 30);
+    s.move(5, 30);
+    s.release(5, 30);
+    QCOMPARE(s.master->iconRect(), (IconRect{10, 20, 30, 40}));
+    QVERIFY(!s.button(7)->isEnabled());
+    QCOMPARE(s.image()->sheet(), clean);
+
+    // Clicking the selected line again draws its frame; its edges work again.
+    s.selectLine(0);
+    QVERIFY(s.master->frameShown());
+    QCOMPARE(s.image()->sheet(), withFrame(clean, {10, 20, 30, 40}));
+    s.press(10, 30);
+    s.move(5, 30);
+    s.release(5, 30);
+    QCOMPARE(s.master->iconRect(), (IconRect{5, 20, 30, 40}));
+
+    // In draw mode a press starts a new rectangle on a new sheet.
+    s.openSheet(s.sheetPath);
+    s.drawMode();
+    s.press(70, 80);
+    QCOMPARE(s.master->iconRect(), (IconRect{70, 80, 74, 84}));
+    QCOMPARE(s.image()->sheet(), withFrame(clean, {70, 80, 74, 84}));
+    QVERIFY(s.button(7)->isEnabled());
+}
+
+void TestMaster::applyRewritesTheWholeFileWithCrLf() {
+    Session s;
+    s.openBoth();
+    s.selectLine(1);
+    s.press(8, 7);  // the right edge of (5, 6, 7, 8)
+    s.move(123, 7);
+    s.release(123, 7);
+    QCOMPARE(s.master->iconRect(), (IconRect{5, 6, 122, 8}));
+    s.click(7);
+    const QByteArray expected =
+        "Imperial craft, TIE, tie,1,10,20,30,40\r\n"
+        "  X-Wing , T-65,\tx ,5  ,6  ,122,8  \r\n"
+        "ship,1,2,x y,4\r\n"
+        "1,2,3\r\n"
+        "Caf\xE9,100,50,130,70\r\n";
+    QCOMPARE(readBytes(s.listPath), expected);
+    QCOMPARE(s.list()->item(1)->text(), QStringLiteral("  X-Wing , T-65,\tx ,5  ,6  ,122,8  "));
+    QVERIFY(s.prompts.messages.isEmpty());
+    QVERIFY(!s.button(7)->isEnabled());
+
+    // A line read whole (three commas) becomes the tail alone.
+    s.drawMode();
+    s.selectLine(3);  // refused: it lacks a number; the frame stays where it was
+    s.prompts.messages.clear();
+    s.press(1, 2);
+    s.click(7);
+    QVERIFY(readBytes(s.listPath).contains("\r\n1  ,2  ,5  ,6  \r\nCaf"));
+}
+
+void TestMaster::applyThatCannotWriteKeepsTheOldFile_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("folder removed") << "folder removed";
+    QTest::newRow("a folder in place of the file") << "folder in place";
+    QTest::newRow("read-only folder") << "read-only folder";
+}
+
+void TestMaster::applyThatCannotWriteKeepsTheOldFile() {
+    QFETCH(QString, how);
+    if (how == QLatin1String("read-only folder") && geteuid() == 0) {
+        QSKIP("permission bits do not stop the superuser from writing");
+    }
+    Session s;
+    const QString folder = s.dir.filePath(QStringLiteral("lists"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/shiplist.txt");
+    QVERIFY(writeBytes(path, kShiplist));
+    s.openSheet(s.sheetPath);
+    s.openList(path);
+    s.selectLine(0);
+    s.drawMode();
+    s.press(3, 4);
+
+    if (how == QLatin1String("folder removed")) {
+        QVERIFY(QDir(folder).removeRecursively());
+    } else if (how == QLatin1String("folder in place")) {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkdir(path));
+    } else {
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    s.click(7);
+    const QString applied = QStringLiteral("Imperial craft, TIE, tie,1,3  ,4  ,7  ,8  ");
+    if (how == QLatin1String("read-only folder")) {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(readBytes(path), kShiplist);
+    } else if (how == QLatin1String("folder in place")) {
+        QVERIFY(QFileInfo(path).isDir());
+    } else {
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+    QCOMPARE(s.prompts.messages.size(), 1);
+    QCOMPARE(s.prompts.messages.at(0).caption, QStringLiteral("Error"));
+    QVERIFY2(s.prompts.messages.at(0).text.contains(QDir::toNativeSeparators(path)),
+             qPrintable(s.prompts.messages.at(0).text));
+    QCOMPARE(s.list()->item(0)->text(), applied);
+    QVERIFY(!s.button(7)->isEnabled());
+}
+
+void TestMaster::selectingBringsTheRectangleIntoView() {
+    Session s(
+        "far,900,700,930,730\n"
+        "near,10,10,20,20\n",
+        {1000, 800});
+    s.openBoth();
+    QScrollBar* across = s.scrollBox()->horizontalScrollBar();
+    QScrollBar* down = s.scrollBox()->verticalScrollBar();
+    const int width = s.scrollBox()->viewport()->width();
+    const int height = s.scrollBox()->viewport()->height();
+
+    // The marker runs from 8 pixels before the rectangle to its right and bottom edges.
+    s.selectLine(0);
+    QCOMPARE(across->value(), std::min(931 - width, 892));
+    QCOMPARE(down->value(), std::min(731 - height, 692));
+    s.selectLine(1);
+    QCOMPARE(across->value(), 2);
+    QCOMPARE(down->value(), 2);
+
+    // Zooming brings the current rectangle into view at the new size.
+    s.selectLine(0);
+    s.click(1);
+    QCOMPARE(across->value(), std::min(931 * 2 - width, across->maximum()));
+    QCOMPARE(down->value(), std::min(731 * 2 - height, down->maximum()));
+    QVERIFY(across->maximum() > 0);
+}
+
+void TestMaster::sheetFileIsNeverWritten() {
+    Session s;
+    const QByteArray before = readBytes(s.sheetPath);
+    s.openBoth();
+    s.selectLine(0);
+    s.drawMode();
+    s.press(40, 40);
+    s.move(60, 70);
+    s.release(60, 70);
+    s.click(7);
+    s.zoomTo(4);
+    s.openSheet(s.sheetPath);
+    QCOMPARE(readBytes(s.sheetPath), before);
+}
+
+QTEST_MAIN(TestMaster)
+#include "master_window_test.moc"
