@@ -1,0 +1,63 @@
+// The resdata.txt editor: an always-on-top tool window that shows the game's resource index
+// and saves it back.
+//
+// The text in Memo1 is the whole state. The main window and the craft preview read and change
+// it through the line interface below, unsaved changes included; only Save writes the file.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QPlainTextEdit;
+class QToolButton;
+
+// The text as the editor holds it (lines joined by '\n') from a file's bytes: every CR LF, CR
+// alone or LF alone becomes one line break. Bytes are taken one for one as characters.
+QString resdataTextFromFile(const QByteArray& bytes);
+
+// The bytes that Save writes for the text: every line break as CR LF, characters one for one.
+QByteArray resdataFileFromText(const QString& text);
+
+class TTOOL0 : public QWidget {
+    Q_OBJECT
+  public:
+    // gameFolder: the native game folder, ending in the separator. Runs FormCreate (Reload).
+    explicit TTOOL0(const QString& gameFolder, QWidget* parent = nullptr);
+
+    // The native path of the game's resdata.txt.
+    QString filePath() const { return filePath_; }
+
+    // The text as lines. An empty last line after a final line break does not count.
+    int lineCount() const;
+    QString line(int i) const;
+    QStringList lines() const;
+    // The position of the first line equal to text, or -1.
+    int findLine(const QString& text, Qt::CaseSensitivity cs) const;
+    // Inserts text as a line before the line at position (at the end when position is past
+    // the last line). Counts as a change: Save becomes available.
+    void insertLine(int position, const QString& text);
+
+    QToolButton* SpeedButton1;  // Reload
+    QToolButton* SpeedButton2;  // Save
+    QPlainTextEdit* Memo1;
+
+  public slots:
+    void FormCreate();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void Memo1Change();
+
+  protected:
+    // FormClose: closing only hides the window.
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    bool reload();
+    bool save();
+    void appendMissingLineBreak();
+
+    QString filePath_;
+    bool updateLock_ = false;
+};
