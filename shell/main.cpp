@@ -1,0 +1,9 @@
+// Morvex: the editor of X-Wing Alliance's image libraries.
+#include <QApplication>
+
+#include "shell/startup.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    return shell::runMorvex(app);
+}

@@ -1,0 +1,122 @@
+#include "shell/startup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <type_traits>
+
+#include "game_tools/resdata_editor.h"
+#include "platform/qt/single_instance.h"
+#include "platform/startup_folders.h"
+#include "shell/about_box.h"
+#include "shell/glyphs.h"
+#include "shell/kind_chooser.h"
+
+// The craft preview (TTOOL1) joins the program through this header. Its creation reads
+// strings.txt and the game executable; when the executable is not version 2.02 it tells the
+// user and ends the program itself.
+#if __has_include("game_tools/craft_preview.h")
+#include "game_tools/craft_preview.h"
+#define MORVEX_HAS_CRAFT_PREVIEW 1
+#else
+#define MORVEX_HAS_CRAFT_PREVIEW 0
+#endif
+
+namespace shell {
+namespace {
+
+constexpr int kToolWindowTop = 80;
+
+// Places a tool window flush with the right edge of the screen, 80 from the top.
+void placeAtRightEdge(QWidget* window) {
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        window->move(screen->geometry().width() - window->width(), kToolWindowTop);
+    }
+}
+
+// CRAFT PREVIEW: created with the game folder and the resdata.txt editor, owned by the main
+// window. Null while the preview is not part of the program.
+template <typename Preview>
+QWidget* makePreview(const QString& gameFolder, TTOOL0* resdataEditor, QWidget* owner) {
+    if constexpr (std::is_constructible_v<Preview, QString, TTOOL0*, QWidget*>) {
+        return new Preview(gameFolder, resdataEditor, owner);
+    } else if constexpr (std::is_constructible_v<Preview, QString, TTOOL0*>) {
+        auto* preview = new Preview(gameFolder, resdataEditor);
+        preview->setParent(owner, preview->windowFlags());
+        return preview;
+    } else {
+        return nullptr;
+    }
+}
+
+QWidget* createCraftPreview([[maybe_unused]] const QString& gameFolder,
+                            [[maybe_unused]] TTOOL0* resdataEditor,
+                            [[maybe_unused]] QWidget* owner) {
+#if MORVEX_HAS_CRAFT_PREVIEW
+    return makePreview<TTOOL1>(gameFolder, resdataEditor, owner);
+#else
+    return nullptr;
+#endif
+}
+
+}  // namespace
+
+QString programFolderOf(const QString& applicationDirPath) {
+    QString folder = QDir::toNativeSeparators(applicationDirPath);
+    if (!folder.endsWith(QDir::separator())) {
+        folder += QDir::separator();
+    }
+    return folder;
+}
+
+MorvexWindows createMorvexWindows(const QString& programFolder, const QString& gameFolder) {
+    MorvexWindows windows;
+    auto master = std::make_unique<TMaster>(programFolder, gameFolder);
+    if (!master->FormCreate()) {
+        return windows;
+    }
+    windows.resdataEditor = new TTOOL0(gameFolder, master.get());
+    windows.preview = createCraftPreview(gameFolder, windows.resdataEditor, master.get());
+    windows.chooser = new TCHOOSE(master.get());
+    windows.about = new TAbout(master.get());
+    master->setResdataEditor(windows.resdataEditor);
+    master->setPreview(windows.preview);
+    master->setChooser(windows.chooser);
+    master->setAbout(windows.about);
+
+    placeAtRightEdge(windows.resdataEditor);
+    windows.resdataEditor->show();
+    if (windows.preview) {
+        placeAtRightEdge(windows.preview);
+        windows.preview->hide();
+    }
+    windows.master = std::move(master);
+    return windows;
+}
+
+int runMorvex(QApplication& app) {
+    const QString executable = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
+    const platform::StartupFolders folders =
+        platform::settle_folders(platform::system_startup_sources(executable.toStdString()));
+
+    platform::SingleInstance instance;
+    if (instance.notifyRunningInstance()) {
+        return 0;
+    }
+    QCoreApplication::setApplicationName(QString::fromLatin1(platform::kApplicationTitle));
+    QApplication::setWindowIcon(programIcon());
+
+    MorvexWindows windows =
+        createMorvexWindows(programFolderOf(QCoreApplication::applicationDirPath()),
+                            QString::fromStdString(folders.game_folder));
+    if (!windows.master) {
+        return 1;
+    }
+    TMaster* master = windows.master.get();
+    instance.listen([master] { platform::SingleInstance::bringToFront(master); });
+    master->show();
+    return app.exec();
+}
+
+}  // namespace shell

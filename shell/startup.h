@@ -1,0 +1,40 @@
+// The start-up of Morvex: folders, single instance, the windows in their order, the loop.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "shell/master.h"
+
+class QApplication;
+class QWidget;
+class TAbout;
+class TCHOOSE;
+class TTOOL0;
+
+namespace shell {
+
+// The windows of a running Morvex. The main window owns the others (they are its children),
+// so they all go with it.
+struct MorvexWindows {
+    std::unique_ptr<TMaster> master;  // null when the program must end (the user was told why)
+    TTOOL0* resdataEditor = nullptr;
+    QWidget* preview = nullptr;  // null until the craft preview is part of the program
+    TCHOOSE* chooser = nullptr;
+    TAbout* about = nullptr;
+};
+
+// The program folder for the executable's folder: native, ending in the separator.
+QString programFolderOf(const QString& applicationDirPath);
+
+// Creates, in this order, the main window (which checks the game folder and makes the working
+// folders), the resdata.txt editor, the craft preview, the chooser and the About box; places
+// the editor at the right edge of the screen, 80 from the top, and shows it; places the
+// preview likewise, hidden. Both folders are native and end in the separator; gameFolder is
+// empty when none was found. The main window is not shown yet.
+MorvexWindows createMorvexWindows(const QString& programFolder, const QString& gameFolder);
+
+// The whole start-up and the message loop; returns the exit code.
+int runMorvex(QApplication& app);
+
+}  // namespace shell
