@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #endif
 
 namespace morvex::testing {
@@ -164,6 +165,7 @@ struct ChildLimits {
 
 inline int run_in_child(const ChildLimits& limits, const std::function<int()>& step) {
 #ifndef _WIN32
+    std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         if (limits.max_file_size != 0) {
@@ -175,7 +177,12 @@ inline int run_in_child(const ChildLimits& limits, const std::function<int()>& s
             rlimit r{rlim_t(limits.max_memory), rlim_t(limits.max_memory)};
             setrlimit(RLIMIT_AS, &r);
         }
-        _exit(step());
+        // Whatever happens, the child must not go on running the other tests.
+        try {
+            _exit(step());
+        } catch (...) {
+            _exit(99);
+        }
     }
     int status = 0;
     waitpid(pid, &status, 0);

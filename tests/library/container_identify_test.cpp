@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct IdentifyCase {
     Bytes file;
     bool hull, map, ship, mission;  // the expected answer for each kind
 };
+
+void PrintTo(const IdentifyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IdentifyKind : public ::testing::TestWithParam<IdentifyCase> {};
 

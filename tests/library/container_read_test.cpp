@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,10 @@ struct HostileCase {
     std::function<void(Bytes&)> spoil;
     std::size_t entries_listed;
 };
+
+void PrintTo(const HostileCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 constexpr std::size_t kFirstRecord = kHeaderSize + kGroupRecordSize;
 

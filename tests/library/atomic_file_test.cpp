@@ -1,0 +1,105 @@
+#include "library/atomic_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "container_fixture.h"
+
+namespace morvex {
+namespace {
+
+using testing::Bytes;
+using testing::ScratchFolder;
+namespace fs = std::filesystem;
+
+TEST(ReplaceFileAtomically, WritesANewFileAndReplacesAnOldOne) {
+    ScratchFolder folder;
+    const std::string path = folder.file("resdata.txt");
+    const Bytes first = {'a', 'b', '\r', '\n'};
+    ASSERT_TRUE(replace_file_atomically(path, first).ok());
+    EXPECT_EQ(testing::read_bytes(path), first);
+    const Bytes second(100000, 'z');
+    ASSERT_TRUE(replace_file_atomically(path, second).ok());
+    EXPECT_EQ(testing::read_bytes(path), second);
+    ASSERT_TRUE(replace_file_atomically(path, Bytes{}).ok());
+    EXPECT_EQ(testing::read_bytes(path), Bytes{});
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"resdata.txt"});
+}
+
+TEST(ReplaceFileAtomically, AFailingFillLeavesTheOldContents) {
+    ScratchFolder folder;
+    const std::string path = folder.file("x.dat");
+    const Bytes old = {1, 2, 3};
+    testing::write_bytes(path, old);
+    const Status s = replace_file_atomically(path, [](AtomicFileWriter& w) {
+        const Status written = w.write(Bytes{9, 9, 9, 9});
+        EXPECT_TRUE(written.ok());
+        return Status::failure("stopped half way");
+    });
+    EXPECT_FALSE(s.ok());
+    EXPECT_EQ(s.error(), "stopped half way");
+    EXPECT_EQ(testing::read_bytes(path), old);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"x.dat"});
+}
+
+TEST(ReplaceFileAtomically, ADiskThatFillsUpLeavesTheOldContents) {
+    ScratchFolder folder;
+    const std::string path = folder.file("x.dat");
+    const Bytes old(10, 4);
+    testing::write_bytes(path, old);
+    const int code = testing::run_in_child({.max_file_size = 4096}, [&] {
+        return replace_file_atomically(path, Bytes(100000, 5)).ok() ? 1 : 0;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(testing::read_bytes(path), old);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"x.dat"});
+}
+
+TEST(ReplaceFileAtomically, KeepsTheModeOfAReadOnlyFile) {
+    ScratchFolder folder;
+    const std::string path = folder.file("ro.dat");
+    testing::write_bytes(path, Bytes{1});
+    fs::permissions(path, fs::perms::owner_read);
+    ASSERT_TRUE(replace_file_atomically(path, Bytes{2, 2}).ok());
+    EXPECT_EQ(testing::read_bytes(path), (Bytes{2, 2}));
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read);
+}
+
+TEST(ReplaceFileAtomically, FailsWhereNoFileCanBeMade) {
+    ScratchFolder folder;
+    const std::vector<std::string> paths = {folder.file("missing/x.dat"), folder.path().string()};
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        const Status s = replace_file_atomically(path, Bytes{1});
+        ASSERT_FALSE(s.ok());
+        EXPECT_NE(s.error().find(path), std::string::npos) << s.error();
+    }
+    EXPECT_TRUE(folder.names().empty());
+}
+
+TEST(AtomicFileWriter, AbandonedWriterLeavesNothingBehind) {
+    ScratchFolder folder;
+    const std::string path = folder.file("x.dat");
+    {
+        AtomicFileWriter writer(path);
+        ASSERT_TRUE(writer.open().ok());
+        EXPECT_TRUE(fs::exists(writer.temporary_path()));
+        EXPECT_EQ(fs::path(writer.temporary_path()).parent_path(), folder.path());
+        ASSERT_TRUE(writer.write(Bytes{1, 2}).ok());
+    }
+    EXPECT_TRUE(folder.names().empty());
+}
+
+TEST(AtomicFileWriter, WritingBeforeOpeningFails) {
+    ScratchFolder folder;
+    AtomicFileWriter writer(folder.file("x.dat"));
+    EXPECT_FALSE(writer.write(Bytes{1}).ok());
+    EXPECT_FALSE(writer.commit().ok());
+    EXPECT_TRUE(folder.names().empty());
+}
+
+}  // namespace
+}  // namespace morvex
