@@ -1,0 +1,584 @@
+// The craft preview driven through its real controls, on the demo game folder.
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+#include "demo/demo_game.h"
+#include "game_tools/craft_preview.h"
+#include "game_tools/number_spin.h"
+#include "game_tools/resdata_editor.h"
+#include "library/container.h"
+#include "library/row_run_codec.h"
+#include "tests/support/scripted_prompts.h"
+
+using namespace morvex;
+namespace demo = morvex::demo;
+namespace layout = morvex::executable_layout;
+
+namespace {
+
+QByteArray read_file(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool write_file(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool copy_folder(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + QDir(from).relativeFilePath(source);
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(source, target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::uint16_t u16_at(const QByteArray& bytes, std::uint32_t offset) {
+    return std::uint16_t(std::uint8_t(bytes[offset]) | (std::uint8_t(bytes[offset + 1]) << 8));
+}
+
+void put_u16(QByteArray& bytes, std::uint32_t offset, std::uint16_t value) {
+    bytes[offset] = char(value & 0xFF);
+    bytes[offset + 1] = char(value >> 8);
+}
+
+// Replaces a spin edit's text by typing, as the user would.
+void type_into(NumberSpin* spin, const QString& text) {
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClick(spin, Qt::Key_Delete);
+    QTest::keyClicks(spin, text);
+}
+
+bool patched(qsizetype offset) {
+    const auto in = [offset](std::uint32_t start, std::size_t size) {
+        return offset >= qsizetype(start) && offset < qsizetype(start + size);
+    };
+    return in(layout::kBattleByte.offset, 1) || in(layout::kMissionByte.offset, 1) ||
+           in(layout::kSmallMissionByte.offset, 1) ||
+           in(layout::kHullTable.offset, layout::kHullTable.byte_size) ||
+           in(layout::kMapTable.offset, layout::kMapTable.byte_size);
+}
+
+}  // namespace
+
+class CraftPreviewTest : public QObject {
+    Q_OBJECT
+
+  private:
+    QTemporaryDir dir_;
+    QString demo_;  // generated once
+    QString game_;  // a fresh copy for each test
+    int copies_ = 0;
+    std::unique_ptr<testing_support::ScriptedPrompts> prompts_;
+    std::unique_ptr<TTOOL0> editor_;
+    std::unique_ptr<TTOOL1> preview_;
+
+    QString exePath() const { return game_ + QStringLiteral("xwingalliance.exe"); }
+
+    // Creates the editor and the preview over the game copy.
+    void open() {
+        editor_ = std::make_unique<TTOOL0>(game_);
+        QString why;
+        preview_.reset(TTOOL1::create(game_, editor_.get(), nullptr, &why));
+        QVERIFY2(preview_, qPrintable(why));
+    }
+
+    void select(int craft) {
+        preview_->ComboBox1->setCurrentIndex(craft - 1);
+        QTest::mouseClick(preview_->Button1, Qt::LeftButton);
+    }
+
+    void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    // Puts a line at the top of the resdata.txt editor's text without saving it.
+    void insert_unsaved_line(const QString& line) {
+        editor_->Memo1->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(editor_->Memo1, line);
+        QTest::keyClick(editor_->Memo1, Qt::Key_Return);
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        demo_ = dir_.filePath(QStringLiteral("demo/"));
+        const Status written = demo::write_demo_game(demo_.toStdString());
+        QVERIFY2(written.ok(), written.error().c_str());
+    }
+
+    void init() {
+        game_ = dir_.filePath(QStringLiteral("game%1/").arg(++copies_));
+        QVERIFY(copy_folder(demo_, game_));
+        prompts_ = std::make_unique<testing_support::ScriptedPrompts>();
+    }
+
+    void cleanup() {
+        preview_.reset();
+        editor_.reset();
+        prompts_.reset();
+        QDir(game_).removeRecursively();
+    }
+
+    void window_is_a_hidden_tool_window() {
+        open();
+        QVERIFY(!preview_->isVisible());
+        QCOMPARE(preview_->windowTitle(), QStringLiteral("Preview"));
+        QCOMPARE(preview_->size(), QSize(314, 374));
+        QVERIFY(preview_->windowFlags().testFlag(Qt::Tool));
+        QVERIFY(preview_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        for (const char* name :
+             {"ComboBox1", "Button1", "SpeedButton2", "SpeedButton3", "Button2", "Spin1",
+              "Spin2",     "Spin3",   "Spin4",        "Spin5",        "Panel1",  "Panel2",
+              "Panel3",    "Image1",  "Image2",       "Image3",       "Label1",  "Label2",
+              "Label3",    "Label4",  "Label5",       "Label6",       "Static1", "GroupBox1"}) {
+            QVERIFY2(preview_->findChild<QWidget*>(QLatin1String(name)), name);
+        }
+        QCOMPARE(preview_->Button1->text(), QStringLiteral("Refresh"));
+        QCOMPARE(preview_->Button2->text(), QStringLiteral("Save"));
+        QCOMPARE(preview_->GroupBox1->title(), QStringLiteral("Enabled images"));
+        QCOMPARE(preview_->Label4->text(), QStringLiteral("BATTLE"));
+        QCOMPARE(preview_->Label6->text(), QStringLiteral("mission"));
+        QCOMPARE(preview_->Spin1->maximum(), 65500);
+        QCOMPARE(preview_->Spin1->singleStep(), 100);
+        QCOMPARE(preview_->Spin3->maximum(), 255);
+    }
+
+    void creation_shows_numbers_without_searching() {
+        open();
+        QCOMPARE(preview_->ComboBox1->count(), 218);
+        QCOMPARE(preview_->ComboBox1->itemText(0), QStringLiteral("Craft name 1"));
+        QCOMPARE(preview_->ComboBox1->itemText(217), QStringLiteral("Craft name 218"));
+        QCOMPARE(preview_->ComboBox1->currentIndex(), 0);
+        QCOMPARE(preview_->refreshCount(), 1);
+        QCOMPARE(preview_->Spin1->value(), int(demo::craft_hull_id(1)));
+        QVERIFY(preview_->Spin1->isEnabled());
+        QCOMPARE(preview_->Spin2->value(), int(demo::craft_map_id(1)));
+        QCOMPARE(preview_->Spin3->value(), int(demo::kBattleByte));
+        QCOMPARE(preview_->Spin4->value(), int(demo::kMissionByte));
+        QCOMPARE(preview_->Spin5->value(), int(demo::kSmallMissionByte));
+        QCOMPARE(preview_->Static1->text(), QStringLiteral(" 20001"));
+        QVERIFY(preview_->Static1->isEnabled());
+        QVERIFY(!preview_->Button2->isEnabled());
+        for (QLabel* panel : {preview_->Panel1, preview_->Panel2, preview_->Panel3}) {
+            QCOMPARE(panel->text(), QStringLiteral("none"));
+        }
+        for (QLabel* label : {preview_->Label1, preview_->Label2, preview_->Label3}) {
+            QCOMPARE(label->text(), QStringLiteral("?"));
+        }
+        QVERIFY(preview_->Image3->pixmap().isNull());
+    }
+
+    void bad_version_data() {
+        QTest::addColumn<QByteArray>("mark");
+        QTest::addColumn<int>("length");
+        QTest::newRow("2.01") << QByteArray("2.01") << int(demo::kExecutableLength);
+        QTest::newRow("2,02") << QByteArray("2,02") << int(demo::kExecutableLength);
+        QTest::newRow("file ends before the mark") << QByteArray("2.02") << 1000;
+        QTest::newRow("2.02 but too short for the tables")
+            << QByteArray("2.02") << int(layout::kMinimumLength) - 1;
+        QTest::newRow("missing executable") << QByteArray() << 0;
+    }
+
+    void bad_version() {
+        QFETCH(QByteArray, mark);
+        QFETCH(int, length);
+        QByteArray exe = read_file(exePath());
+        exe.replace(layout::kVersionMarkOffset, 4, mark.isEmpty() ? QByteArray("2.02") : mark);
+        exe.truncate(length);
+        QVERIFY(QFile::remove(exePath()));
+        if (!mark.isEmpty()) {
+            QVERIFY(write_file(exePath(), exe));
+        }
+        TTOOL0 editor(game_);
+        QString why;
+        std::unique_ptr<TTOOL1> preview(TTOOL1::create(game_, &editor, nullptr, &why));
+        QVERIFY(!preview);
+        QVERIFY2(why.contains(exePath()), qPrintable(why));
+        QVERIFY(prompts_->messages.isEmpty());  // the caller tells the user
+        TTOOL1::tellBadVersion();
+        QCOMPARE(prompts_->beeps, 1);
+        QCOMPARE(prompts_->messages.size(), 1);
+        QCOMPARE(prompts_->messages[0].text, QStringLiteral("Need XWingAlliance 2.02"));
+        QCOMPARE(prompts_->messages[0].caption, QStringLiteral("Bad version"));
+        if (!mark.isEmpty()) {
+            QCOMPARE(read_file(exePath()), exe);  // never touched
+        }
+    }
+
+    void refresh_finds_the_crafts_images_data() {
+        QTest::addColumn<int>("craft");
+        QTest::addColumn<QString>("hull");
+        QTest::addColumn<QString>("ship");
+        QTest::addColumn<QString>("shipId");
+        QTest::newRow("craft 1") << 1 << "HULLDEMO.DAT"
+                                 << "SHIPDEMO.DAT"
+                                 << " 20001";
+        QTest::newRow("craft 25, ship in a kind-0 library") << 25 << "HULLDEMO.DAT"
+                                                            << "SHIPOLD.DAT"
+                                                            << " 20101";
+        QTest::newRow("craft 71") << 71 << "HULLDEMO.DAT"
+                                  << "?"
+                                  << "none";
+        QTest::newRow("craft 72 has no HULL image") << 72 << "?"
+                                                    << "?"
+                                                    << "none";
+        QTest::newRow("craft 218") << 218 << "?"
+                                   << "?"
+                                   << "none";
+    }
+
+    void refresh_finds_the_crafts_images() {
+        QFETCH(int, craft);
+        QFETCH(QString, hull);
+        QFETCH(QString, ship);
+        QFETCH(QString, shipId);
+        open();
+        select(craft);
+        QCOMPARE(preview_->refreshCount(), 2);
+        QCOMPARE(preview_->Label1->text(), hull);
+        QCOMPARE(preview_->Label2->text(), QStringLiteral("MAPDEMO.DAT"));
+        QCOMPARE(preview_->Label3->text(), ship);
+        QCOMPARE(preview_->Panel1->text(), hull == QLatin1String("?") ? "none" : "");
+        QCOMPARE(preview_->Panel2->text(), QString());
+        QCOMPARE(preview_->Panel3->text(), ship == QLatin1String("?") ? "none" : "");
+        QCOMPARE(preview_->Image1->pixmap().size(),
+                 hull == QLatin1String("?") ? QSize(0, 0) : QSize(32, 32));
+        QCOMPARE(preview_->Image2->pixmap().size(), QSize(16, 16));
+        QCOMPARE(preview_->Image3->pixmap().size(),
+                 ship == QLatin1String("?") ? QSize(0, 0) : QSize(180, 180));
+        QCOMPARE(preview_->Static1->text(), shipId);
+        QCOMPARE(preview_->Static1->isEnabled(), shipId != QLatin1String("none"));
+        QCOMPARE(preview_->Spin1->isEnabled(), craft <= 71);
+        if (craft > 71) {
+            QCOMPARE(preview_->Spin1->text(), QStringLiteral("none"));
+        } else {
+            QCOMPARE(preview_->Spin1->value(), int(demo::craft_hull_id(craft)));
+        }
+        QCOMPARE(preview_->Spin2->value(), int(demo::craft_map_id(craft)));
+    }
+
+    void shown_images_are_the_decoded_pictures() {
+        open();
+        select(1);
+        const QImage hull = preview_->Image1->pixmap().toImage();
+        const QImage map = preview_->Image2->pixmap().toImage();
+        // HULL pictures show in green, MAP pictures in yellow: the disc in the middle is lit.
+        const QRgb h = hull.pixel(16, 16);
+        QVERIFY(qGreen(h) > 0 && qRed(h) == 0 && qBlue(h) == 0);
+        const QRgb m = map.pixel(8, 8);
+        QVERIFY(qRed(m) > 0 && qRed(m) == qGreen(m) && qBlue(m) == 0);
+    }
+
+    void earlier_unsaved_line_wins_at_the_next_refresh() {
+        QVERIFY(QFile::copy(game_ + QStringLiteral("Resdata/MAPDEMO.DAT"),
+                            game_ + QStringLiteral("Resdata/MAPCOPY.DAT")));
+        const QByteArray resdata = read_file(game_ + QStringLiteral("resdata.txt"));
+        open();
+        select(3);
+        QCOMPARE(preview_->Label2->text(), QStringLiteral("MAPDEMO.DAT"));
+        insert_unsaved_line(QStringLiteral("Resdata\\mapcopy.dat"));
+        QCOMPARE(preview_->Label2->text(), QStringLiteral("MAPDEMO.DAT"));  // until a refresh
+        click(preview_->Button1);
+        QCOMPARE(preview_->Label2->text(), QStringLiteral("MAPCOPY.DAT"));
+        QCOMPARE(preview_->Label1->text(), QStringLiteral("HULLDEMO.DAT"));
+        QCOMPARE(read_file(game_ + QStringLiteral("resdata.txt")), resdata);
+    }
+
+    void images_not_found_show_none() {
+        open();
+        editor_->Memo1->setPlainText(QStringLiteral("Resdata\\MISSING.DAT\nResdata\\HULLDEMO.DAT"));
+        select(2);
+        QCOMPARE(preview_->Label1->text(), QStringLiteral("HULLDEMO.DAT"));
+        QCOMPARE(preview_->Panel1->text(), QString());
+        for (QLabel* label : {preview_->Label2, preview_->Label3}) {
+            QCOMPARE(label->text(), QStringLiteral("?"));
+        }
+        for (QLabel* panel : {preview_->Panel2, preview_->Panel3}) {
+            QCOMPARE(panel->text(), QStringLiteral("none"));
+        }
+        QVERIFY(preview_->Image2->pixmap().isNull());
+        QVERIFY(preview_->Image3->pixmap().isNull());
+        // A refresh clears what the last one showed.
+        editor_->Memo1->setPlainText(QString());
+        click(preview_->Button1);
+        QCOMPARE(preview_->Label1->text(), QStringLiteral("?"));
+        QVERIFY(preview_->Image1->pixmap().isNull());
+    }
+
+    void craft_without_slot_shows_picture_20000() {
+        // A SHIP library (kind code 3) whose one picture has group id 20000.
+        const std::string ship = (game_ + QStringLiteral("Resdata/ZERO.DAT")).toStdString();
+        QVERIFY(create_empty_library(LibraryKind::Ship, ship).ok());
+        Bitmap8 bitmap(180, 180, {kBlack, make_colour(0, 0, 255)}, 1);
+        bitmap.at(0, 0) = 0;
+        const EncodedImage picture = encode_row_run(bitmap, 180, 180).value();
+        QVERIFY(add_ship_group(ship, (game_ + QStringLiteral("SHIP.tmp")).toStdString(), 20000,
+                               picture.palette, picture.pixels)
+                    .ok());
+        open();
+        insert_unsaved_line(QStringLiteral("Resdata\\ZERO.DAT"));
+        select(100);
+        QCOMPARE(preview_->Static1->text(), QStringLiteral("none"));
+        QVERIFY(!preview_->Static1->isEnabled());
+        QCOMPARE(preview_->Label3->text(), QStringLiteral("ZERO.DAT"));
+        QCOMPARE(preview_->Image3->pixmap().size(), QSize(180, 180));
+    }
+
+    void highest_ship_slot_wins() {
+        QByteArray exe = read_file(exePath());
+        put_u16(exe, layout::kShipSlotTable.offset + 2 * (3 - 1), 5);
+        put_u16(exe, layout::kShipSlotTable.offset + 2 * (40 - 1), 5);
+        QVERIFY(write_file(exePath(), exe));
+        open();
+        select(5);
+        QCOMPARE(preview_->Static1->text(), QStringLiteral(" 20040"));
+    }
+
+    void save_button_states() {
+        open();
+        QVERIFY(!preview_->Button2->isEnabled());
+        select(2);
+        QVERIFY(!preview_->Button2->isEnabled());  // filling the spin edits is no change
+        QTest::keyClick(preview_->Spin3, Qt::Key_Up);
+        QVERIFY(preview_->Button2->isEnabled());
+        click(preview_->Button1);  // Refresh discards the change
+        QVERIFY(!preview_->Button2->isEnabled());
+        QCOMPARE(preview_->Spin3->value(), int(demo::kBattleByte));
+        type_into(preview_->Spin2, QStringLiteral("17501"));
+        QVERIFY(preview_->Button2->isEnabled());
+        click(preview_->SpeedButton3);  // stepping too
+        QVERIFY(!preview_->Button2->isEnabled());
+        type_into(preview_->Spin1, QStringLiteral("4701"));
+        QVERIFY(preview_->Button2->isEnabled());
+        click(preview_->Button2);
+        QVERIFY(!preview_->Button2->isEnabled());
+    }
+
+    void save_writes_only_the_patched_bytes() {
+        const QByteArray before = read_file(exePath());
+        open();
+        select(71);
+        type_into(preview_->Spin1, QStringLiteral("4799"));
+        type_into(preview_->Spin2, QStringLiteral("17512"));
+        type_into(preview_->Spin3, QStringLiteral("9"));
+        type_into(preview_->Spin4, QStringLiteral("10"));
+        type_into(preview_->Spin5, QStringLiteral("11"));
+        click(preview_->Button2);
+        QVERIFY(prompts_->messages.isEmpty());
+        const QByteArray after = read_file(exePath());
+        QCOMPARE(after.size(), before.size());
+        int changed = 0;
+        for (qsizetype i = 0; i < after.size(); ++i) {
+            if (after[i] != before[i]) {
+                QVERIFY2(patched(i), qPrintable(QStringLiteral("byte %1").arg(i)));
+                ++changed;
+            }
+        }
+        QVERIFY(changed <= 581);
+        QCOMPARE(u16_at(after, layout::kHullTable.offset + 2 * 70), std::uint16_t(4799));
+        QCOMPARE(u16_at(after, layout::kMapTable.offset + 2 * 70), std::uint16_t(17512));
+        QCOMPARE(int(after[layout::kBattleByte.offset]), 9);
+        QCOMPARE(int(after[layout::kMissionByte.offset]), 10);
+        QCOMPARE(int(after[layout::kSmallMissionByte.offset]), 11);
+        // The window shows what the file now holds; the refresh after Save searched again.
+        QCOMPARE(preview_->tables().hull_id(71), std::optional<std::uint16_t>(4799));
+        QCOMPARE(preview_->Spin1->value(), 4799);
+        QCOMPARE(preview_->Label1->text(), QStringLiteral("?"));  // no HULL image 4799
+        QCOMPARE(preview_->Label2->text(), QStringLiteral("MAPDEMO.DAT"));
+    }
+
+    void save_of_craft_72_keeps_the_hull_table() {
+        const QByteArray before = read_file(exePath());
+        open();
+        select(72);
+        type_into(preview_->Spin2, QStringLiteral("17510"));
+        click(preview_->Button2);
+        const QByteArray after = read_file(exePath());
+        QCOMPARE(after.mid(layout::kHullTable.offset, 142),
+                 before.mid(layout::kHullTable.offset, 142));
+        QCOMPARE(u16_at(after, layout::kMapTable.offset + 2 * 71), std::uint16_t(17510));
+    }
+
+    void typed_text_is_read_as_a_limited_whole_number_data() {
+        QTest::addColumn<int>("spin");  // 1..5
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("HULL id above 65500") << 1 << "70000" << 65500;
+        QTest::newRow("HULL id of letters") << 1 << "abc" << 0;
+        QTest::newRow("HULL id at the maximum") << 1 << "65500" << 65500;
+        QTest::newRow("MAP id of many digits") << 2 << "99999999999999" << 65500;
+        QTest::newRow("MAP id, digits then letters") << 2 << "12ab" << 0;
+        QTest::newRow("MAP id, negative") << 2 << "-5" << 0;
+        QTest::newRow("BATTLE byte above 255") << 3 << "300" << 255;
+        QTest::newRow("mission byte empty") << 5 << "" << 0;
+    }
+
+    void typed_text_is_read_as_a_limited_whole_number() {
+        QFETCH(int, spin);
+        QFETCH(QString, typed);
+        QFETCH(int, stored);
+        open();
+        select(7);
+        NumberSpin* spins[] = {preview_->Spin1, preview_->Spin2, preview_->Spin3, preview_->Spin4,
+                               preview_->Spin5};
+        type_into(spins[spin - 1], typed);
+        QVERIFY(preview_->Button2->isEnabled());
+        click(preview_->Button2);
+        const QByteArray after = read_file(exePath());
+        const int written = spin == 1   ? u16_at(after, layout::kHullTable.offset + 2 * 6)
+                            : spin == 2 ? u16_at(after, layout::kMapTable.offset + 2 * 6)
+                            : spin == 3 ? std::uint8_t(after[layout::kBattleByte.offset])
+                            : spin == 4 ? std::uint8_t(after[layout::kMissionByte.offset])
+                                        : std::uint8_t(after[layout::kSmallMissionByte.offset]);
+        QCOMPARE(written, stored);
+    }
+
+    void failed_save_tells_and_keeps_the_tables() {
+        open();
+        select(4);
+        const CraftTables before = preview_->tables();
+        type_into(preview_->Spin1, QStringLiteral("4720"));
+        type_into(preview_->Spin3, QStringLiteral("77"));
+        // The executable is gone and a folder stands in its place.
+        const QByteArray exe = read_file(exePath());
+        QVERIFY(QFile::remove(exePath()));
+        QVERIFY(QDir().mkpath(exePath()));
+        click(preview_->Button2);
+        QCOMPARE(prompts_->beeps, 1);
+        QCOMPARE(prompts_->messages.size(), 1);
+        QCOMPARE(prompts_->messages[0].caption, QStringLiteral("Error"));
+        QVERIFY2(prompts_->messages[0].text.contains(QStringLiteral("xwingalliance.exe")),
+                 qPrintable(prompts_->messages[0].text));
+        QVERIFY(preview_->Button2->isEnabled());  // the user may try again
+        QVERIFY(preview_->tables() == before);
+        QCOMPARE(preview_->Spin1->value(), 4720);  // what the user typed stays
+        // With the file back, the same Save goes through.
+        QVERIFY(QDir().rmdir(exePath()));
+        QVERIFY(write_file(exePath(), exe));
+        click(preview_->Button2);
+        QCOMPARE(prompts_->messages.size(), 1);
+        const QByteArray after = read_file(exePath());
+        QCOMPARE(u16_at(after, layout::kHullTable.offset + 2 * 3), std::uint16_t(4720));
+        QCOMPARE(int(after[layout::kBattleByte.offset]), 77);
+        QCOMPARE(preview_->tables().enabled.battle, std::uint8_t(77));
+    }
+
+    void failed_save_in_a_removed_folder() {
+        open();
+        select(4);
+        type_into(preview_->Spin2, QStringLiteral("17503"));
+        QVERIFY(QDir(game_).removeRecursively());
+        click(preview_->Button2);
+        QCOMPARE(prompts_->messages.size(), 1);
+        QCOMPARE(prompts_->messages[0].caption, QStringLiteral("Error"));
+        QVERIFY(prompts_->messages[0].text.contains(QDir::cleanPath(game_)));
+        QVERIFY(!QFile::exists(exePath()));  // nothing created
+        QCOMPARE(preview_->tables().map_id(4), demo::craft_map_id(4));
+    }
+
+    void stepping_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<bool>("plus");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("refreshes");
+        QTest::newRow("- from craft 1 does nothing") << 1 << false << 1 << 0;
+        QTest::newRow("+ from craft 218 does nothing") << 218 << true << 218 << 0;
+        QTest::newRow("+ from craft 1") << 1 << true << 2 << 1;
+        QTest::newRow("- from craft 218") << 218 << false << 217 << 1;
+    }
+
+    void stepping() {
+        QFETCH(int, from);
+        QFETCH(bool, plus);
+        QFETCH(int, to);
+        QFETCH(int, refreshes);
+        open();
+        select(from);
+        const int count = preview_->refreshCount();
+        click(plus ? preview_->SpeedButton3 : preview_->SpeedButton2);
+        QCOMPARE(preview_->ComboBox1->currentIndex(), to - 1);
+        QCOMPARE(preview_->refreshCount(), count + refreshes);
+        QCOMPARE(preview_->Spin2->value(), int(demo::craft_map_id(to)));
+    }
+
+    void choosing_a_craft_in_the_list_refreshes() {
+        open();
+        preview_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(preview_.get()));
+        preview_->ComboBox1->setFocus();
+        QTest::keyClick(preview_->ComboBox1, Qt::Key_Down);
+        QCOMPARE(preview_->ComboBox1->currentIndex(), 1);
+        QCOMPARE(preview_->refreshCount(), 2);
+        QCOMPARE(preview_->Label2->text(), QStringLiteral("MAPDEMO.DAT"));
+    }
+
+    void closing_only_hides_and_nothing_is_read_again() {
+        open();
+        select(9);
+        preview_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(preview_.get()));
+        preview_->close();  // FormClose hides the window, it is not closed
+        QVERIFY(!preview_->isVisible());
+        QVERIFY(write_file(game_ + QStringLiteral("strings.txt"), "!KSPECXW!:Other\r\n"));
+        QVERIFY(QFile::remove(exePath()));
+        preview_->show();
+        QCOMPARE(preview_->ComboBox1->currentIndex(), 8);
+        QCOMPARE(preview_->ComboBox1->itemText(0), QStringLiteral("Craft name 1"));
+        QCOMPARE(preview_->Spin2->value(), int(demo::craft_map_id(9)));
+    }
+};
+
+class WholeNumberTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void read_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lo");
+        QTest::addColumn<int>("hi");
+        QTest::addColumn<int>("value");
+        QTest::newRow("plain") << "123" << 0 << 65500 << 123;
+        QTest::newRow("blanks around") << "  42 " << 0 << 255 << 42;
+        QTest::newRow("plus sign") << "+7" << 0 << 255 << 7;
+        QTest::newRow("above the range") << "65501" << 0 << 65500 << 65500;
+        QTest::newRow("far above, no overflow") << "123456789012345678901" << 0 << 255 << 255;
+        QTest::newRow("below the range") << "-1" << 0 << 255 << 0;
+        QTest::newRow("negative range") << "-50" << -100 << 5 << -50;
+        QTest::newRow("letters") << "x1" << 0 << 255 << 0;
+        QTest::newRow("blank inside") << "1 2" << 0 << 255 << 0;
+        QTest::newRow("sign alone") << "-" << 0 << 255 << 0;
+        QTest::newRow("empty") << "" << 0 << 255 << 0;
+        QTest::newRow("0 outside the range") << "abc" << 10 << 20 << 10;
+    }
+    void read() {
+        QFETCH(QString, text);
+        QFETCH(int, lo);
+        QFETCH(int, hi);
+        QFETCH(int, value);
+        QCOMPARE(wholeNumberInRange(text, lo, hi), value);
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    CraftPreviewTest preview;
+    WholeNumberTest numbers;
+    return QTest::qExec(&preview, argc, argv) | QTest::qExec(&numbers, argc, argv);
+}
+
+#include "craft_preview_test.moc"
