@@ -1,0 +1,83 @@
+#include "library_windows/hull_map_window.h"
+
+#include <QSpinBox>
+#include <algorithm>
+#include <climits>
+
+#include "library/two_byte_codec.h"
+#include "library_windows/hull_map_numbers.h"
+#include "library_windows/picture_images.h"
+
+namespace {
+
+int recordSide(std::uint32_t value) {
+    return int(std::min<std::uint32_t>(value, INT_MAX));
+}
+
+}  // namespace
+
+HullMapWindow::HullMapWindow(const LibraryWindowTraits& traits, const HullMapConstants& constants,
+                             const QString& programFolder, QWidget* parent)
+    : LibraryWindowBase(traits, programFolder, parent), constants_(constants) {}
+
+void HullMapWindow::beginScan() {
+    largestId_ = 0;
+}
+
+HullMapWindow::ListEntry HullMapWindow::listEntry(const morvex::ImageEntry& entry) {
+    const morvex::ImageRecord& record = entry.record;
+    largestId_ = std::max(largestId_, int(record.image_id));
+    morvex::DecodedScreen decoded = morvex::decode_two_byte_list(
+        recordSide(record.block_width), recordSide(record.block_height), constants_.listMask,
+        entry.pixels, entry.palette);
+    // Palette entry 0, unmasked, is the icon's transparent colour (black without a palette).
+    const morvex::Colour fill = entry.palette.empty() ? morvex::kBlack : entry.palette[0];
+    return {{QString::number(record.image_id)},
+            listIcon(std::move(decoded.image), morvex::to_screen(fill))};
+}
+
+void HullMapWindow::endScan() {
+    largestId_ = std::max(largestId_, constants_.idFloor);
+    Spin1->setValue(hull_map::suggestedId(largestId_, constants_.idFloor));
+}
+
+bool HullMapWindow::acceptsNumber(int number) const {
+    return hull_map::acceptsId(number);
+}
+
+morvex::Result<morvex::RenumberOutcome> HullMapWindow::renumber(const PendingRename& rename) {
+    return morvex::renumber_image(libraryFile(), rename.position, std::uint16_t(rename.oldId),
+                                  std::uint16_t(rename.newId));
+}
+
+std::optional<morvex::Bitmap8> HullMapWindow::exportPicture(morvex::ImageEntry& entry) {
+    morvex::Decoded8 decoded = morvex::decode_two_byte_export(
+        recordSide(entry.record.block_width), recordSide(entry.record.block_height),
+        morvex::ColourFunction::GreyLevel, entry.pixels, entry.palette);
+    if (decoded.image.width == 0) {
+        return std::nullopt;
+    }
+    return std::move(decoded.image);
+}
+
+QString HullMapWindow::exportName(const morvex::ImageRecord& record) const {
+    return constants_.exportPrefix +
+           QString::asprintf("%d_%d", int(record.group_id), int(record.image_id)) +
+           QStringLiteral(".bmp");
+}
+
+morvex::Status HullMapWindow::appendImported(const morvex::Bitmap8& picture, int spinValue) {
+    auto encoded = morvex::encode_two_byte(picture, constants_.side, constants_.side);
+    if (!encoded) {
+        return morvex::Status::failure(encoded.error());
+    }
+    morvex::NewImage image;
+    image.image_format = morvex::kFormatTwoByte;
+    image.width = std::uint16_t(constants_.side);
+    image.height = std::uint16_t(constants_.side);
+    image.group_id = constants_.groupId;
+    image.image_id = std::uint16_t(spinValue);
+    image.palette = std::move(encoded->palette);
+    image.pixels = std::move(encoded->pixels);
+    return morvex::append_image(libraryFile(), image);
+}

@@ -1,0 +1,40 @@
+// The one design of the HULL and MAP windows; TfHULL and TfMAP differ only in the traits and
+// in the constants below.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "library/colour.h"
+#include "library_windows/library_window_base.h"
+
+struct HullMapConstants {
+    morvex::Colour listMask = 0;  // channels the list icons keep (two-byte list decoder)
+    int idFloor = 0;              // Add suggests at least this id + 100
+    std::uint16_t groupId = 0;    // group id of a new image entry
+    int side = 0;                 // images are side x side pixels
+    QString exportPrefix;         // below the program folder, e.g. "Output\hull_"
+};
+
+class HullMapWindow : public LibraryWindowBase {
+    Q_OBJECT
+  public:
+    HullMapWindow(const LibraryWindowTraits& traits, const HullMapConstants& constants,
+                  const QString& programFolder, QWidget* parent = nullptr);
+
+    int largestId() const { return largestId_; }
+
+  protected:
+    void beginScan() override;
+    ListEntry listEntry(const morvex::ImageEntry& entry) override;
+    void endScan() override;
+    bool acceptsNumber(int number) const override;
+    morvex::Result<morvex::RenumberOutcome> renumber(const PendingRename& rename) override;
+    std::optional<morvex::Bitmap8> exportPicture(morvex::ImageEntry& entry) override;
+    QString exportName(const morvex::ImageRecord& record) const override;
+    morvex::Status appendImported(const morvex::Bitmap8& picture, int spinValue) override;
+
+  private:
+    HullMapConstants constants_;
+    int largestId_ = 0;
+};

@@ -1,0 +1,422 @@
+#include "library_windows/library_window_base.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTreeWidget>
+#include <utility>
+#include <vector>
+
+#include "library/bmp_file.h"
+#include "library_windows/caption_edit_delegate.h"
+#include "library_windows/caption_panel.h"
+#include "library_windows/export_report.h"
+#include "library_windows/picture_images.h"
+#include "library_windows/swatch_strip.h"
+#include "platform/qt/user_prompts.h"
+#include "platform/windows_path.h"
+
+namespace {
+
+constexpr int kRenameDelayMs = 150;
+const QString kErrorCaption = QStringLiteral("Error");
+
+QString fromStd(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QPushButton* makeButton(const QString& name, const QString& text, QPoint at, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(QRect(at, kButtonSize));
+    return button;
+}
+
+bool acceptsImport(const morvex::BmpFile& file, const QList<QSize>& sizes) {
+    return file.bits_per_pixel == 8 && file.bitmap &&
+           sizes.contains(QSize(file.bitmap->width, file.bitmap->height));
+}
+
+}  // namespace
+
+LibraryWindowBase::LibraryWindowBase(const LibraryWindowTraits& traits,
+                                     const QString& programFolder, QWidget* parent)
+    : LibraryWindow(parent), traits_(traits), programFolder_(programFolder) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    QFont windowFont = font();
+    windowFont.setPointSize(8);
+    windowFont.setBold(true);
+    setFont(windowFont);
+    buildList();
+    buildControls();
+    resize(traits_.windowSize);
+    setMinimumWidth(traits_.minimumWidth);
+}
+
+LibraryWindowBase::~LibraryWindowBase() = default;
+
+void LibraryWindowBase::buildList() {
+    ListView1 = new QTreeWidget(this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setRootIsDecorated(false);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setIconSize(traits_.iconSize);
+    ListView1->setColumnCount(int(traits_.columns.size()));
+    QStringList captions;
+    for (const ListColumn& column : traits_.columns) {
+        captions << column.caption;
+    }
+    ListView1->setHeaderLabels(captions);
+    ListView1->header()->setStretchLastSection(false);
+    for (int i = 0; i < traits_.columns.size(); ++i) {
+        ListView1->setColumnWidth(i, traits_.columns[i].width);
+    }
+    QPalette colours = ListView1->palette();
+    colours.setColor(QPalette::Base, Qt::black);
+    colours.setColor(QPalette::Text, traits_.listTextColour);
+    // The selection stays visible when the list loses focus.
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
+        colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
+    }
+    ListView1->setPalette(colours);
+    QFont listFont = ListView1->font();
+    listFont.setBold(traits_.boldListText);
+    ListView1->setFont(listFont);
+    ListView1->setItemDelegate(new CaptionEditDelegate(
+        [this](const QModelIndex& index, const QString& text) {
+            ListView1Edited(ListView1->topLevelItem(index.row()), text);
+        },
+        ListView1));
+    ListView1->installEventFilter(this);
+    connect(ListView1, &QTreeWidget::itemSelectionChanged, this,
+            &LibraryWindowBase::ListView1SelectItem);
+}
+
+void LibraryWindowBase::buildControls() {
+    Button1 =
+        makeButton(QStringLiteral("Button1"), QStringLiteral("Refresh"), traits_.refreshAt, this);
+    Button2 =
+        makeButton(QStringLiteral("Button2"), QStringLiteral("Export BMP"), traits_.exportAt, this);
+    Button3 =
+        makeButton(QStringLiteral("Button3"), QStringLiteral("Import BMP"), traits_.importAt, this);
+    Button4 = makeButton(QStringLiteral("Button4"), QStringLiteral("<- Add"), traits_.addAt, this);
+    Button2->setEnabled(false);
+    Button3->setEnabled(false);
+    Button4->setEnabled(false);
+    connect(Button1, &QPushButton::clicked, this, &LibraryWindowBase::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &LibraryWindowBase::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &LibraryWindowBase::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &LibraryWindowBase::Button4Click);
+
+    Spin1 = new QSpinBox(this);
+    Spin1->setObjectName(QStringLiteral("Spin1"));
+    Spin1->setGeometry(traits_.spin);
+    Spin1->setRange(traits_.spinMinimum, traits_.spinMaximum);
+    Spin1->setSingleStep(traits_.spinStep);
+    Spin1->setValue(traits_.spinValue);
+    if (auto* line = Spin1->findChild<QLineEdit*>()) {
+        line->setMaxLength(traits_.spinMaxLength);
+    }
+    Spin1->setEnabled(false);
+    connect(Spin1, &QSpinBox::valueChanged, this, &LibraryWindowBase::Spin1Change);
+
+    Panel1 = new CaptionPanel(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(traits_.panel);
+    Panel1->setCaption(traits_.panelCaption);
+    QFont panelFont = font();
+    panelFont.setBold(traits_.boldPanelCaption);
+    Panel1->setFont(panelFont);
+    Image1 = new QLabel(Panel1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(traits_.image);
+    Image1->setScaledContents(true);
+
+    if (traits_.swatchStripAt) {
+        Image2 = new SwatchStrip(this);
+        Image2->setObjectName(QStringLiteral("Image2"));
+        Image2->move(*traits_.swatchStripAt);
+        connect(Image2, &SwatchStrip::released, this, &LibraryWindowBase::Image2MouseUp);
+    }
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    Timer->setInterval(kRenameDelayMs);
+    Timer->setSingleShot(true);
+    connect(Timer, &QTimer::timeout, this, &LibraryWindowBase::TimerTimer);
+}
+
+void LibraryWindowBase::resizeEvent(QResizeEvent* event) {
+    LibraryWindow::resizeEvent(event);
+    const int listHeight = std::max(0, height() - kStatusBarHeight);
+    ListView1->setGeometry(0, 0, traits_.listWidth, listHeight);
+    StatusBar1->setGeometry(0, listHeight, width(), kStatusBarHeight);
+}
+
+void LibraryWindowBase::setLibraryPath(const QString& path) {
+    libraryPath_ = path;
+}
+
+QString LibraryWindowBase::libraryPath() const {
+    return libraryPath_;
+}
+
+std::string LibraryWindowBase::libraryFile() const {
+    return libraryPath_.toStdString();
+}
+
+QString LibraryWindowBase::fileName() const {
+    return fromStd(platform::file_name_part(libraryFile()));
+}
+
+QString LibraryWindowBase::entryCaption(int row, int column) const {
+    const QTreeWidgetItem* item = ListView1->topLevelItem(row);
+    return item ? item->text(column) : QString();
+}
+
+int LibraryWindowBase::idBase(int) const {
+    return 0;
+}
+
+// Refresh: the list is filled in one batch while it does not repaint.
+void LibraryWindowBase::Button1Click() {
+    if (Timer->isActive()) {
+        Timer->stop();
+        writePendingRenames();
+    }
+    ListView1->setUpdatesEnabled(false);
+    ListView1->clear();
+    beginScan();
+    QList<QTreeWidgetItem*> items;
+    const auto header =
+        morvex::visit_entries(libraryFile(), [&](int, const morvex::ImageEntry& entry) {
+            ListEntry shown = listEntry(entry);
+            auto* item = new QTreeWidgetItem(shown.texts);
+            item->setData(0, Qt::DecorationRole, shown.icon);
+            item->setFlags(item->flags() | Qt::ItemIsEditable);
+            items.append(item);
+            return true;
+        });
+    ListView1->addTopLevelItems(items);
+    ListView1->setUpdatesEnabled(true);
+    pictureCount_ = int(items.size());
+    // A library that cannot be read at all is shown empty and read-only.
+    setEditable(header.ok() && header->kind_code == std::uint32_t(traits_.kindCode));
+    StatusBar1->showMessage(QString::asprintf("%d pictures", pictureCount_));
+    endScan();
+    ListView1SelectItem();
+}
+
+void LibraryWindowBase::setEditable(bool editable) {
+    editable_ = editable;
+    Button3->setEnabled(editable);
+    if (editable) {
+        setWindowTitle(traits_.captionPrefix + fileName() + QStringLiteral(")"));
+        return;
+    }
+    setWindowTitle(traits_.captionPrefix + fileName() + QStringLiteral(") readonly"));
+    Button4->setEnabled(false);
+    Spin1->setEnabled(false);
+}
+
+void LibraryWindowBase::ListView1SelectItem() {
+    Button2->setEnabled(!ListView1->selectedItems().isEmpty());
+}
+
+bool LibraryWindowBase::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ListView1 && event->type() == QEvent::KeyRelease &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
+        ListView1KeyUp(Qt::Key_F2);
+        return true;
+    }
+    return LibraryWindow::eventFilter(watched, event);
+}
+
+void LibraryWindowBase::ListView1KeyUp(int key) {
+    if (key != Qt::Key_F2) {
+        return;
+    }
+    for (int row = 0; row < ListView1->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = ListView1->topLevelItem(row);
+        if (item->isSelected()) {
+            if (ListView1Editing(item)) {
+                ListView1->editItem(item, 0);
+            }
+            return;
+        }
+    }
+}
+
+bool LibraryWindowBase::ListView1Editing(QTreeWidgetItem* item) {
+    if (!editable_) {
+        return false;
+    }
+    captionBeforeEdit_ = item->text(0);
+    return true;
+}
+
+void LibraryWindowBase::ListView1Edited(QTreeWidgetItem* item, const QString& text) {
+    if (!item) {
+        return;
+    }
+    bool isNumber = false;
+    const int number = text.toInt(&isNumber);
+    if (!isNumber || !acceptsNumber(number)) {
+        item->setText(0, captionBeforeEdit_);
+        return;
+    }
+    item->setText(0, text);
+    bool oldIsNumber = false;
+    const int oldNumber = captionBeforeEdit_.toInt(&oldIsNumber);
+    if (!oldIsNumber) {
+        return;  // nothing known to rename in the file
+    }
+    const int row = ListView1->indexOfTopLevelItem(item);
+    const int base = idBase(row);
+    pendingRenames_.append(PendingRename{row + 1, oldNumber + base, number + base});
+    if (!Timer->isActive()) {
+        Timer->start();
+    }
+}
+
+// The renames scheduled 150 ms ago. When the file no longer holds the old number at a
+// position, or cannot be written, the list is read again so that it shows the truth.
+void LibraryWindowBase::TimerTimer() {
+    Timer->stop();
+    if (!writePendingRenames()) {
+        Button1Click();
+    }
+}
+
+// True when every pending rename changed the file; a write failure is shown and ends the
+// run.
+bool LibraryWindowBase::writePendingRenames() {
+    const QList<PendingRename> renames = std::exchange(pendingRenames_, {});
+    bool allChanged = true;
+    for (const PendingRename& rename : renames) {
+        const auto outcome = renumber(rename);
+        if (!outcome) {
+            platform::beepAndTell(this, fromStd(outcome.error()), kErrorCaption);
+            return false;
+        }
+        allChanged = allChanged && *outcome == morvex::RenumberOutcome::Changed;
+    }
+    return allChanged;
+}
+
+// Export BMP: every selected entry that decodes is written below the program folder.
+void LibraryWindowBase::Button2Click() {
+    auto walker = morvex::EntryWalker::open(libraryFile());
+    if (!walker) {
+        platform::beepAndTell(this, fromStd(walker.error()), kErrorCaption);
+        return;
+    }
+    ExportReport report;
+    std::vector<bool> reached(std::size_t(ListView1->topLevelItemCount()), false);
+    while (const auto walked = walker->next()) {
+        QTreeWidgetItem* item = ListView1->topLevelItem(walked->ordinal - 1);
+        if (!item || !item->isSelected()) {
+            continue;
+        }
+        reached[std::size_t(walked->ordinal - 1)] = true;
+        auto entry = walker->read_palette_and_pixels();
+        const auto picture = entry ? exportPicture(*entry) : std::nullopt;
+        const QString name = exportName(walked->record);
+        if (!picture || name.isEmpty()) {
+            report.undecoded << item->text(0);
+            continue;
+        }
+        const std::string path = platform::native_path((programFolder_ + name).toStdString());
+        if (morvex::write_bmp_file(path, *picture)) {
+            ++report.written;
+        } else {
+            report.unwritten << fromStd(path);
+        }
+    }
+    // Selected entries that the file no longer holds (it changed since Refresh, or an entry
+    // before them is damaged).
+    for (std::size_t row = 0; row < reached.size(); ++row) {
+        QTreeWidgetItem* item = ListView1->topLevelItem(int(row));
+        if (!reached[row] && item->isSelected()) {
+            report.undecoded << item->text(0);
+        }
+    }
+    platform::beepAndTell(this, report.message(), QStringLiteral("Export"));
+}
+
+// Import BMP: an 8-bit bitmap of one of the kind's sizes becomes the imported picture.
+void LibraryWindowBase::Button3Click() {
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("Open BMP");
+    request.filter = QStringLiteral("Bitmaps (*.bmp)|*.bmp");
+    request.defaultSuffix = QStringLiteral("bmp");
+    request.initialFolder = fromStd(platform::folder_part(lastImportFile_.toStdString()));
+    request.fileName = fromStd(platform::file_name_part(lastImportFile_.toStdString()));
+    const std::optional<QString> chosen = platform::prompts().openFile(this, request);
+    if (!chosen) {
+        return;
+    }
+    lastImportFile_ = *chosen;
+    Button4->setEnabled(false);
+    Spin1->setEnabled(false);
+    importedPicture_.reset();
+    auto file = morvex::read_bmp_file(chosen->toStdString());
+    if (!file) {
+        return;  // not a bitmap at all: nothing to say
+    }
+    if (!acceptsImport(*file, traits_.importSizes)) {
+        platform::beepAndTell(this, traits_.importErrorText, QStringLiteral("Format error"));
+        return;
+    }
+    importedPicture_ = std::move(*file->bitmap);
+    Button4->setEnabled(true);
+    Spin1->setEnabled(true);
+    showImported(*importedPicture_);
+}
+
+void LibraryWindowBase::showImported(const morvex::Bitmap8& picture) {
+    Image1->setPixmap(QPixmap::fromImage(paletteImage(picture)));
+}
+
+void LibraryWindowBase::Spin1Change() {
+    if (!traits_.spinValueGatesAdd || !Spin1->isEnabled()) {
+        return;
+    }
+    const int value = Spin1->value();
+    Button4->setEnabled(value % traits_.spinStep == 0 && value >= Spin1->minimum() &&
+                        value <= Spin1->maximum());
+}
+
+// <- Add: the imported picture goes to the end of the library; the list then shows the file.
+void LibraryWindowBase::Button4Click() {
+    Image1->clear();
+    Spin1->setEnabled(false);
+    Button4->setEnabled(false);
+    if (!importedPicture_ || !editable_) {
+        return;
+    }
+    const morvex::Status written = appendImported(*importedPicture_, Spin1->value());
+    if (!written) {
+        platform::beepAndTell(this, fromStd(written.error()), kErrorCaption);
+    }
+    Button1Click();
+}
+
+void LibraryWindowBase::Image2MouseUp(int x) {
+    if (const std::optional<QColor> colour = SwatchStrip::colourAt(x)) {
+        Panel1->setBackgroundColour(*colour);
+    }
+}

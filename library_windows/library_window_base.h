@@ -1,0 +1,155 @@
+// What the four library windows (TfHULL, TfMAP, TfSHIP, TfMIS) have in common.
+//
+// LibraryWindowBase builds the shared controls from a LibraryWindowTraits value and runs the
+// shared behaviour: Refresh fills the list in one batch, F2 renames an entry's number through
+// the 150 ms one-shot Timer, Export BMP writes the selected pictures below the program folder,
+// Import BMP asks for a bitmap (the dialog remembers the file it returned last), "<- Add"
+// appends the imported picture and refreshes, and the swatch strip colours Panel1.
+//
+// A new kind plugs in by deriving from this class, passing its traits to the constructor and
+// implementing the per-kind steps below (each small):
+//   beginScan / listEntry / endScan   what an entry looks like in the list, and the number
+//                                     that Spin1 suggests after Refresh;
+//   acceptsNumber / idBase / renumber which edited numbers are taken, how a shown number maps
+//                                     to the stored one, and which renumbering writes it;
+//   exportPicture / exportName        how an entry decodes for export and its file name;
+//   showImported                      (optional) how the preview shows an accepted import;
+//   appendImported                    encode the imported picture and write it to the file.
+// Then add one line to createLibraryWindow() in library_window_factory.cpp.
+//
+// Failures are never silent: a library that cannot be written shows an "Error" message that
+// names the file, after which the list is refreshed so that it shows what the file holds.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
+
+#include "library/bitmap.h"
+#include "library/container.h"
+#include "library/result.h"
+#include "library_windows/library_window.h"
+#include "library_windows/library_window_traits.h"
+
+class CaptionPanel;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QStatusBar;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+class SwatchStrip;
+
+// A rename that an accepted caption edit schedules for the next Timer tick.
+struct PendingRename {
+    int position = 0;  // 1-based list position = ordinal of the image entry
+    int oldId = -1;    // the number stored now (image id or ship group id)
+    int newId = -1;
+};
+
+class LibraryWindowBase : public LibraryWindow {
+    Q_OBJECT
+  public:
+    LibraryWindowBase(const LibraryWindowTraits& traits, const QString& programFolder,
+                      QWidget* parent = nullptr);
+    ~LibraryWindowBase() override;
+
+    void setLibraryPath(const QString& path) override;
+    QString libraryPath() const override;
+
+    const LibraryWindowTraits& traits() const { return traits_; }
+    bool isEditable() const { return editable_; }
+    int pictureCount() const { return pictureCount_; }
+    // Accepted edits not yet written, oldest first. The tick 150 ms after the first of them
+    // writes them all, in order, so that a quick second edit does not drop the first.
+    const QList<PendingRename>& pendingRenames() const { return pendingRenames_; }
+    const std::optional<morvex::Bitmap8>& importedPicture() const { return importedPicture_; }
+
+  public slots:
+    void Button1Click() override;  // Refresh
+    void Button2Click();           // Export BMP
+    void Button3Click();           // Import BMP
+    void Button4Click();           // <- Add
+    void Spin1Change();
+    void TimerTimer();
+    void ListView1SelectItem();
+    void Image2MouseUp(int x);
+
+  public:
+    void ListView1KeyUp(int key);
+    bool ListView1Editing(QTreeWidgetItem* item);
+    void ListView1Edited(QTreeWidgetItem* item, const QString& text);
+
+  protected:
+    // One list entry: the texts of its columns and its icon.
+    struct ListEntry {
+        QStringList texts;
+        QImage icon;
+    };
+
+    // Refresh: beginScan() once, listEntry() for each image entry in file order (it also
+    // notes the largest numbers met), endScan() after the list is filled.
+    virtual void beginScan() = 0;
+    virtual ListEntry listEntry(const morvex::ImageEntry& entry) = 0;
+    virtual void endScan() = 0;
+
+    // Renaming: whether a number typed into an entry's caption is taken; what to add to the
+    // shown numbers of the entry at row (0-based) to get the stored ones; the write itself.
+    virtual bool acceptsNumber(int number) const = 0;
+    virtual int idBase(int row) const;
+    virtual morvex::Result<morvex::RenumberOutcome> renumber(const PendingRename& rename) = 0;
+
+    // Export: the entry decoded into an 8-bit bitmap, or nothing when it does not decode; and
+    // the file name below the program folder, Windows style ("Output\hull_26000_4700.bmp").
+    virtual std::optional<morvex::Bitmap8> exportPicture(morvex::ImageEntry& entry) = 0;
+    virtual QString exportName(const morvex::ImageRecord& record) const = 0;
+
+    // Import: shows an accepted picture in the preview. The default stretches it into Image1.
+    virtual void showImported(const morvex::Bitmap8& picture);
+
+    // Add: encodes the imported picture and writes it into the library under the number that
+    // Spin1 shows.
+    virtual morvex::Status appendImported(const morvex::Bitmap8& picture, int spinValue) = 0;
+
+    std::string libraryFile() const;  // the library path for the container's functions
+    QString programFolder() const { return programFolder_; }
+    QString fileName() const;  // the library's file name without its folder
+
+    // The text of column 0 of the entry at row, empty when there is none.
+    QString entryCaption(int row, int column = 0) const;
+
+    QTreeWidget* ListView1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QPushButton* Button4 = nullptr;
+    CaptionPanel* Panel1 = nullptr;
+    QLabel* Image1 = nullptr;
+    QSpinBox* Spin1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QTimer* Timer = nullptr;
+    SwatchStrip* Image2 = nullptr;  // SHIP and BATTLE/MISSION only
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void buildControls();
+    void buildList();
+    void setEditable(bool editable);
+    bool writePendingRenames();
+
+    LibraryWindowTraits traits_;
+    QString programFolder_;
+    QString libraryPath_;
+    bool editable_ = false;
+    int pictureCount_ = 0;
+    QList<PendingRename> pendingRenames_;
+    QString captionBeforeEdit_;
+    std::optional<morvex::Bitmap8> importedPicture_;
+    QString lastImportFile_;  // what the Import dialog returned last
+};

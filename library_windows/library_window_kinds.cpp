@@ -1,0 +1,138 @@
+#include "library_windows/library_window_kinds.h"
+
+namespace {
+
+const QColor kLime(0, 255, 0);
+const QColor kYellow(255, 255, 0);
+const QColor kLightBlue(128, 128, 255);
+
+LibraryWindowTraits makeHull() {
+    LibraryWindowTraits t;
+    t.kindCode = 1;
+    t.captionPrefix = QStringLiteral("HULL (");
+    t.windowSize = QSize(225, 339);
+    t.minimumWidth = 225;
+    t.listWidth = 113;
+    t.columns = {{QStringLiteral("hulls"), 95}};
+    t.listTextColour = kLime;
+    t.iconSize = QSize(32, 32);
+    t.refreshAt = QPoint(120, 16);
+    t.exportAt = QPoint(120, 56);
+    t.importAt = QPoint(120, 96);
+    t.spin = QRect(120, 216, 81, 22);
+    t.spinMinimum = 0;
+    t.spinMaximum = 65500;
+    t.spinStep = 100;
+    t.spinMaxLength = 5;
+    t.spinValue = 0;
+    t.spinValueGatesAdd = true;
+    t.addAt = QPoint(120, 248);
+    t.panel = QRect(120, 128, 81, 81);
+    t.panelCaption = QStringLiteral("32 x 32");
+    t.boldPanelCaption = true;
+    t.image = QRect(8, 8, 64, 64);
+    t.importSizes = {QSize(32, 32)};
+    t.importErrorText = QStringLiteral("Must be a valid 32 x 32 x 256 BMP");
+    return t;
+}
+
+LibraryWindowTraits makeMap() {
+    LibraryWindowTraits t = makeHull();
+    t.kindCode = 2;
+    t.captionPrefix = QStringLiteral("MAP (");
+    t.windowSize = QSize(225, 378);
+    t.columns = {{QStringLiteral("maps"), 95}};
+    t.listTextColour = kYellow;
+    t.iconSize = QSize(16, 16);
+    t.spin = QRect(120, 184, 81, 22);
+    t.addAt = QPoint(120, 216);
+    t.panel = QRect(136, 128, 49, 49);
+    t.panelCaption = QStringLiteral("16x16");
+    t.boldPanelCaption = false;
+    t.image = QRect(8, 8, 32, 32);
+    t.importSizes = {QSize(16, 16)};
+    t.importErrorText = QStringLiteral("Must be a valid 16 x 16 x 256 BMP");
+    return t;
+}
+
+LibraryWindowTraits makeShip() {
+    LibraryWindowTraits t;
+    t.kindCode = 3;
+    t.captionPrefix = QStringLiteral("SHIP (");
+    t.windowSize = QSize(411, 416);
+    t.minimumWidth = 394;
+    t.listWidth = 177;
+    t.columns = {{QStringLiteral("ships"), 159}};
+    t.listTextColour = kLightBlue;
+    t.iconSize = QSize(90, 90);
+    t.refreshAt = QPoint(184, 24);
+    t.exportAt = QPoint(184, 56);
+    t.importAt = QPoint(184, 88);
+    t.spin = QRect(296, 56, 81, 22);
+    t.spinMinimum = 20001;
+    t.spinMaximum = 20254;
+    t.spinStep = 1;
+    t.spinMaxLength = 5;
+    t.spinValue = 20001;
+    t.spinValueGatesAdd = false;
+    t.addAt = QPoint(296, 88);
+    t.panel = QRect(184, 120, 197, 197);
+    t.panelCaption = QStringLiteral("180 x 180");
+    t.image = QRect(8, 8, 180, 180);
+    t.swatchStripAt = QPoint(184, 320);
+    t.importSizes = {QSize(180, 180)};
+    t.importErrorText = QStringLiteral("Must be a valid 180 x 180 x 256 BMP");
+    return t;
+}
+
+LibraryWindowTraits makeMission() {
+    LibraryWindowTraits t;
+    t.kindCode = 4;
+    t.captionPrefix = QStringLiteral("MISSION (");
+    t.windowSize = QSize(514, 448);
+    t.minimumWidth = 0;
+    t.listWidth = 257;
+    t.columns = {{QStringLiteral("Battle / Mission"), 160}, {QStringLiteral("Type"), 79}};
+    t.listTextColour = kLightBlue;
+    t.iconSize = QSize(105, 105);
+    t.refreshAt = QPoint(264, 24);
+    t.exportAt = QPoint(264, 56);
+    t.importAt = QPoint(264, 88);
+    t.spin = QRect(366, 56, 81, 22);
+    t.spinMinimum = 0;
+    t.spinMaximum = 999;
+    t.spinStep = 1;
+    t.spinMaxLength = 3;
+    t.spinValue = 0;
+    t.spinValueGatesAdd = false;
+    t.addAt = QPoint(366, 88);
+    t.panel = QRect(264, 120, 223, 221);
+    t.panelCaption = QStringLiteral("510x260  260x260 100x75");
+    t.image = QRect(8, 8, 204, 204);
+    t.swatchStripAt = QPoint(264, 352);
+    t.importSizes = {QSize(510, 260), QSize(260, 260), QSize(100, 75)};
+    t.importErrorText = QStringLiteral("Need a 510x260 or 260x260 or 100x75 BMP");
+    return t;
+}
+
+}  // namespace
+
+const LibraryWindowTraits& hullTraits() {
+    static const LibraryWindowTraits traits = makeHull();
+    return traits;
+}
+
+const LibraryWindowTraits& mapTraits() {
+    static const LibraryWindowTraits traits = makeMap();
+    return traits;
+}
+
+const LibraryWindowTraits& shipTraits() {
+    static const LibraryWindowTraits traits = makeShip();
+    return traits;
+}
+
+const LibraryWindowTraits& missionTraits() {
+    static const LibraryWindowTraits traits = makeMission();
+    return traits;
+}

@@ -1,0 +1,16 @@
+#include "library_windows/tf_map.h"
+
+#include "library/dat_records.h"
+#include "library/two_byte_codec.h"
+#include "library_windows/library_window_kinds.h"
+
+namespace {
+
+HullMapConstants mapConstants() {
+    return {morvex::kMapListMask, 17400, morvex::kMapGroupId, 16, QStringLiteral("Output\\map_")};
+}
+
+}  // namespace
+
+TfMAP::TfMAP(const QString& programFolder, QWidget* parent)
+    : HullMapWindow(mapTraits(), mapConstants(), programFolder, parent) {}

@@ -1,0 +1,193 @@
+// The small pieces the library windows share: number rules, the export message, picture
+// conversions and the swatch strip.
+#include <QSignalSpy>
+#include <QTest>
+
+#include "library_windows/export_report.h"
+#include "library_windows/hull_map_numbers.h"
+#include "library_windows/library_window_kinds.h"
+#include "library_windows/picture_images.h"
+#include "library_windows/swatch_strip.h"
+
+Q_DECLARE_METATYPE(const LibraryWindowTraits*)
+
+class LibraryWindowPartsTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void hullMapIdsTakenByARename_data() {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("zero") << 0 << true;
+        QTest::newRow("a multiple") << 4700 << true;
+        QTest::newRow("the top") << 65500 << true;
+        QTest::newRow("past the top") << 65600 << false;
+        QTest::newRow("not a multiple") << 4750 << false;
+        QTest::newRow("negative multiple") << -100 << false;
+        QTest::newRow("one") << 1 << false;
+    }
+    void hullMapIdsTakenByARename() {
+        QFETCH(int, id);
+        QFETCH(bool, taken);
+        QCOMPARE(hull_map::acceptsId(id), taken);
+    }
+
+    void hullMapSuggestedIds_data() {
+        QTest::addColumn<int>("largest");
+        QTest::addColumn<int>("floor");
+        QTest::addColumn<int>("suggested");
+        QTest::newRow("nothing yet") << 0 << 4600 << 4700;
+        QTest::newRow("below the floor") << 4200 << 4600 << 4700;
+        QTest::newRow("at the floor") << 4600 << 4600 << 4700;
+        QTest::newRow("above the floor") << 5000 << 4600 << 5100;
+        QTest::newRow("not a multiple") << 4650 << 4600 << 4750;
+        QTest::newRow("MAP floor") << 0 << 17400 << 17500;
+        QTest::newRow("at the top") << 65500 << 4600 << 65500;
+        QTest::newRow("largest 16-bit id") << 65535 << 4600 << 65500;
+    }
+    void hullMapSuggestedIds() {
+        QFETCH(int, largest);
+        QFETCH(int, floor);
+        QFETCH(int, suggested);
+        QCOMPARE(hull_map::suggestedId(largest, floor), suggested);
+    }
+
+    void exportMessages_data() {
+        QTest::addColumn<int>("written");
+        QTest::addColumn<QStringList>("unwritten");
+        QTest::addColumn<QStringList>("undecoded");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("all written") << 3 << QStringList() << QStringList() << "Picture exported";
+        QTest::newRow("one file not written")
+            << 2 << QStringList{"/o/hull_1_2.bmp"} << QStringList()
+            << "2 of 3 pictures exported.\n\nCould not write:\n/o/hull_1_2.bmp";
+        QTest::newRow("nothing written")
+            << 0 << QStringList{"/o/a.bmp", "/o/b.bmp"} << QStringList{"20001"}
+            << "0 of 3 pictures exported.\n\nCould not write:\n/o/a.bmp\n/o/b.bmp"
+               "\n\nCould not decode:\n20001";
+    }
+    void exportMessages() {
+        QFETCH(int, written);
+        QFETCH(QStringList, unwritten);
+        QFETCH(QStringList, undecoded);
+        QFETCH(QString, message);
+        const ExportReport report{written, unwritten, undecoded};
+        QCOMPARE(report.message(), message);
+        QCOMPARE(report.complete(), unwritten.isEmpty() && undecoded.isEmpty());
+    }
+
+    void listIconMakesTheTransparentColourClear() {
+        morvex::ScreenImage decoded(2, 2, 0xFF000000u);
+        decoded.at(1, 0) = 0xFF00FF00u;
+        decoded.at(0, 1) = 0xFF010203u;
+        const QImage icon = listIcon(std::move(decoded), 0xFF010203u);
+        QCOMPARE(icon.size(), QSize(2, 2));
+        QCOMPARE(uint(icon.pixel(0, 0)), 0xFF000000u);
+        QCOMPARE(uint(icon.pixel(1, 0)), 0xFF00FF00u);
+        QCOMPARE(uint(icon.pixel(0, 1)), 0u);
+        const QImage opaque = listIcon(morvex::ScreenImage(3, 1, 0xFF102030u), std::nullopt);
+        QCOMPARE(uint(opaque.pixel(2, 0)), 0xFF102030u);
+        QVERIFY(listIcon(morvex::ScreenImage(), 0u).isNull());
+    }
+
+    void paletteImageShowsThePalette() {
+        morvex::Bitmap8 bitmap(3, 2,
+                               {morvex::make_colour(255, 0, 0), morvex::make_colour(0, 0, 255)});
+        bitmap.at(1, 0) = 1;
+        bitmap.at(2, 1) = 7;  // past the palette: black
+        const QImage image = paletteImage(bitmap);
+        QCOMPARE(image.size(), QSize(3, 2));
+        QCOMPARE(image.pixelColor(0, 0), QColor(255, 0, 0));
+        QCOMPARE(image.pixelColor(1, 0), QColor(0, 0, 255));
+        QCOMPARE(image.pixelColor(2, 1), QColor(0, 0, 0));
+        const QImage clear = transparentBackgroundImage(bitmap);
+        QCOMPARE(qAlpha(clear.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(clear.pixel(2, 0)), 0);
+        QCOMPARE(clear.pixelColor(1, 0), QColor(0, 0, 255));
+        QCOMPARE(clear.pixelColor(2, 1), QColor(0, 0, 0));
+    }
+
+    void swatchChosenByReleasePoint_data() {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<QColor>("colour");  // invalid: nothing chosen
+        QTest::newRow("left line") << 0 << QColor(255, 0, 0);
+        QTest::newRow("red") << 31 << QColor(255, 0, 0);
+        QTest::newRow("green line") << 32 << QColor(0, 255, 0);
+        QTest::newRow("green") << 40 << QColor(0, 255, 0);
+        QTest::newRow("blue") << 64 << QColor(0, 0, 255);
+        QTest::newRow("black") << 100 << QColor(0, 0, 0);
+        QTest::newRow("silver") << 150 << QColor(192, 192, 192);
+        QTest::newRow("white") << 191 << QColor(255, 255, 255);
+        QTest::newRow("last column") << 192 << QColor();
+        QTest::newRow("right of the strip") << 400 << QColor();
+        QTest::newRow("left of the strip") << -3 << QColor();
+    }
+    void swatchChosenByReleasePoint() {
+        QFETCH(int, x);
+        QFETCH(QColor, colour);
+        const std::optional<QColor> chosen = SwatchStrip::colourAt(x);
+        QCOMPARE(chosen.has_value(), colour.isValid());
+        if (chosen) {
+            QCOMPARE(*chosen, colour);
+        }
+    }
+
+    void swatchStripPicture() {
+        const QImage picture = SwatchStrip::stripPicture();
+        QCOMPARE(picture.size(), QSize(193, 32));
+        for (int x = 0; x <= 192; x += 32) {
+            for (int y = 0; y < 32; ++y) {
+                QCOMPARE(picture.pixelColor(x, y), QColor(Qt::black));
+            }
+        }
+        for (int x = 0; x < 193; ++x) {
+            QCOMPARE(picture.pixelColor(x, 0), QColor(Qt::black));
+            QCOMPARE(picture.pixelColor(x, 31), QColor(Qt::black));
+        }
+        QCOMPARE(picture.pixelColor(1, 1), QColor(255, 0, 0));
+        QCOMPARE(picture.pixelColor(191, 30), QColor(255, 255, 255));
+    }
+
+    void swatchStripReportsReleases() {
+        SwatchStrip strip;
+        strip.show();
+        QSignalSpy released(&strip, &SwatchStrip::released);
+        QTest::mouseClick(&strip, Qt::RightButton, {}, QPoint(40, 10));
+        QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(100, 20));
+        QCOMPARE(released.size(), 2);
+        QCOMPARE(released[0][0].toInt(), 40);
+        QCOMPARE(released[1][0].toInt(), 100);
+        QCOMPARE(strip.cursor().shape(), Qt::PointingHandCursor);
+    }
+
+    // Each kind's window lives in its own rectangle: the controls fit inside the window and
+    // right of the list, and Spin1 starts inside its range.
+    void kindsAreLaidOutConsistently_data() {
+        QTest::addColumn<const LibraryWindowTraits*>("traits");
+        QTest::newRow("HULL") << &hullTraits();
+        QTest::newRow("MAP") << &mapTraits();
+        QTest::newRow("SHIP") << &shipTraits();
+        QTest::newRow("MISSION") << &missionTraits();
+    }
+    void kindsAreLaidOutConsistently() {
+        QFETCH(const LibraryWindowTraits*, traits);
+        const QRect client(QPoint(0, 0), traits->windowSize);
+        const QRect right(traits->listWidth, 0, client.width() - traits->listWidth,
+                          client.height() - kStatusBarHeight);
+        for (QPoint at : {traits->refreshAt, traits->exportAt, traits->importAt, traits->addAt}) {
+            QVERIFY(right.contains(QRect(at, kButtonSize)));
+        }
+        QVERIFY(right.contains(traits->spin));
+        QVERIFY(right.contains(traits->panel));
+        QVERIFY(QRect(QPoint(0, 0), traits->panel.size()).contains(traits->image));
+        QVERIFY(traits->spinValue >= traits->spinMinimum);
+        QVERIFY(traits->spinValue <= traits->spinMaximum);
+        QVERIFY(traits->captionPrefix.endsWith(" ("));
+        QVERIFY(!traits->importSizes.isEmpty());
+        if (traits->swatchStripAt) {
+            QVERIFY(right.contains(QRect(*traits->swatchStripAt, QSize(193, 32))));
+        }
+    }
+};
+
+QTEST_MAIN(LibraryWindowPartsTest)
+#include "library_window_parts_test.moc"
