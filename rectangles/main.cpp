@@ -6,7 +6,7 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Sigilmark 0.1"));
+    QApplication::setApplicationName(QString::fromLatin1(sigilmark::kApplicationTitle));
     sigilmark::TMaster master(platform::read_game_executable_entry());
     master.show();
     return application.exec();

@@ -1,6 +1,5 @@
 #include "rectangles/master_window.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
 #include <QImageReader>
@@ -161,7 +160,7 @@ bool TMaster::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMaster::FormCreate(const platform::RegistryText& gameEntry) {
-    setWindowTitle(QLatin1Char(' ') + QApplication::applicationName());
+    setWindowTitle(QLatin1Char(' ') + QString::fromLatin1(kApplicationTitle));
     rect_ = IconRect{};
     gameFolder_ = game_folder_from_entry(gameEntry);
 }

@@ -21,6 +21,9 @@ class QToolButton;
 
 namespace sigilmark {
 
+// The application title; the window's caption is a blank followed by it.
+inline constexpr char kApplicationTitle[] = "Sigilmark 0.1";
+
 class SheetImage;
 
 class TMaster final : public QWidget {

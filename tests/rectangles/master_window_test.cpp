@@ -142,8 +142,6 @@ class TestMaster : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase() { QApplication::setApplicationName(QStringLiteral("Sigilmark 0.1")); }
-
     void startsEmptyWithOnlyTheOpenButtons();
     void controlsSitAtTheirPlaces_data();
     void controlsSitAtTheirPlaces();
