@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# Builds the core (library/), the non-Qt platform layer, morvex-cli and their GoogleTest tests
+# as 64-bit Windows executables with MinGW-w64, runs every test executable under Wine in a
+# throwaway prefix, and checks that morvex-cli.exe under Wine writes the same bytes as the
+# Linux morvex-cli. Any failure fails the script.
+#
+#   scripts/windows-tests.sh
+#
+# Environment: MORVEX_MINGW_BUILD (build folder, default build-mingw), MORVEX_LINUX_CLI (a Linux
+# morvex-cli to compare with; default build/cli/morvex-cli when present, else one is built in
+# the build folder).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+started=$SECONDS
+
+scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine64 wine
+
+build=${MORVEX_MINGW_BUILD:-$root/build-mingw}
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+jobs=$(nproc)
+
+# GoogleTest from the sources of Debian's googletest package, built with the same toolchain and
+# installed inside the build folder.
+gtest_prefix=$build/googletest-prefix
+if [ ! -f "$gtest_prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
+    echo "== GoogleTest for Windows"
+    cmake -S /usr/src/googletest -B "$build/googletest" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$gtest_prefix" >/dev/null
+    cmake --build "$build/googletest" -j "$jobs" >/dev/null
+    cmake --install "$build/googletest" >/dev/null
+fi
+
+# Without Qt the tree holds library/, platform/ (less platform/qt/), cli/ and their tests, and
+# tests/windows/: "all" is what is needed.
+echo "== Windows build"
+cmake -S . -B "$build/main" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DMORVEX_WITH_QT=OFF -DGTest_ROOT="$gtest_prefix" >/dev/null
+cmake --build "$build/main" -j "$jobs"
+built=$SECONDS
+
+# A throwaway Wine prefix: no dialogs (no Mono or Gecko installer), no debug output, no display
+# (Wine's null display driver stands in for one, so windows exist without X).
+WINEPREFIX=$(mktemp -d /tmp/morvex-wine.XXXXXX)
+export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+scratch=$(mktemp -d /tmp/morvex-cli-compare.XXXXXX)
+cleanup() {
+    wineserver -k >/dev/null 2>&1 || true
+    rm -rf "$WINEPREFIX" "$scratch"
+}
+trap cleanup EXIT
+echo "== Wine prefix $WINEPREFIX"
+wine wineboot -i >/dev/null 2>&1 || true
+wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f >/dev/null 2>&1
+wine cmd /c ver >/dev/null 2>&1 || {
+    echo "Wine does not start programs in $WINEPREFIX" >&2
+    exit 1
+}
+
+# Runs one morvex-cli command with both programs, each in its own folder, and compares exit
+# codes and printed text (a Windows console program may end its lines with CR LF).
+run_both() {
+    local linux_status=0 windows_status=0
+    (cd "$cli_folder/linux" && "$linux_cli" "$@") >"$cli_folder/linux.out" 2>/dev/null ||
+        linux_status=$?
+    (cd "$cli_folder/windows" && wine "$windows_cli" "$@") >"$cli_folder/windows.out" \
+        2>/dev/null || windows_status=$?
+    if [ "$linux_status" -ne "$windows_status" ]; then
+        echo "morvex-cli $*: exit $linux_status on Linux, $windows_status under Wine" >&2
+        return 1
+    fi
+    if ! cmp -s <(tr -d '\r' <"$cli_folder/linux.out") <(tr -d '\r' <"$cli_folder/windows.out"); then
+        echo "morvex-cli $*: printed text differs" >&2
+        diff <(tr -d '\r' <"$cli_folder/linux.out") <(tr -d '\r' <"$cli_folder/windows.out") |
+            head -20 >&2
+        return 1
+    fi
+    echo "  morvex-cli $*: same (exit $linux_status)"
+}
+
+# The same files in both folders, compared byte for byte.
+same_files() {
+    local name listed ok=0
+    listed=$(cd "$cli_folder/linux" && find . -type f | sort)
+    if [ "$listed" != "$(cd "$cli_folder/windows" && find . -type f | sort)" ]; then
+        echo "morvex-cli: the two runs made different files" >&2
+        diff <(echo "$listed") <(cd "$cli_folder/windows" && find . -type f | sort) >&2 || true
+        return 1
+    fi
+    while IFS= read -r name; do
+        cmp "$cli_folder/linux/$name" "$cli_folder/windows/$name" || ok=1
+    done <<<"$listed"
+    [ "$ok" -eq 0 ] && echo "  $(wc -l <<<"$listed") files byte-identical"
+    return "$ok"
+}
+
+# The image id of the first entry that `morvex-cli list FILE` prints (7th field of line 2).
+first_image_id() {
+    (cd "$cli_folder/linux" && "$linux_cli" list "$1") | sed -n '2p' | cut -f7
+}
+
+compare_cli() {
+    linux_cli=$1
+    windows_cli=$2
+    cli_folder=$3
+    mkdir -p "$cli_folder/linux" "$cli_folder/windows"
+    local usage kind ok=0
+    usage=$("$linux_cli" 2>&1 || true)
+    for kind in hull map ship mission; do
+        run_both create "$kind" "new_$kind.dat" || ok=1
+        run_both identify "$kind" "new_$kind.dat" || ok=1
+        run_both identify hull "new_$kind.dat" || ok=1
+        run_both list "new_$kind.dat" || ok=1
+    done
+    run_both list missing.dat || ok=1
+    run_both renumber hull new_hull.dat 1 4700 4800 || ok=1
+    if grep -q demo-game <<<"$usage"; then
+        run_both demo-game game || ok=1
+        local library id
+        while IFS= read -r library; do
+            run_both list "$library" || ok=1
+        done < <(cd "$cli_folder/linux" && find game -iname '*.dat' | sort)
+        library=$(cd "$cli_folder/linux" && find game -iname '*.dat' | sort | head -1)
+        id=$(first_image_id "$library")
+        if [ -n "$id" ]; then
+            for kind in hull map mission; do
+                if (cd "$cli_folder/linux" && "$linux_cli" identify "$kind" "$library") >/dev/null; then
+                    run_both renumber "$kind" "$library" 1 "$id" 4999 || ok=1
+                fi
+            done
+        fi
+    fi
+    same_files || ok=1
+    return "$ok"
+}
+
+# Every GoogleTest executable of the build's tests/ folders (helper programs end in _probe).
+passed=0
+failed=0
+failed_programs=()
+while IFS= read -r program; do
+    name=$(basename "$program")
+    echo "== $name (Wine)"
+    log="$scratch/$name.log"
+    status=0
+    (cd "$(dirname "$program")" && wine "./$name") 2>&1 | tr -d '\r' | tee "$log" || status=1
+    ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\{0,1\} from .* ran\..*/\1/p' "$log" | tail -1)
+    failures=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\{0,1\}, listed below.*/\1/p' "$log" | tail -1)
+    ran=${ran:-0}
+    failures=${failures:-0}
+    passed=$((passed + ran - failures))
+    failed=$((failed + failures))
+    if [ "$status" -ne 0 ] || [ "$ran" -eq 0 ]; then
+        failed_programs+=("$name")
+        [ "$failures" -gt 0 ] || failed=$((failed + 1))
+    fi
+done < <(find "$build/main/tests" -name '*.exe' ! -name '*_probe.exe' | sort)
+tested=$SECONDS
+
+# morvex-cli.exe under Wine against the Linux morvex-cli: the same commands in two folders, then
+# every file compared with cmp and every printed text compared without carriage returns.
+linux_cli=${MORVEX_LINUX_CLI:-}
+if [ -z "$linux_cli" ]; then
+    if [ -x "$root/build/cli/morvex-cli" ]; then
+        linux_cli=$root/build/cli/morvex-cli
+    else
+        echo "== Linux morvex-cli"
+        cmake -S . -B "$build/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVEX_WITH_QT=OFF \
+            -DMORVEX_TESTS=OFF >/dev/null
+        cmake --build "$build/linux" -j "$jobs" --target morvex-cli
+        linux_cli=$build/linux/cli/morvex-cli
+    fi
+fi
+windows_cli=$build/main/cli/morvex-cli.exe
+echo "== morvex-cli: Windows under Wine against Linux"
+if compare_cli "$linux_cli" "$windows_cli" "$scratch/cli"; then
+    passed=$((passed + 1))
+else
+    failed=$((failed + 1))
+    failed_programs+=("morvex-cli comparison")
+fi
+compared=$SECONDS
+
+echo "== Windows step: build $((built - started)) s, tests under Wine $((tested - built)) s," \
+    "morvex-cli comparison $((compared - tested)) s, in all $((compared - started)) s"
+if [ ${#failed_programs[@]} -gt 0 ]; then
+    echo "Failed under Wine: ${failed_programs[*]}" >&2
+fi
+echo "windows: $passed passed, $failed failed"
+[ ${#failed_programs[@]} -eq 0 ]
