@@ -1,0 +1,59 @@
+// Running the built morvex-cli and collecting what it printed and how it ended.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace morvex::testing {
+
+struct CliRun {
+    int exit_code = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string shell_quoted(const std::string& word) {
+    std::string q = "'";
+    for (char c : word) {
+        if (c == '\'') {
+            q += "'\\''";
+        } else {
+            q += c;
+        }
+    }
+    return q + "'";
+}
+
+inline std::string slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs morvex-cli with the arguments; its output is caught in files of the folder.
+inline CliRun run_cli(const std::vector<std::string>& args, const std::filesystem::path& folder) {
+    const std::filesystem::path out = folder / ".cli-out";
+    const std::filesystem::path err = folder / ".cli-err";
+    std::string command = shell_quoted(MORVEX_CLI_PATH);
+    for (const std::string& a : args) {
+        command += " " + shell_quoted(a);
+    }
+    command +=
+        " >" + shell_quoted(out.string()) + " 2>" + shell_quoted(err.string()) + " </dev/null";
+    const int status = std::system(command.c_str());
+    CliRun run;
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = slurp(out);
+    run.err = slurp(err);
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return run;
+}
+
+}  // namespace morvex::testing

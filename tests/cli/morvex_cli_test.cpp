@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli_process.h"
+#include "library/byte_order.h"
+#include "library/container.h"
+#include "tests/library/container_fixture.h"
+
+namespace morvex {
+namespace {
+
+using testing::Bytes;
+using testing::CliRun;
+using testing::ScratchFolder;
+
+CliRun cli(const ScratchFolder& folder, const std::vector<std::string>& args) {
+    return testing::run_cli(args, folder.path());
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+struct CreateCase {
+    std::string kind;
+    std::size_t size;
+};
+
+class CliCreate : public ::testing::TestWithParam<CreateCase> {};
+
+TEST_P(CliCreate, WritesAnEmptyLibraryOfTheKind) {
+    ScratchFolder folder;
+    const std::string path = folder.file("NEW.DAT");
+    const CliRun run = cli(folder, {"create", GetParam().kind, path});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(testing::read_bytes(path).size(), GetParam().size);
+    EXPECT_TRUE(identify_kind(*kind_from_name(GetParam().kind), path));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CliCreate,
+                         ::testing::Values(CreateCase{"hull", 58}, CreateCase{"map", 58},
+                                           CreateCase{"ship", 34}, CreateCase{"mission", 58}),
+                         [](const auto& info) { return info.param.kind; });
+
+TEST(CliCreateFailure, AMissingFolderIsReportedWithExit1) {
+    ScratchFolder folder;
+    const std::string path = folder.file("missing/NEW.DAT");
+    const CliRun run = cli(folder, {"create", "hull", path});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_TRUE(contains(run.err, path)) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+struct IdentifyCase {
+    std::string name;
+    std::string made;  // kind created, or "" for a file of text
+    std::string asked;
+    bool yes;
+};
+
+void PrintTo(const IdentifyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliIdentify : public ::testing::TestWithParam<IdentifyCase> {};
+
+TEST_P(CliIdentify, PrintsYesOrNoAndExitsAccordingly) {
+    const IdentifyCase& c = GetParam();
+    ScratchFolder folder;
+    const std::string path = folder.file("LIB.DAT");
+    if (c.made.empty()) {
+        testing::write_bytes(path, Bytes(100, 'x'));
+    } else {
+        ASSERT_TRUE(create_empty_library(*kind_from_name(c.made), path).ok());
+    }
+    const CliRun run = cli(folder, {"identify", c.asked, path});
+    EXPECT_EQ(run.out, c.yes ? "yes\n" : "no\n");
+    EXPECT_EQ(run.exit_code, c.yes ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliIdentify,
+                         ::testing::Values(IdentifyCase{"hull_as_hull", "hull", "hull", true},
+                                           IdentifyCase{"map_as_hull", "map", "hull", false},
+                                           IdentifyCase{"ship_as_ship", "ship", "ship", true},
+                                           IdentifyCase{"mission_as_map", "mission", "map", false},
+                                           IdentifyCase{"text_as_mission", "", "mission", false}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(CliIdentifyMissing, AMissingFileIsNo) {
+    ScratchFolder folder;
+    const CliRun run = cli(folder, {"identify", "hull", folder.file("none.dat")});
+    EXPECT_EQ(run.out, "no\n");
+    EXPECT_EQ(run.exit_code, 1);
+}
+
+std::vector<testing::TestEntry> two_hull_entries() {
+    return {testing::test_entry(26000, 4700, 3, 2048), testing::test_entry(26000, 4800, 16, 2048)};
+}
+
+TEST(CliList, PrintsTheCountsAndOneTabSeparatedLineForEachEntry) {
+    ScratchFolder folder;
+    const std::string path = folder.file("HULL.DAT");
+    testing::write_bytes(path, testing::one_group_library(1, 26000, two_hull_entries()));
+    const CliRun run = cli(folder, {"list", path});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const std::uint32_t first = 44 + 9 + 2048;
+    const std::uint32_t second = 44 + 48 + 2048;
+    const std::string expected =
+        "kind=1 groups=1 images=2 data=" + std::to_string(first + 18 + second + 18) +
+        " colours=19\n"
+        "1\t58\t24\t32\t32\t26000\t4700\t3\t" +
+        std::to_string(first) + "\n" + "2\t" + std::to_string(58 + 18 + first) +
+        "\t24\t32\t32\t26000\t4800\t16\t" + std::to_string(second) + "\n";
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(CliList, AnEmptyShipLibraryHasOnlyItsCounts) {
+    ScratchFolder folder;
+    const std::string path = folder.file("SHIP.DAT");
+    ASSERT_TRUE(create_empty_library(LibraryKind::Ship, path).ok());
+    const CliRun run = cli(folder, {"list", path});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.out, "kind=3 groups=0 images=0 data=0 colours=0\n");
+}
+
+TEST(CliList, ADamagedLibraryIsListedUpToTheFaultWithExit1) {
+    ScratchFolder folder;
+    const std::string path = folder.file("CUT.DAT");
+    Bytes file = testing::one_group_library(1, 26000, two_hull_entries());
+    file.resize(file.size() - 1);
+    testing::write_bytes(path, file);
+    const CliRun run = cli(folder, {"list", path});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_TRUE(contains(run.out, "\n1\t58\t")) << run.out;
+    EXPECT_FALSE(contains(run.out, "\n2\t")) << run.out;
+    EXPECT_TRUE(contains(run.err, "damaged")) << run.err;
+}
+
+TEST(CliList, AFileWithoutAWholeHeaderFails) {
+    ScratchFolder folder;
+    const std::string path = folder.file("SHORT.DAT");
+    testing::write_bytes(path, Bytes(33, 0));
+    for (const std::string& p : {path, folder.file("none.dat")}) {
+        const CliRun run = cli(folder, {"list", p});
+        EXPECT_EQ(run.exit_code, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(contains(run.err, p)) << run.err;
+    }
+}
+
+std::size_t second_record(const Bytes& file) {
+    const std::size_t first = kHeaderSize + read_u16(&file[10]) * kGroupRecordSize;
+    return first + 18 + read_u32(&file[first + 14]);
+}
+
+TEST(CliRenumber, ChangesTheImageIdOfAHullImage) {
+    ScratchFolder folder;
+    const std::string path = folder.file("HULL.DAT");
+    const Bytes before = testing::one_group_library(1, 26000, two_hull_entries());
+    testing::write_bytes(path, before);
+    const CliRun run = cli(folder, {"renumber", "hull", path, "2", "4800", "4801"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    Bytes expected = before;
+    write_u16(&expected[second_record(before) + 12], 4801);
+    EXPECT_EQ(testing::read_bytes(path), expected);
+}
+
+TEST(CliRenumber, ChangesTheGroupIdOfAShipPicture) {
+    ScratchFolder folder;
+    const std::string path = folder.file("SHIP.DAT");
+    ASSERT_TRUE(create_empty_library(LibraryKind::Ship, path).ok());
+    ASSERT_TRUE(add_ship_group(path, folder.file("SHIP.tmp"), 20001, {1, 2}, {9, 9, 9}).ok());
+    ASSERT_TRUE(add_ship_group(path, folder.file("SHIP.tmp"), 20002, {1, 2}, {9, 9, 9}).ok());
+    const CliRun run = cli(folder, {"renumber", "ship", path, "2", "20002", "20100"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const Result<LibraryContents> contents = read_entries(path);
+    ASSERT_TRUE(contents.ok());
+    EXPECT_EQ(contents->groups[1].group_id, 20100);
+    EXPECT_EQ(contents->entries[1].record.group_id, 20100);
+    EXPECT_EQ(contents->groups[0].group_id, 20001);
+}
+
+struct UnchangedCase {
+    std::string name;
+    std::uint32_t kind_code;
+    std::vector<std::string> args;  // after "renumber"; FILE stands for the library
+    std::string message;
+};
+
+void PrintTo(const UnchangedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliRenumberUnchanged : public ::testing::TestWithParam<UnchangedCase> {};
+
+TEST_P(CliRenumberUnchanged, ExitsWith1AndLeavesTheFile) {
+    const UnchangedCase& c = GetParam();
+    ScratchFolder folder;
+    const std::string path = folder.file("HULL.DAT");
+    const Bytes before = testing::one_group_library(c.kind_code, 26000, two_hull_entries());
+    testing::write_bytes(path, before);
+    std::vector<std::string> args = {"renumber"};
+    for (const std::string& a : c.args) {
+        args.push_back(a == "FILE" ? path : a);
+    }
+    const CliRun run = cli(folder, args);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_TRUE(contains(run.err, c.message)) << run.err;
+    EXPECT_TRUE(contains(run.err, "unchanged")) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(testing::read_bytes(path), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliRenumberUnchanged,
+    ::testing::Values(
+        UnchangedCase{"other_old_id", 1, {"hull", "FILE", "1", "4800", "5"}, "nothing matched"},
+        UnchangedCase{"ordinal_past_end", 1, {"hull", "FILE", "3", "4700", "5"}, "nothing matched"},
+        // Viewable as HULL by its group id, but not writable: kind code 0.
+        UnchangedCase{"not_writable", 0, {"hull", "FILE", "1", "4700", "5"}, "not a writable"},
+        UnchangedCase{"other_kind", 1, {"map", "FILE", "1", "4700", "5"}, "not a writable"}),
+    [](const auto& info) { return info.param.name; });
+
+struct UsageCase {
+    std::string name;
+    std::vector<std::string> args;  // FILE stands for a path in the scratch folder
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(CliUsage, ExitsWith2AndPrintsUsageOnStderr) {
+    ScratchFolder folder;
+    std::vector<std::string> args;
+    for (const std::string& a : GetParam().args) {
+        args.push_back(a == "FILE" ? folder.file("LIB.DAT") : a);
+    }
+    const CliRun run = cli(folder, args);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_TRUE(contains(run.err, "usage")) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(folder.names().empty()) << "nothing may be written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliUsage,
+    ::testing::Values(
+        UsageCase{"no_command", {}}, UsageCase{"unknown_command", {"frobnicate"}},
+        UsageCase{"create_without_file", {"create", "hull"}},
+        UsageCase{"create_unknown_kind", {"create", "boat", "FILE"}},
+        UsageCase{"create_upper_case_kind", {"create", "HULL", "FILE"}},
+        UsageCase{"create_extra_word", {"create", "hull", "FILE", "more"}},
+        UsageCase{"identify_without_file", {"identify", "hull"}},
+        UsageCase{"identify_unknown_kind", {"identify", "battle", "FILE"}},
+        UsageCase{"list_without_file", {"list"}},
+        UsageCase{"list_two_files", {"list", "FILE", "FILE"}},
+        UsageCase{"renumber_too_few", {"renumber", "hull", "FILE", "1", "2"}},
+        UsageCase{"renumber_ordinal_0", {"renumber", "hull", "FILE", "0", "1", "2"}},
+        UsageCase{"renumber_old_too_big", {"renumber", "hull", "FILE", "1", "65536", "2"}},
+        UsageCase{"renumber_new_negative", {"renumber", "hull", "FILE", "1", "2", "-3"}},
+        UsageCase{"renumber_ordinal_not_a_number", {"renumber", "hull", "FILE", "1x", "2", "3"}},
+        UsageCase{"renumber_empty_number", {"renumber", "hull", "FILE", "1", "", "3"}},
+        UsageCase{"renumber_unknown_kind", {"renumber", "boat", "FILE", "1", "2", "3"}}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace morvex
