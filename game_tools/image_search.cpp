@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 
+#include "game_tools/mapped_file.h"
 #include "library/container.h"
 #include "library/row_run_codec.h"
 #include "library/two_byte_codec.h"
@@ -12,37 +12,27 @@
 namespace morvex {
 namespace {
 
-// Reads whole pieces of one library at given positions, never past its end, and counts them.
+// Copies whole pieces of one mapped library at given positions, never past its end, and
+// counts them: the bytes the search reads.
 class CountingReader {
   public:
     CountingReader(const std::string& path, SearchStats& stats)
-        : in_(path, std::ios::binary), stats_(stats) {
-        if (in_) {
-            in_.seekg(0, std::ios::end);
-            const std::streamoff end = in_.tellg();
-            size_ = end > 0 ? std::uint64_t(end) : 0;
-        }
-    }
+        : file_(MappedFile::open(path)), stats_(stats) {}
 
-    bool is_open() const { return bool(in_); }
-    std::uint64_t size() const { return size_; }
+    bool is_open() const { return file_.has_value(); }
+    std::uint64_t size() const { return file_ ? file_->bytes().size() : 0; }
 
     bool read(std::uint64_t position, std::uint8_t* into, std::uint64_t count) {
-        if (position > size_ || count > size_ - position) {
+        if (position > size() || count > size() - position) {
             return false;
         }
-        in_.seekg(std::streamoff(position));
-        in_.read(reinterpret_cast<char*>(into), std::streamsize(count));
-        if (!in_) {
-            return false;
-        }
+        std::copy_n(file_->bytes().data() + position, count, into);
         stats_.bytes_read += count;
         return true;
     }
 
   private:
-    std::ifstream in_;
-    std::uint64_t size_ = 0;
+    std::optional<MappedFile> file_;
     SearchStats& stats_;
 };
 
