@@ -1,0 +1,307 @@
+// The main window's menus, toolbar panel, window arrangement, tool window switches, Help,
+// About and Exit, driven through the real buttons and menu items.
+#include <QDesktopServices>
+#include <QFrame>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include "game_tools/resdata_editor.h"
+#include "shell/about_box.h"
+#include "shell/master.h"
+#include "tests/shell/shell_fixture.h"
+
+using shell_testing::ShellFixture;
+
+namespace {
+
+// The texts of a menu's items, "-" for a separator, with the shortcut after a tab.
+QStringList itemTexts(const QMenu* menu) {
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        if (action->isSeparator()) {
+            texts << QStringLiteral("-");
+        } else if (action->shortcut().isEmpty()) {
+            texts << action->text();
+        } else {
+            texts << action->text() + QLatin1Char('\t') + action->shortcut().toString();
+        }
+    }
+    return texts;
+}
+
+// Opens three libraries in the frame.
+void openThree(ShellFixture& f) {
+    const QStringList names{"A.DAT", "B.DAT", "C.DAT"};
+    for (const QString& name : names) {
+        f.prepare(QStringLiteral("hull"), QStringLiteral("resdata/") + name);
+    }
+    f.start();
+    for (const QString& name : names) {
+        f.openThroughTheButton(1, QStringLiteral("resdata/") + name);
+    }
+    QCOMPARE(f.master()->MdiArea->subWindowList().size(), 3);
+}
+
+QList<QRect> subWindowRects(const TMaster* master) {
+    QList<QRect> rects;
+    for (const QMdiSubWindow* subWindow : master->MdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        rects << subWindow->geometry();
+    }
+    return rects;
+}
+
+}  // namespace
+
+class MasterWindowTest : public QObject {
+    Q_OBJECT
+
+  public slots:
+    void openFileUrl(const QUrl& url) { openedUrls << url; }
+
+  private:
+    QList<QUrl> openedUrls;
+
+  private slots:
+    void initTestCase() {
+        QCoreApplication::setApplicationName(QStringLiteral("Morvex 0.72b"));
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openFileUrl");
+    }
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    void cleanup() { QCOMPARE(FakeLibraryWindow::alive.size(), 0); }
+
+    void captionAndMenus() {
+        ShellFixture f;
+        f.start();
+        TMaster* master = f.master();
+        QCOMPARE(master->windowTitle(), QStringLiteral(" Morvex 0.72b "));
+        QStringList titles;
+        for (const QAction* action : master->menuBar()->actions()) {
+            titles << action->text();
+        }
+        QCOMPARE(titles, (QStringList{"&File", "&Window", "&?"}));
+        QCOMPARE(itemTexts(master->File1),
+                 (QStringList{"&New project...", "&Open project...", "-", "Exit\tAlt+F4"}));
+        QCOMPARE(itemTexts(master->Window1), (QStringList{"&Cascade", "Tile &vert", "Tile &horz"}));
+        QCOMPARE(itemTexts(master->Help1), (QStringList{"&Help\tF1", "-", "&About..."}));
+        QVERIFY(master->statusBar()->isVisible());
+        QCOMPARE(master->statusBar()->currentMessage(), QString());
+    }
+
+    void toolbarPanel_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("New") << 1 << "New" << QRect(8, 6, 65, 22);
+        QTest::newRow("Open") << 2 << "Open" << QRect(80, 6, 65, 22);
+        QTest::newRow("Cascade") << 3 << "" << QRect(176, 6, 41, 22);
+        QTest::newRow("Tile vertically") << 4 << "" << QRect(224, 6, 41, 22);
+        QTest::newRow("Tile horizontally") << 5 << "" << QRect(272, 6, 41, 22);
+        QTest::newRow("Resdata") << 6 << "Resdata" << QRect(344, 6, 73, 22);
+        QTest::newRow("Preview") << 7 << "Preview" << QRect(424, 6, 73, 22);
+    }
+    void toolbarPanel() {
+        QFETCH(int, button);
+        QFETCH(QString, text);
+        QFETCH(QRect, geometry);
+        ShellFixture f;
+        f.start();
+        TMaster* master = f.master();
+        QCOMPARE(master->Panel1->height(), 33);
+        QCOMPARE(master->Panel1->frameShadow(), QFrame::Sunken);
+        const QList<QToolButton*> buttons{
+            master->SpeedButton1, master->SpeedButton2, master->SpeedButton3, master->SpeedButton4,
+            master->SpeedButton5, master->SpeedButton6, master->SpeedButton7};
+        QToolButton* b = buttons.at(button - 1);
+        QCOMPARE(b->parentWidget(), master->Panel1);
+        QCOMPARE(b->text(), text);
+        QCOMPARE(b->geometry(), geometry);
+        QVERIFY(!b->icon().isNull());
+        QCOMPARE(b->toolButtonStyle(),
+                 text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    }
+
+    void tileSideBySide_data() {
+        QTest::addColumn<bool>("throughTheMenu");
+        QTest::newRow("button") << false;
+        QTest::newRow("menu") << true;
+    }
+    void tileSideBySide() {
+        QFETCH(bool, throughTheMenu);
+        ShellFixture f;
+        openThree(f);
+        TMaster* master = f.master();
+        throughTheMenu ? master->Tilevert1->trigger()
+                       : QTest::mouseClick(master->SpeedButton4, Qt::LeftButton);
+        const QRect area = master->MdiArea->viewport()->rect();
+        const QList<QRect> rects = subWindowRects(master);
+        QCOMPARE(rects.size(), 3);
+        int left = 0;
+        for (const QRect& r : rects) {
+            QCOMPARE(r.top(), 0);
+            QCOMPARE(r.height(), area.height());
+            QCOMPARE(r.left(), left);
+            left = r.right() + 1;
+        }
+        QCOMPARE(left, area.width());
+    }
+
+    void tileOneAboveTheOther_data() {
+        QTest::addColumn<bool>("throughTheMenu");
+        QTest::newRow("button") << false;
+        QTest::newRow("menu") << true;
+    }
+    void tileOneAboveTheOther() {
+        QFETCH(bool, throughTheMenu);
+        ShellFixture f;
+        openThree(f);
+        TMaster* master = f.master();
+        master->MdiArea->subWindowList().at(1)->showMaximized();
+        throughTheMenu ? master->Tilehorz1->trigger()
+                       : QTest::mouseClick(master->SpeedButton5, Qt::LeftButton);
+        const QRect area = master->MdiArea->viewport()->rect();
+        const QList<QRect> rects = subWindowRects(master);
+        int top = 0;
+        for (const QRect& r : rects) {
+            QCOMPARE(r.left(), 0);
+            QCOMPARE(r.width(), area.width());
+            QCOMPARE(r.top(), top);
+            top = r.bottom() + 1;
+        }
+        QCOMPARE(top, area.height());
+        for (const QMdiSubWindow* subWindow : master->MdiArea->subWindowList()) {
+            QVERIFY(!subWindow->isMaximized());
+        }
+    }
+
+    void tilingLeavesMinimisedWindowsAlone() {
+        ShellFixture f;
+        openThree(f);
+        TMaster* master = f.master();
+        QMdiSubWindow* minimised = master->MdiArea->subWindowList(QMdiArea::CreationOrder).at(0);
+        minimised->showMinimized();
+        QTest::mouseClick(master->SpeedButton4, Qt::LeftButton);
+        QVERIFY(minimised->isMinimized());
+        const QList<QRect> rects = subWindowRects(master);
+        QCOMPARE(rects.at(1).left(), 0);
+        QCOMPARE(rects.at(2).right() + 1, master->MdiArea->viewport()->width());
+    }
+
+    void cascade_data() {
+        QTest::addColumn<bool>("throughTheMenu");
+        QTest::newRow("button") << false;
+        QTest::newRow("menu") << true;
+    }
+    void cascade() {
+        QFETCH(bool, throughTheMenu);
+        ShellFixture f;
+        openThree(f);
+        TMaster* master = f.master();
+        QTest::mouseClick(master->SpeedButton4, Qt::LeftButton);
+        throughTheMenu ? master->Cascade1->trigger()
+                       : QTest::mouseClick(master->SpeedButton3, Qt::LeftButton);
+        QList<QPoint> corners;
+        for (const QRect& r : subWindowRects(master)) {
+            corners << r.topLeft();
+        }
+        QCOMPARE(corners.size(), 3);
+        // Each window steps down and to the right of another one.
+        std::sort(corners.begin(), corners.end(),
+                  [](const QPoint& a, const QPoint& b) { return a.y() < b.y(); });
+        QVERIFY(corners.at(0).x() < corners.at(1).x() && corners.at(1).x() < corners.at(2).x());
+        QVERIFY(corners.at(0).y() < corners.at(1).y() && corners.at(1).y() < corners.at(2).y());
+    }
+
+    void windowMenuListsTheLibraryWindows() {
+        ShellFixture f;
+        openThree(f);
+        TMaster* master = f.master();
+        emit master->Window1->aboutToShow();
+        emit master->Window1->aboutToShow();  // built anew each time, never twice
+        QStringList texts = itemTexts(master->Window1);
+        QCOMPARE(texts, (QStringList{"&Cascade", "Tile &vert", "Tile &horz", "-", "&1 HULL (A.DAT)",
+                                     "&2 HULL (B.DAT)", "&3 HULL (C.DAT)"}));
+        const QList<QAction*> actions = master->Window1->actions();
+        QVERIFY(actions.at(6)->isChecked());  // the last one opened is active
+        QVERIFY(!actions.at(4)->isChecked());
+
+        actions.at(4)->trigger();
+        QCOMPARE(master->MdiArea->activeSubWindow()->widget()->windowTitle(),
+                 QStringLiteral("HULL (A.DAT)"));
+        emit master->Window1->aboutToShow();
+        QVERIFY(master->Window1->actions().at(4)->isChecked());
+
+        for (QMdiSubWindow* subWindow : master->MdiArea->subWindowList()) {
+            subWindow->close();
+        }
+        QTRY_COMPARE(FakeLibraryWindow::alive.size(), 0);
+        emit master->Window1->aboutToShow();
+        QCOMPARE(itemTexts(master->Window1), (QStringList{"&Cascade", "Tile &vert", "Tile &horz"}));
+    }
+
+    void resdataButtonShowsAndHidesTheEditor() {
+        ShellFixture f;
+        f.start();
+        TTOOL0* editor = f.windows.resdataEditor;
+        QVERIFY(editor->isVisible());
+        QTest::mouseClick(f.master()->SpeedButton6, Qt::LeftButton);
+        QVERIFY(editor->isHidden());
+        QTest::mouseClick(f.master()->SpeedButton6, Qt::LeftButton);
+        QVERIFY(editor->isVisible());
+        editor->close();
+        QVERIFY(editor->isHidden());
+        QTest::mouseClick(f.master()->SpeedButton6, Qt::LeftButton);
+        QVERIFY(editor->isVisible());
+    }
+
+    void previewButtonShowsAndHidesThePreview() {
+        ShellFixture f;
+        f.start();
+        QWidget preview(f.master(), Qt::Tool);
+        f.master()->setPreview(&preview);
+        QTest::mouseClick(f.master()->SpeedButton7, Qt::LeftButton);
+        QVERIFY(preview.isVisible());
+        QTest::mouseClick(f.master()->SpeedButton7, Qt::LeftButton);
+        QVERIFY(preview.isHidden());
+        f.master()->setPreview(nullptr);
+        QTest::mouseClick(f.master()->SpeedButton7, Qt::LeftButton);
+        QVERIFY(preview.isHidden());
+    }
+
+    void helpOpensHelpTxtInTheProgramFolder() {
+        ShellFixture f;
+        f.start();
+        openedUrls.clear();
+        f.master()->Help2->trigger();
+        QCOMPARE(openedUrls,
+                 QList<QUrl>{QUrl::fromLocalFile(f.programFolder() + QStringLiteral("Help.txt"))});
+        // Help.txt is missing here: nothing of the program's own is said.
+        QVERIFY(f.prompts.messages.isEmpty());
+    }
+
+    void aboutRunsTheAboutBox() {
+        ShellFixture f;
+        f.start();
+        bool shown = false;
+        QTimer::singleShot(0, f.windows.about, [&] {
+            shown = QApplication::activeModalWidget() == f.windows.about;
+            QTest::mouseClick(f.windows.about->Button1, Qt::LeftButton);
+        });
+        f.master()->About1->trigger();
+        QVERIFY(shown);
+        QVERIFY(f.windows.about->isHidden());
+    }
+
+    void exitClosesTheMainWindow() {
+        ShellFixture f;
+        openThree(f);
+        f.master()->Exit1->trigger();
+        QVERIFY(f.master()->isHidden());
+    }
+};
+
+QTEST_MAIN(MasterWindowTest)
+#include "master_window_test.moc"
