@@ -103,7 +103,7 @@ std::string native_path_elsewhere(std::string_view windows_path) {
         base = resolve_components(wine_prefix_folder() + "/dosdevices/", {drive_link}, true);
         rest = windows_path.substr(2);
     } else if (is_separator(windows_path.front())) {
-        base = "/";
+        base.push_back('/');  // base is still empty here
     }
     const std::vector<std::string> parts = components(rest);
     if (parts.empty()) {
