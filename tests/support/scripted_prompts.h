@@ -15,7 +15,7 @@ struct ShownMessage {
 };
 
 class ScriptedPrompts final : public platform::UserPrompts {
-public:
+  public:
     ScriptedPrompts() { platform::setPrompts(this); }
     ~ScriptedPrompts() override { platform::setPrompts(nullptr); }
 
@@ -37,7 +37,7 @@ public:
     QList<ShownMessage> messages;
     QList<platform::FileDialogRequest> dialogs;  // every dialog that was asked for
 
-private:
+  private:
     std::optional<QString> answer(const platform::FileDialogRequest& r) {
         dialogs.append(r);
         if (answers_.empty()) {
