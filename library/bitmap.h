@@ -15,8 +15,8 @@ namespace morvex {
 struct Bitmap8 {
     int width = 0;
     int height = 0;
-    Palette palette;                    // at most 256 entries
-    std::vector<std::uint8_t> pixels;   // width * height indices
+    Palette palette;                   // at most 256 entries
+    std::vector<std::uint8_t> pixels;  // width * height indices
 
     Bitmap8() = default;
     Bitmap8(int w, int h, Palette p = {}, std::uint8_t fill = 0)

@@ -17,9 +17,15 @@ using ScreenPixel = std::uint32_t;
 constexpr Colour make_colour(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return Colour(r) | (Colour(g) << 8) | (Colour(b) << 16);
 }
-constexpr std::uint8_t red(Colour c) { return std::uint8_t(c & 0xFF); }
-constexpr std::uint8_t green(Colour c) { return std::uint8_t((c >> 8) & 0xFF); }
-constexpr std::uint8_t blue(Colour c) { return std::uint8_t((c >> 16) & 0xFF); }
+constexpr std::uint8_t red(Colour c) {
+    return std::uint8_t(c & 0xFF);
+}
+constexpr std::uint8_t green(Colour c) {
+    return std::uint8_t((c >> 8) & 0xFF);
+}
+constexpr std::uint8_t blue(Colour c) {
+    return std::uint8_t((c >> 16) & 0xFF);
+}
 
 constexpr ScreenPixel to_screen(Colour c) {
     return 0xFF000000u | (Colour(red(c)) << 16) | (Colour(green(c)) << 8) | blue(c);

@@ -8,7 +8,9 @@ namespace morvex {
 
 enum class LibraryKind { Hull = 1, Map = 2, Ship = 3, Mission = 4 };
 
-constexpr int kind_code(LibraryKind k) { return static_cast<int>(k); }
+constexpr int kind_code(LibraryKind k) {
+    return static_cast<int>(k);
+}
 
 constexpr std::optional<LibraryKind> kind_from_code(int code) {
     if (code < 1 || code > 4) {
@@ -33,8 +35,8 @@ constexpr std::string_view kind_name(LibraryKind k) {
 }
 
 constexpr std::optional<LibraryKind> kind_from_name(std::string_view name) {
-    for (LibraryKind k : {LibraryKind::Hull, LibraryKind::Map, LibraryKind::Ship,
-                          LibraryKind::Mission}) {
+    for (LibraryKind k :
+         {LibraryKind::Hull, LibraryKind::Map, LibraryKind::Ship, LibraryKind::Mission}) {
         if (kind_name(k) == name) {
             return k;
         }

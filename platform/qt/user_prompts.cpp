@@ -32,7 +32,7 @@ std::optional<QString> runDialog(QFileDialog* dialog) {
 }
 
 class RealPrompts final : public UserPrompts {
-public:
+  public:
     void beep() override { QApplication::beep(); }
 
     void message(QWidget* parent, const QString& text, const QString& caption) override {
@@ -64,7 +64,9 @@ UserPrompts& prompts() {
     return installed ? *installed : real;
 }
 
-void setPrompts(UserPrompts* prompts) { installed = prompts; }
+void setPrompts(UserPrompts* prompts) {
+    installed = prompts;
+}
 
 QStringList qtFilters(const QString& windowsFilter) {
     const QStringList parts = windowsFilter.split(QLatin1Char('|'));

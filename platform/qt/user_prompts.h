@@ -18,14 +18,14 @@ namespace platform {
 struct FileDialogRequest {
     QString title;
     QString filter;
-    int filterIndex = 1;      // 1-based, as in the Windows dialogs
-    QString initialFolder;    // native path; empty for the platform's choice
-    QString fileName;         // preset file name, may be empty
-    QString defaultSuffix;    // without the dot, e.g. "dat"
+    int filterIndex = 1;    // 1-based, as in the Windows dialogs
+    QString initialFolder;  // native path; empty for the platform's choice
+    QString fileName;       // preset file name, may be empty
+    QString defaultSuffix;  // without the dot, e.g. "dat"
 };
 
 class UserPrompts {
-public:
+  public:
     virtual ~UserPrompts() = default;
     // The default system beep (MessageBeep 0).
     virtual void beep() = 0;
