@@ -41,7 +41,7 @@ void HullMapWindow::endScan() {
     Spin1->setValue(hull_map::suggestedId(largestId_, constants_.idFloor));
 }
 
-bool HullMapWindow::acceptsNumber(int number) const {
+bool HullMapWindow::acceptsNumber(int, int number) const {
     return hull_map::acceptsId(number);
 }
 

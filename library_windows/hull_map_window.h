@@ -28,7 +28,7 @@ class HullMapWindow : public LibraryWindowBase {
     void beginScan() override;
     ListEntry listEntry(const morvex::ImageEntry& entry) override;
     void endScan() override;
-    bool acceptsNumber(int number) const override;
+    bool acceptsNumber(int row, int number) const override;
     morvex::Result<morvex::RenumberOutcome> renumber(const PendingRename& rename) override;
     std::optional<morvex::Bitmap8> exportPicture(morvex::ImageEntry& entry) override;
     QString exportName(const morvex::ImageRecord& record) const override;

@@ -272,9 +272,10 @@ void LibraryWindowBase::ListView1Edited(QTreeWidgetItem* item, const QString& te
     if (!item) {
         return;
     }
+    const int row = ListView1->indexOfTopLevelItem(item);
     bool isNumber = false;
     const int number = text.toInt(&isNumber);
-    if (!isNumber || !acceptsNumber(number)) {
+    if (!isNumber || !acceptsNumber(row, number)) {
         item->setText(0, captionBeforeEdit_);
         return;
     }
@@ -284,7 +285,6 @@ void LibraryWindowBase::ListView1Edited(QTreeWidgetItem* item, const QString& te
     if (!oldIsNumber) {
         return;  // nothing known to rename in the file
     }
-    const int row = ListView1->indexOfTopLevelItem(item);
     const int base = idBase(row);
     pendingRenames_.append(PendingRename{row + 1, oldNumber + base, number + base});
     if (!Timer->isActive()) {
@@ -370,6 +370,7 @@ void LibraryWindowBase::Button3Click() {
         return;
     }
     lastImportFile_ = *chosen;
+    importStarted();
     Button4->setEnabled(false);
     Spin1->setEnabled(false);
     importedPicture_.reset();

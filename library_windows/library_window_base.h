@@ -13,6 +13,7 @@
 //   acceptsNumber / idBase / renumber which edited numbers are taken, how a shown number maps
 //                                     to the stored one, and which renumbering writes it;
 //   exportPicture / exportName        how an entry decodes for export and its file name;
+//   importStarted                     (optional) what to clear once a file has been chosen;
 //   showImported                      (optional) how the preview shows an accepted import;
 //   appendImported                    encode the imported picture and write it to the file.
 // Then add one line to createLibraryWindow() in library_window_factory.cpp.
@@ -96,9 +97,9 @@ class LibraryWindowBase : public LibraryWindow {
     virtual ListEntry listEntry(const morvex::ImageEntry& entry) = 0;
     virtual void endScan() = 0;
 
-    // Renaming: whether a number typed into an entry's caption is taken; what to add to the
-    // shown numbers of the entry at row (0-based) to get the stored ones; the write itself.
-    virtual bool acceptsNumber(int number) const = 0;
+    // Renaming: whether a number typed into the caption of the entry at row (0-based) is taken;
+    // what to add to that entry's shown numbers to get the stored ones; the write itself.
+    virtual bool acceptsNumber(int row, int number) const = 0;
     virtual int idBase(int row) const;
     virtual morvex::Result<morvex::RenumberOutcome> renumber(const PendingRename& rename) = 0;
 
@@ -107,7 +108,9 @@ class LibraryWindowBase : public LibraryWindow {
     virtual std::optional<morvex::Bitmap8> exportPicture(morvex::ImageEntry& entry) = 0;
     virtual QString exportName(const morvex::ImageRecord& record) const = 0;
 
-    // Import: shows an accepted picture in the preview. The default stretches it into Image1.
+    // Import: importStarted() runs once the dialog has returned a file, before it is read;
+    // showImported() shows an accepted picture (the default stretches it into Image1).
+    virtual void importStarted() {}
     virtual void showImported(const morvex::Bitmap8& picture);
 
     // Add: encodes the imported picture and writes it into the library under the number that

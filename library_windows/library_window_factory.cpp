@@ -1,4 +1,6 @@
 #include "library_windows/library_window.h"
+#include "library_windows/mission_window.h"
+#include "library_windows/ship_window.h"
 #include "library_windows/tf_hull.h"
 #include "library_windows/tf_map.h"
 
@@ -10,9 +12,9 @@ LibraryWindow* createLibraryWindow(morvex::LibraryKind kind, const QString& prog
         case morvex::LibraryKind::Map:
             return new TfMAP(programFolder, parent);
         case morvex::LibraryKind::Ship:
-            return nullptr;
+            return new TfSHIP(programFolder, parent);
         case morvex::LibraryKind::Mission:
-            return nullptr;
+            return new TfMIS(programFolder, parent);
     }
     return nullptr;
 }

@@ -1,0 +1,95 @@
+// The three kinds of picture that a BATTLE/MISSION library holds, and how each operation of
+// the window tells them apart.
+//
+// A picture is stored under image id = picture number + its kind's id base; the window shows
+// picture numbers. Each kind owns a range of image ids, and every number the window writes
+// keeps the picture inside its own range (a mission picture never reaches 1000, a battle
+// picture never 2100), so the list, Export and the game keep telling the kind apart.
+//
+// Which property decides the kind differs by operation, and the window keeps to it:
+//   the list's number and type text   kindById()          by the image id
+//   the list icon, Export and Add     kindByWidth()       by the picture's width
+//   Import                            kindBySize()        by the bitmap's size
+//   renaming an entry                 kindByTypeLetter()  by the type text's first letter
+//
+// Plain C++: no window code.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "library/bitmap.h"
+
+namespace mission_pictures {
+
+enum class PictureKind { Battle, Mission, SmallMission };
+
+// A rectangle within the list icon.
+struct IconPlace {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+struct PictureKindInfo {
+    PictureKind kind;
+    int width;  // the picture's size in pixels
+    int height;
+    int idBase;   // image id = picture number + id base
+    int firstId;  // the image ids the kind owns
+    int lastId;
+    std::string_view typeText;      // the list's "Type" column
+    std::string_view importLabel;   // Label1 after an accepted Import
+    std::string_view exportPrefix;  // below the program folder, Windows style
+    IconPlace icon;                 // the thumbnail's size and place in the list icon
+
+    // The largest picture number that keeps the picture inside its own image ids.
+    constexpr int highestNumber() const { return lastId - idBase; }
+};
+
+// The list icon is a square of this side; what the thumbnail leaves free is black.
+inline constexpr int kIconSide = 105;
+
+// Battle, mission and small mission picture, in that order.
+const std::array<PictureKindInfo, 3>& pictureKinds();
+const PictureKindInfo& info(PictureKind kind);
+
+// The list's number and type text: by the image id. Ids owned by no kind (0, 2100 and above)
+// are listed as mission pictures.
+PictureKind kindById(int imageId);
+// The picture number that the list shows for an image id (it may be -1 or above 999).
+int listedNumber(int imageId);
+
+// The list icon, Export and Add: by the picture's width (510, 260 or 100).
+std::optional<PictureKind> kindByWidth(int width);
+
+// Import: by the bitmap's size (510 x 260, 260 x 260 or 100 x 75).
+std::optional<PictureKind> kindBySize(int width, int height);
+
+// Renaming: by the first letter of the entry's type text ("B", "M" or "m").
+std::optional<PictureKind> kindByTypeLetter(std::string_view typeText);
+
+// A number typed over a caption or set for Add: 0 up to the kind's highest number.
+bool acceptsNumber(PictureKind kind, int number);
+
+// The largest picture number of each kind that a Refresh met.
+class LargestNumbers {
+  public:
+    // Counts an image id when one of the kinds owns it.
+    void note(int imageId);
+    // The largest number of the kind; minus the kind's id base when it has no picture.
+    int number(PictureKind kind) const;
+    // The number Import suggests: one more than the largest, within 0 and the highest number.
+    int suggested(PictureKind kind) const;
+
+  private:
+    std::array<int, 3> largestIds_{};  // 0: no picture of the kind yet
+};
+
+// The 105 x 105 list icon of a decoded picture: black, with the picture's thumbnail at its
+// kind's place. A picture of none of the three widths leaves the icon black.
+morvex::ScreenImage listIconPicture(const morvex::ScreenImage& decoded);
+
+}  // namespace mission_pictures

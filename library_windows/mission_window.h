@@ -1,0 +1,44 @@
+// The window of a BATTLE/MISSION library: battle pictures (510 x 260), mission pictures
+// (260 x 260) and small mission pictures (100 x 75) in one file.
+//
+// It differs from the HULL and MAP windows in these steps: the list has a second column, the
+// picture's type, and 105 x 105 icons with each kind's thumbnail at its place; every number
+// shown is a picture number, the image id less its kind's id base (mission_picture_kinds.h);
+// Export keeps only pictures whose row-run data decodes in full; an accepted Import names its
+// kind in Label1, suggests one more than the kind's largest number and fits the preview to
+// the picture; Add makes the library file writable first.
+#pragma once
+
+#include "library_windows/library_window_base.h"
+#include "library_windows/mission_picture_kinds.h"
+
+class TfMIS : public LibraryWindowBase {
+    Q_OBJECT
+  public:
+    explicit TfMIS(const QString& programFolder, QWidget* parent = nullptr);
+
+    // The largest picture number of each kind met by the last Refresh.
+    const mission_pictures::LargestNumbers& largestNumbers() const { return largest_; }
+
+  protected:
+    void beginScan() override;
+    ListEntry listEntry(const morvex::ImageEntry& entry) override;
+    void endScan() override;
+    bool acceptsNumber(int row, int number) const override;
+    int idBase(int row) const override;
+    morvex::Result<morvex::RenumberOutcome> renumber(const PendingRename& rename) override;
+    std::optional<morvex::Bitmap8> exportPicture(morvex::ImageEntry& entry) override;
+    QString exportName(const morvex::ImageRecord& record) const override;
+    void importStarted() override;
+    void showImported(const morvex::Bitmap8& picture) override;
+    morvex::Status appendImported(const morvex::Bitmap8& picture, int spinValue) override;
+
+    QLabel* Label1 = nullptr;  // the kind of the imported picture
+
+  private:
+    // The kind of the entry at row by its type text, as a rename decides it.
+    std::optional<mission_pictures::PictureKind> kindAt(int row) const;
+    void fitPreview(const morvex::Bitmap8& picture);
+
+    mission_pictures::LargestNumbers largest_;
+};

@@ -1,0 +1,98 @@
+#include "library_windows/ship_window.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QSpinBox>
+#include <algorithm>
+#include <climits>
+
+#include "library/row_run_codec.h"
+#include "library/thumbnail.h"
+#include "library_windows/caption_panel.h"
+#include "library_windows/library_window_kinds.h"
+#include "library_windows/picture_images.h"
+#include "library_windows/ship_numbers.h"
+#include "platform/windows_path.h"
+
+namespace {
+
+constexpr int kPictureSide = 180;
+constexpr int kIconSide = 90;
+
+int recordSide(std::uint32_t value) {
+    return int(std::min<std::uint32_t>(value, INT_MAX));
+}
+
+// The palette with entry 0 black: the fill of every decoded ship picture.
+morvex::Palette withBlackFill(morvex::Palette palette) {
+    if (!palette.empty()) {
+        palette[0] = morvex::kBlack;
+    }
+    return palette;
+}
+
+}  // namespace
+
+TfSHIP::TfSHIP(const QString& programFolder, QWidget* parent)
+    : LibraryWindowBase(shipTraits(), programFolder, parent) {}
+
+void TfSHIP::beginScan() {
+    largestGroupId_ = 0;
+}
+
+// The list keeps a 90 x 90 icon; the decoded picture is dropped at once.
+TfSHIP::ListEntry TfSHIP::listEntry(const morvex::ImageEntry& entry) {
+    const morvex::ImageRecord& record = entry.record;
+    largestGroupId_ = std::max(largestGroupId_, int(record.group_id));
+    const morvex::DecodedScreen decoded = morvex::decode_row_run_display(
+        recordSide(record.block_width), recordSide(record.block_height), entry.pixels,
+        withBlackFill(entry.palette));
+    morvex::ScreenImage icon = morvex::thumbnail(decoded.image, kIconSide, kIconSide);
+    return {{QString::number(record.group_id)},
+            listIcon(std::move(icon), morvex::to_screen(morvex::kBlack))};
+}
+
+void TfSHIP::endScan() {
+    Spin1->setValue(ship_numbers::suggestedNumber(largestGroupId_));
+}
+
+bool TfSHIP::acceptsNumber(int, int number) const {
+    return ship_numbers::acceptsNumber(number);
+}
+
+morvex::Result<morvex::RenumberOutcome> TfSHIP::renumber(const PendingRename& rename) {
+    return morvex::renumber_ship_group(libraryFile(), rename.position, std::uint16_t(rename.oldId),
+                                       std::uint16_t(rename.newId));
+}
+
+std::optional<morvex::Bitmap8> TfSHIP::exportPicture(morvex::ImageEntry& entry) {
+    morvex::Decoded8 decoded = morvex::decode_row_run_export(recordSide(entry.record.block_width),
+                                                             recordSide(entry.record.block_height),
+                                                             entry.pixels, entry.palette);
+    if (!decoded.complete) {
+        return std::nullopt;
+    }
+    return std::move(decoded.image);
+}
+
+QString TfSHIP::exportName(const morvex::ImageRecord& record) const {
+    return QStringLiteral("Output\\ship_") + QString::number(record.group_id) +
+           QStringLiteral(".bmp");
+}
+
+// The picture over the panel's colour: its background (the colour of pixel (0, 0)) is clear.
+void TfSHIP::showImported(const morvex::Bitmap8& picture) {
+    Panel1->setCaption(QString());
+    Image1->setPixmap(QPixmap::fromImage(transparentBackgroundImage(picture)));
+}
+
+morvex::Status TfSHIP::appendImported(const morvex::Bitmap8& picture, int spinValue) {
+    auto encoded = morvex::encode_row_run(picture, kPictureSide, kPictureSide);
+    if (!encoded) {
+        return morvex::Status::failure(encoded.error());
+    }
+    const std::string shipTmp =
+        platform::native_path((programFolder() + QStringLiteral("SHIP.tmp")).toStdString());
+    return morvex::add_ship_group(libraryFile(), shipTmp, std::uint16_t(spinValue),
+                                  encoded->palette, encoded->pixels);
+}

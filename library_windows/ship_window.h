@@ -1,0 +1,32 @@
+// The window of a SHIP library (180 x 180 ship pictures, one group each).
+//
+// It differs from the HULL and MAP windows in these steps: the list shows group ids, not image
+// ids, with 90 x 90 icons; a rename changes the group id (in the group record and the image
+// record); Export keeps only pictures whose row-run data decodes in full; Import shows the
+// picture over the panel's colour; Add rebuilds the library with one more group.
+#pragma once
+
+#include "library_windows/library_window_base.h"
+
+class TfSHIP : public LibraryWindowBase {
+    Q_OBJECT
+  public:
+    explicit TfSHIP(const QString& programFolder, QWidget* parent = nullptr);
+
+    // The largest group id met by the last Refresh; 0 when the library has no pictures.
+    int largestGroupId() const { return largestGroupId_; }
+
+  protected:
+    void beginScan() override;
+    ListEntry listEntry(const morvex::ImageEntry& entry) override;
+    void endScan() override;
+    bool acceptsNumber(int row, int number) const override;
+    morvex::Result<morvex::RenumberOutcome> renumber(const PendingRename& rename) override;
+    std::optional<morvex::Bitmap8> exportPicture(morvex::ImageEntry& entry) override;
+    QString exportName(const morvex::ImageRecord& record) const override;
+    void showImported(const morvex::Bitmap8& picture) override;
+    morvex::Status appendImported(const morvex::Bitmap8& picture, int spinValue) override;
+
+  private:
+    int largestGroupId_ = 0;
+};
