@@ -14,6 +14,8 @@
 #include "library/bmp_file.h"
 #include "library/dat_records.h"
 #include "library_windows/hull_map_window.h"
+#include "library_windows/tf_hull.h"
+#include "library_windows/tf_map.h"
 #include "tests/support/scripted_prompts.h"
 
 using fixtures::control;
@@ -112,6 +114,19 @@ void addKindColumn() {
 class HullMapWindowTest : public QObject {
     Q_OBJECT
   private slots:
+    void factoryMakesTheKindsWindow() {
+        fixtures::Workspace workspace;
+        std::unique_ptr<LibraryWindow> hull(
+            createLibraryWindow(LibraryKind::Hull, workspace.programFolder()));
+        std::unique_ptr<LibraryWindow> map(
+            createLibraryWindow(LibraryKind::Map, workspace.programFolder()));
+        QVERIFY(qobject_cast<TfHULL*>(hull.get()));
+        QVERIFY(qobject_cast<TfMAP*>(map.get()));
+        QVERIFY(hull->testAttribute(Qt::WA_DeleteOnClose));
+        hull->setLibraryPath(QStringLiteral("/x/HULL_B.DAT"));
+        QCOMPARE(hull->libraryPath(), QStringLiteral("/x/HULL_B.DAT"));
+    }
+
     void refreshListsTheFile_data() {
         addKindColumn();
         QTest::addColumn<QList<int>>("ids");
