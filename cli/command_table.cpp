@@ -7,12 +7,15 @@ namespace morvex::cli {
 namespace {
 
 // One line a command: name, usage, function. Add new commands at the end.
+// clang-format off
 constexpr Command kCommands[] = {
     {"create", "KIND FILE", run_create},
     {"identify", "KIND FILE", run_identify},
     {"list", "FILE", run_list},
     {"renumber", "KIND FILE ORDINAL OLD NEW", run_renumber},
+    {"demo-game", "DIR", run_demo_game},
 };
+// clang-format on
 
 }  // namespace
 

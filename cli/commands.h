@@ -38,5 +38,6 @@ int run_create(const Arguments& args, std::ostream& out, std::ostream& err);
 int run_identify(const Arguments& args, std::ostream& out, std::ostream& err);
 int run_list(const Arguments& args, std::ostream& out, std::ostream& err);
 int run_renumber(const Arguments& args, std::ostream& out, std::ostream& err);
+int run_demo_game(const Arguments& args, std::ostream& out, std::ostream& err);
 
 }  // namespace morvex::cli
