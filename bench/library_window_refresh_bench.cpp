@@ -1,11 +1,14 @@
-// Refresh of a HULL window on a library of 1000 images, against reading and decoding the same
-// images alone. The window runs on the offscreen platform and repaints after each Refresh.
+// Refresh of a HULL window on a library of 1000 images, against its floor: reading and
+// decoding the same images alone. The window runs on the offscreen platform and repaints after
+// each Refresh. The summary at the end gives the ratio and its target (3x).
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <memory>
 
+#include "bench/speed_summary.h"
 #include "library/container.h"
 #include "library/dat_records.h"
 #include "library/two_byte_codec.h"
@@ -99,7 +102,13 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    morvex::bench::SpeedSummary summary;
+    benchmark::RunSpecifiedBenchmarks(&summary);
+    const int missed = summary.print({{"BM_HullWindowRefresh", "BM_HullReadAndDecodeOnly", 3}});
+    std::printf("%d of the targets missed\n", missed);
     benchmark::Shutdown();
     return 0;
 }
