@@ -116,6 +116,34 @@ TEST(TwoByteDisplayTest, AppliesTheColourFunctionToEveryPixel) {
     }
 }
 
+// Pictures of full and zero shades take a table path; one other shade anywhere, the tail
+// included, must send the whole picture through the exact formula.
+TEST(TwoByteDisplayTest, OneOddShadeAnywhereIsDecodedExactly) {
+    const Palette palette = {kOrange, make_colour(10, 20, 250), kGreen, make_colour(3, 2, 1)};
+    for (const std::uint8_t odd : {1, 2, 127, 128, 254}) {
+        for (int at = 0; at < 15; ++at) {
+            Bytes data;
+            for (int p = 0; p < 15; ++p) {
+                const std::uint8_t i = std::uint8_t(p % 5);  // index 4 is past the palette
+                data.push_back(i);
+                data.push_back(p == at ? odd : (p % 3 == 0 ? 0 : 255));
+            }
+            for (const ColourFunction f : {ColourFunction::GreyLevel, ColourFunction::GreenTint,
+                                           ColourFunction::YellowTint}) {
+                const DecodedScreen d = decode_two_byte_display(5, 3, f, data, palette);
+                ASSERT_TRUE(d.complete);
+                for (int p = 0; p < 15; ++p) {
+                    const std::uint8_t i = data[2 * p];
+                    const Colour c = i < palette.size() ? palette[i] : kBlack;
+                    ASSERT_EQ(d.image.pixels[p],
+                              to_screen(apply_colour_function(f, c, data[2 * p + 1])))
+                        << "odd shade " << int(odd) << " at " << at << ", pixel " << p;
+                }
+            }
+        }
+    }
+}
+
 TEST(TwoByteDisplayTest, IndexPastThePaletteIsBlackAndShortDataKeepsTheFill) {
     const Palette palette = {kRed, kGreen};
     const Bytes data = {1, 255, 7, 255, 1};  // the third pixel is cut short
