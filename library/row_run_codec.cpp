@@ -54,6 +54,43 @@ std::size_t resynchronise(const std::uint8_t* data, std::size_t from, std::size_
     return size;
 }
 
+struct EncodedRow {
+    std::size_t ops;
+    std::size_t length;  // bytes of the ops
+};
+
+// Writes the ops of one row, without its op count, at `out`. stored[i] is the stored index of
+// source index i, 0 for the background.
+EncodedRow encode_row(const std::uint8_t* src, int width,
+                      const std::array<std::uint8_t, 256>& stored, std::uint8_t* out) {
+    std::uint8_t* o = out;
+    std::size_t ops = 0;
+    int x = 0;
+    while (x < width) {
+        int n = 0;
+        while (x < width && stored[src[x]] == 0 && n < kMostPixelsPerOp) {
+            ++n;
+            ++x;
+        }
+        if (n > 0) {
+            *o++ = std::uint8_t(kSkipOp + n);
+        } else {
+            std::uint8_t* op = o++;
+            for (; x < width && n < kMostPixelsPerOp; ++n, ++x, o += 2) {
+                const std::uint8_t index = stored[src[x]];
+                if (index == 0) {
+                    break;
+                }
+                o[0] = kRunPixelTag;
+                o[1] = index;
+            }
+            *op = std::uint8_t(kRunOp + n);
+        }
+        ++ops;
+    }
+    return {ops, std::size_t(o - out)};
+}
+
 }  // namespace
 
 DecodedScreen decode_row_run_display(int width, int height, std::span<const std::uint8_t> data,
@@ -191,41 +228,20 @@ Result<EncodedImage> encode_row_run(const Bitmap8& bitmap, int width, int height
     out.palette.reserve(used.size() + 1);
     out.palette.push_back(kBlack);
     out.palette.insert(out.palette.end(), used.begin(), used.end());
+    // One row at most: its op count, one op byte a pixel and two bytes a drawn pixel.
+    std::vector<std::uint8_t> row(1 + 3 * std::size_t(width));
     out.pixels.reserve(std::size_t(height) * 4 + 1);
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* src = bitmap.pixels.data() + std::size_t(y) * width;
-        const std::size_t count_at = out.pixels.size();
-        out.pixels.push_back(0);
-        int ops = 0;
-        int x = 0;
-        while (x < width) {
-            int n = 0;
-            while (x < width && stored[src[x]] == 0 && n < kMostPixelsPerOp) {
-                ++n;
-                ++x;
-            }
-            if (n > 0) {
-                out.pixels.push_back(std::uint8_t(kSkipOp + n));
-            } else {
-                const std::size_t op_at = out.pixels.size();
-                out.pixels.push_back(0);
-                while (x < width && stored[src[x]] != 0 && n < kMostPixelsPerOp) {
-                    out.pixels.push_back(kRunPixelTag);
-                    out.pixels.push_back(stored[src[x]]);
-                    ++n;
-                    ++x;
-                }
-                out.pixels[op_at] = std::uint8_t(kRunOp + n);
-            }
-            ++ops;
-        }
+        const auto [ops, length] = encode_row(src, width, stored, row.data() + 1);
         if (ops > kMaxOpsPerRow) {
             return Result<EncodedImage>::failure(
                 "Row " + std::to_string(y) + " of the picture would need " + std::to_string(ops) +
                 " runs of pixels, more than the " + std::to_string(kMaxOpsPerRow) +
                 " a row can hold. Use fewer changes between background and picture in a row.");
         }
-        out.pixels[count_at] = std::uint8_t(ops);
+        row[0] = std::uint8_t(ops);
+        out.pixels.insert(out.pixels.end(), row.begin(), row.begin() + std::ptrdiff_t(1 + length));
     }
     out.pixels.push_back(0);
     return out;
