@@ -1,0 +1,41 @@
+// Fuzz target: the BMP reader. A file it reads as an 8-bit picture must come back the same
+// after writing it with the BMP writer and reading it again.
+#include "fuzz/fuzz_entries.h"
+#include "library/bmp_file.h"
+#include "library/decoded_image.h"
+
+namespace morvex::fuzz {
+
+void bmp_reader_input(Input data) {
+    const Result<BmpFile> bmp = parse_bmp(data, "fuzz.bmp");
+    if (!bmp) {
+        expect(!bmp.error().empty());
+        return;
+    }
+    if (!bmp->bitmap) {
+        expect(bmp->bits_per_pixel != 8);
+        return;
+    }
+    const Bitmap8& picture = *bmp->bitmap;
+    expect(image_size_allowed(picture.width, picture.height));
+    expect(picture.width == bmp->width && picture.height == bmp->height);
+    expect(picture.pixels.size() == std::size_t(picture.width) * std::size_t(picture.height));
+    expect(picture.palette.size() <= 256);
+
+    const Result<std::vector<std::uint8_t>> written = encode_bmp(picture);
+    expect(written.ok());
+    const Result<BmpFile> again = parse_bmp(*written, "again.bmp");
+    expect(again.ok() && again->bitmap.has_value());
+    const Bitmap8& back = *again->bitmap;
+    expect(back.width == picture.width && back.height == picture.height);
+    expect(back.pixels == picture.pixels);
+    for (int y = 0; y < picture.height; y += std::max(1, picture.height / 16)) {
+        for (int x = 0; x < picture.width; x += std::max(1, picture.width / 16)) {
+            expect(back.colour_at(x, y) == picture.colour_at(x, y));
+        }
+    }
+}
+
+}  // namespace morvex::fuzz
+
+MORVEX_FUZZ_TARGET(morvex::fuzz::bmp_reader_input)

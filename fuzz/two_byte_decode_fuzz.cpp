@@ -1,0 +1,50 @@
+// Fuzz target: the three decoders of the two-byte encoding. The input starts with the width
+// and height (signed 16-bit), the colour function, the colour count and the palette; the rest
+// is the pixel data.
+#include "fuzz/fuzz_entries.h"
+#include "fuzz/input_reader.h"
+#include "library/colour_functions.h"
+#include "library/two_byte_codec.h"
+
+namespace morvex::fuzz {
+namespace {
+
+template <typename Picture>
+void expect_size(const Picture& decoded, int width, int height) {
+    if (image_size_allowed(width, height)) {
+        expect(decoded.image.width == width && decoded.image.height == height);
+        expect(decoded.image.pixels.size() == std::size_t(width) * std::size_t(height));
+    } else {
+        expect(decoded.image.width == 0 && decoded.image.height == 0 && !decoded.complete);
+        expect(decoded.image.pixels.empty());
+    }
+}
+
+}  // namespace
+
+void two_byte_decode_input(Input data) {
+    InputReader in(data);
+    const int width = in.i16();
+    const int height = in.i16();
+    const std::uint8_t function_choice = in.byte();
+    const std::size_t colour_count = in.u16() % 300;  // past 256 too: such entries are dropped
+    Palette palette = in.palette(colour_count);
+    const Input pixels = in.rest();
+    const ColourFunction f = static_cast<ColourFunction>(function_choice % 3);
+
+    const DecodedScreen shown = decode_two_byte_display(width, height, f, pixels, palette);
+    expect_size(shown, width, height);
+    const DecodedScreen listed =
+        decode_two_byte_list(width, height, kHullListMask, pixels, palette);
+    expect_size(listed, width, height);
+    const Decoded8 exported = decode_two_byte_export(width, height, f, pixels, palette);
+    expect_size(exported, width, height);
+    if (image_size_allowed(width, height)) {
+        expect(exported.image.palette.size() == 256);
+        expect(shown.complete == (pixels.size() >= 2 * std::size_t(width) * std::size_t(height)));
+    }
+}
+
+}  // namespace morvex::fuzz
+
+MORVEX_FUZZ_TARGET(morvex::fuzz::two_byte_decode_input)

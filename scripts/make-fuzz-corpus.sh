@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Makes the initial corpus of every fuzz target in fuzz/corpus/<target>/ from a demo game
+# folder (written by morvex-cli demo-game) and from small files made here. The same run always
+# writes the same files. Usage: scripts/make-fuzz-corpus.sh [BUILD_DIR]   (default build-fuzz,
+# any configured build folder will do: only morvex-cli is built there).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-fuzz}
+cmake --build "$build" --target morvex-cli -j2 >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$build/cli/morvex-cli" demo-game "$work/game" >/dev/null
+for kind in hull map ship mission; do
+    "$build/cli/morvex-cli" create "$kind" "$work/empty_$kind.dat" >/dev/null
+done
+
+python3 - "$work" fuzz/corpus <<'PY'
+import os, struct, sys
+
+work, out = sys.argv[1], sys.argv[2]
+game = os.path.join(work, "game")
+MAX = 6 * 1024
+
+def put(target, name, data):
+    folder = os.path.join(out, target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data[:MAX])
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+def entries(lib):
+    groups = struct.unpack_from("<H", lib, 10)[0]
+    count = struct.unpack_from("<H", lib, 12)[0]
+    pos = 34 + 24 * groups
+    for _ in range(count):
+        if pos + 62 > len(lib):
+            return
+        w, h = struct.unpack_from("<HH", lib, pos + 2)
+        block = struct.unpack_from("<I", lib, pos + 14)[0]
+        colours = struct.unpack_from("<I", lib, pos + 58)[0]
+        palette = lib[pos + 62: pos + 62 + 3 * colours]
+        pixels = lib[pos + 62 + 3 * colours: pos + 18 + block]
+        yield pos, pos + 18 + block, w, h, colours, palette, pixels
+        pos += 18 + block
+
+libraries = {"hull": "HULLDEMO.DAT", "map": "MAPDEMO.DAT", "ship": "SHIPDEMO.DAT",
+             "oldship": "SHIPOLD.DAT", "mission": "MISSDEMO.DAT"}
+for short, name in libraries.items():
+    lib = read(os.path.join(game, "Resdata", name))
+    ends = [end for _, end, *_ in entries(lib)]
+    # The header, the groups and the first whole entries that fit the size cap.
+    cut = max([e for e in ends if e <= MAX] or [min(len(lib), MAX)])
+    put("read_entries", short + ".dat", lib[:cut])
+    put("walk_entries", short + "_cut.dat", lib[:cut - 7])
+    put("identify_kind", short + ".dat", lib[:64])
+for kind in ("hull", "map", "ship", "mission"):
+    empty = read(os.path.join(work, "empty_%s.dat" % kind))
+    for target in ("read_entries", "walk_entries", "identify_kind"):
+        put(target, "empty_%s.dat" % kind, empty)
+
+def decoder_input(w, h, extra, colours, palette, pixels):
+    return struct.pack("<hh", w, h) + extra + struct.pack("<H", colours) + palette + pixels
+
+for short, name in (("hull", "HULLDEMO.DAT"), ("map", "MAPDEMO.DAT")):
+    for i, (_, _, w, h, colours, palette, pixels) in enumerate(
+            entries(read(os.path.join(game, "Resdata", name)))):
+        if i < 2:
+            put("two_byte_decode", "%s_%d" % (short, i),
+                decoder_input(w, h, bytes([i]), colours, palette, pixels))
+for short, name in (("ship", "SHIPDEMO.DAT"), ("mission", "MISSDEMO.DAT")):
+    # Cut to the size cap: the first rows of each picture.
+    for i, (_, _, w, h, colours, palette, pixels) in enumerate(
+            list(entries(read(os.path.join(game, "Resdata", name))))[:2]):
+        put("row_run_decode", "%s_%d" % (short, i),
+            decoder_input(w, h, b"", colours, palette, pixels))
+# A small row-run picture made by hand: 4 x 2, a skip, a run and a byte-run.
+put("row_run_decode", "small", decoder_input(4, 2, b"", 2, b"\0\0\0\xff\x80\x40",
+                                             bytes([2, 0xC1, 0x83, 199, 1, 199, 1, 199, 1,
+                                                    1, 0x02, 1, 1, 0])))
+
+def bmp(width, height, bits, palette, rows, compression=0, top_down=False):
+    table = b"".join(bytes([b, g, r, 0]) for r, g, b in palette)
+    data = b"".join(rows)
+    offset = 14 + 40 + len(table)
+    info = struct.pack("<IiiHHIIiiII", 40, width, -height if top_down else height, 1, bits,
+                       compression, len(data), 2835, 2835, len(palette), 0)
+    return b"BM" + struct.pack("<IHHI", offset + len(data), 0, 0, offset) + info + table + data
+
+grey = [(i * 60, i * 60, i * 60) for i in range(4)]
+rows8 = [bytes([(x + y) % 4 for x in range(6)]) + b"\0\0" for y in range(5)]
+put("bmp_reader", "plain_8bit.bmp", bmp(6, 5, 8, grey, rows8))
+put("bmp_reader", "top_down_8bit.bmp", bmp(6, 5, 8, grey, rows8, top_down=True))
+rle = bytes([3, 1, 0, 3, 2, 3, 1, 0, 0, 0, 6, 2, 0, 0, 0, 1])
+put("bmp_reader", "rle8.bmp", bmp(6, 2, 8, grey, [rle], compression=1))
+put("bmp_reader", "rgb24.bmp", bmp(2, 2, 24, [], [b"\x10\x20\x30\x40\x50\x60\0\0"] * 2))
+put("bmp_reader", "icon_sheet_head.bmp", read(os.path.join(game, "Frontres", "Sigilmarks",
+                                                           "licon.bmp"))[:4096])
+
+strings = read(os.path.join(game, "strings.txt"))
+put("craft_names", "strings.txt", strings)
+put("craft_names", "no_marker.txt", b"first\r\nsecond:name\r\nthird:\r\n")
+
+rect = struct.pack("<iiii", 4, 4, 59, 59)
+for i, line in enumerate(read(os.path.join(game, "shiplist.txt")).split(b"\r\n")[:3]):
+    put("shiplist_line", "line_%d" % i, rect + line)
+put("shiplist_line", "short_line", struct.pack("<iiii", -5, 0, 1000, 2147483647) + b"a,b")
+
+ini = b"; Morvex\r\n[Folders]\r\nXWingAlliance=C:\\Games\\XWA\\\r\nOther=\"quoted\"\r\n"
+put("ini_file", "morvex_ini", b"D:\\XWA\\\0" + ini)
+put("ini_file", "other_section", b"x\0\xef\xbb\xbf[Other]\nXWingAlliance = 1\n\n[folders]\n")
+
+reg = (b"WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n"
+       b"[Software\\\\LucasArts Entertainment Company LLC\\\\X-Wing Alliance\\\\v1.0] 1700000000\n"
+       b"#time=1d9\n\"Executable\"=\"C:\\\\Games\\\\XWA\\\\XWingAlliance.exe\"\n"
+       b"\"Expand\"=str(2):\"%SystemRoot%\\\\x\"\n\"Number\"=dword:00000001\n"
+       b"\"Bytes\"=hex:01,02,\\\n  03\n@=\"default \\x00e9 \\\"q\\\"\"\n")
+key = b"SOFTWARE\\LucasArts Entertainment Company LLC\\X-Wing Alliance\\v1.0"
+for name in (b"Executable", b"Expand", b"Number", b"Bytes", b""):
+    put("wine_registry", "value_" + (name.decode() or "default"), key + b"\0" + name + b"\0" + reg)
+PY
+du -sh fuzz/corpus
