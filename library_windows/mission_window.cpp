@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <filesystem>
 
 #include "library/dat_records.h"
+#include "library/file_io.h"
 #include "library/row_run_codec.h"
 #include "library_windows/caption_panel.h"
 #include "library_windows/library_window_kinds.h"
@@ -36,13 +36,6 @@ morvex::Palette withBlackFill(morvex::Palette palette) {
         palette[0] = morvex::kBlack;
     }
     return palette;
-}
-
-// Clears the read-only attribute, as Add must be able to write a library copied from a CD.
-void makeWritable(const std::string& path) {
-    std::error_code ignored;
-    std::filesystem::permissions(path, std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add, ignored);
 }
 
 }  // namespace
@@ -155,7 +148,9 @@ morvex::Status TfMIS::appendImported(const morvex::Bitmap8& picture, int spinVal
     if (!encoded) {
         return morvex::Status::failure(encoded.error());
     }
-    makeWritable(libraryFile());
+    // A library copied from a CD is read-only. When it cannot be made writable, the append
+    // that follows fails and tells why.
+    static_cast<void>(morvex::clear_read_only(libraryFile()));
     morvex::NewImage image;
     image.image_format = morvex::kFormatRowRun;
     image.width = std::uint16_t(k.width);

@@ -1,0 +1,524 @@
+// TfSHIP driven through its real controls, on SHIP libraries made in the test.
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
+
+#include "fixtures/library_fixtures.h"
+#include "fixtures/row_run_libraries.h"
+#include "library/bmp_file.h"
+#include "library/dat_records.h"
+#include "library_windows/caption_panel.h"
+#include "library_windows/ship_numbers.h"
+#include "library_windows/ship_window.h"
+#include "library_windows/swatch_strip.h"
+#include "tests/support/scripted_prompts.h"
+
+using fixtures::control;
+using morvex::LibraryKind;
+
+namespace {
+
+const QString kFileName = QStringLiteral("SHIP_A.DAT");
+const QString kRefusal = QStringLiteral("Must be a valid 180 x 180 x 256 BMP");
+constexpr morvex::Colour kColour = 0x3264C8u;  // red 200, green 100, blue 50
+
+QStringList asCaptions(const QList<int>& ids) {
+    QStringList captions;
+    for (int id : ids) {
+        captions << QString::number(id);
+    }
+    return captions;
+}
+
+std::vector<int> asVector(const QList<int>& ids) {
+    return {ids.begin(), ids.end()};
+}
+
+QString statusText(QWidget* window) {
+    return control<QStatusBar>(window, "StatusBar1")->currentMessage();
+}
+
+QImage listIcon(QTreeWidget* list, int row) {
+    return list->topLevelItem(row)->data(0, Qt::DecorationRole).value<QImage>();
+}
+
+// One TfSHIP on one SHIP library, with scripted prompts.
+struct Scene {
+    explicit Scene(const QList<int>& groupIds = {}) {
+        path = workspace.libraryPath(kFileName);
+        fixtures::writeShipLibrary(file(), asVector(groupIds), kColour);
+        window = fixtures::openWindow(LibraryKind::Ship, workspace, path,
+                                      QStringLiteral("SHIP (") + kFileName + QStringLiteral(")"));
+    }
+    std::string file() const { return path.toStdString(); }
+    QWidget* w() const { return window.get(); }
+    TfSHIP* ship() const { return qobject_cast<TfSHIP*>(window.get()); }
+    QPushButton* button(const char* name) const { return control<QPushButton>(w(), name); }
+    QSpinBox* spin() const { return control<QSpinBox>(w(), "Spin1"); }
+    QTreeWidget* list() const { return control<QTreeWidget>(w(), "ListView1"); }
+    QLabel* image() const { return control<QLabel>(w(), "Image1"); }
+    CaptionPanel* panel() const { return control<CaptionPanel>(w(), "Panel1"); }
+    QString shipTmp() const { return workspace.programFolder() + QStringLiteral("SHIP.tmp"); }
+
+    // Imports a bitmap file made from the picture; true when "<- Add" became enabled.
+    bool importPicture(const morvex::Bitmap8& picture) {
+        const QString bmp = workspace.filePath(QStringLiteral("ship.bmp"));
+        [&] { QVERIFY(morvex::write_bmp_file(bmp.toStdString(), picture).ok()); }();
+        prompts.answerNextDialog(bmp);
+        button("Button3")->click();
+        return button("Button4")->isEnabled();
+    }
+    bool importGoodBitmap() {
+        return importPicture(fixtures::halfBackgroundPicture(180, 180, 0x00FF00u, 0xFF00FFu));
+    }
+
+    testing_support::ScriptedPrompts prompts;
+    fixtures::Workspace workspace;
+    QString path;
+    std::unique_ptr<LibraryWindow> window;
+};
+
+}  // namespace
+
+class ShipWindowTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void numbersTakenAndSuggested_data() {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<int>("suggestedAfter");  // when `number` is the largest met
+        QTest::newRow("no picture yet") << 0 << false << 20001;
+        QTest::newRow("below the first") << 20000 << false << 20001;
+        QTest::newRow("the first") << 20001 << true << 20002;
+        QTest::newRow("in between") << 20100 << true << 20101;
+        QTest::newRow("one below the last") << 20253 << true << 20254;
+        QTest::newRow("the last") << 20254 << true << 20254;
+        QTest::newRow("past the last") << 20255 << false << 20254;
+        QTest::newRow("a game library") << 20900 << false << 20254;
+        QTest::newRow("negative") << -1 << false << 20001;
+    }
+    void numbersTakenAndSuggested() {
+        QFETCH(int, number);
+        QFETCH(bool, taken);
+        QFETCH(int, suggestedAfter);
+        QCOMPARE(ship_numbers::acceptsNumber(number), taken);
+        QCOMPARE(ship_numbers::suggestedNumber(number), suggestedAfter);
+    }
+
+    void factoryMakesAShipWindow() {
+        fixtures::Workspace workspace;
+        std::unique_ptr<LibraryWindow> window(
+            createLibraryWindow(LibraryKind::Ship, workspace.programFolder()));
+        QVERIFY(qobject_cast<TfSHIP*>(window.get()));
+        QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
+    }
+
+    void refreshListsTheGroupIds_data() {
+        QTest::addColumn<QList<int>>("ids");
+        QTest::addColumn<int>("suggested");
+        QTest::newRow("empty") << QList<int>{} << 20001;
+        QTest::newRow("one") << QList<int>{20001} << 20002;
+        QTest::newRow("unsorted") << QList<int>{20005, 20003, 20010, 20004} << 20011;
+        QTest::newRow("the last") << QList<int>{20002, 20254} << 20254;
+        QTest::newRow("numbers of the game past the last") << QList<int>{20300, 20010} << 20254;
+        QTest::newRow("duplicates") << QList<int>{20007, 20007} << 20008;
+    }
+    void refreshListsTheGroupIds() {
+        QFETCH(QList<int>, ids);
+        QFETCH(int, suggested);
+        Scene scene(ids);
+        QCOMPARE(fixtures::listCaptions(scene.w()), asCaptions(ids));
+        QCOMPARE(statusText(scene.w()), QString::asprintf("%d pictures", int(ids.size())));
+        QCOMPARE(scene.spin()->value(), suggested);
+        QCOMPARE(scene.ship()->pictureCount(), int(ids.size()));
+        QCOMPARE(scene.ship()->largestGroupId(),
+                 ids.isEmpty() ? 0 : *std::max_element(ids.begin(), ids.end()));
+        QCOMPARE(scene.w()->windowTitle(), QStringLiteral("SHIP (SHIP_A.DAT)"));
+        QVERIFY(scene.button("Button1")->isEnabled());
+        QVERIFY(!scene.button("Button2")->isEnabled());
+        QVERIFY(scene.button("Button3")->isEnabled());
+        QVERIFY(!scene.button("Button4")->isEnabled());
+        QVERIFY(!scene.spin()->isEnabled());
+        QVERIFY(scene.prompts.messages.isEmpty());
+    }
+
+    void iconsAreThumbnailsOnTheListsBlack() {
+        Scene scene({20001});
+        QCOMPARE(scene.list()->iconSize(), QSize(90, 90));
+        const QImage icon = listIcon(scene.list(), 0);
+        QCOMPARE(icon.size(), QSize(90, 90));
+        // The left half is the picture's background, stored as skips: black, so clear.
+        QCOMPARE(qAlpha(icon.pixel(10, 45)), 0);
+        QCOMPARE(uint(icon.pixel(80, 45)), 0xFFC86432u);
+    }
+
+    void readOnlyLibraryIsListedButNotChanged() {
+        Scene scene({20001, 20002});
+        fixtures::setKindCode(scene.file(), 0);
+        scene.button("Button1")->click();
+        QCOMPARE(scene.w()->windowTitle(), QStringLiteral("SHIP (SHIP_A.DAT) readonly"));
+        QCOMPARE(fixtures::listCaptions(scene.w()), QStringList({"20001", "20002"}));
+        QVERIFY(!scene.button("Button3")->isEnabled());
+        QVERIFY(!fixtures::editCaption(scene.w(), 0, "20100"));
+        QTest::qWait(250);
+        QCOMPARE(fixtures::groupRecordIds(scene.file()), std::vector<int>({20001, 20002}));
+
+        fixtures::selectRows(scene.w(), {1});
+        scene.button("Button2")->click();
+        QVERIFY(QFile::exists(scene.workspace.outputFolder() + "/ship_20002.bmp"));
+        QCOMPARE(scene.prompts.messages.size(), 1);
+        QCOMPARE(scene.prompts.messages[0].text, QStringLiteral("Picture exported"));
+    }
+
+    void readOnlyWindowIsWritableAgainWhenTheFileIs() {
+        Scene scene({20001});
+        fixtures::setKindCode(scene.file(), 0);
+        scene.button("Button1")->click();
+        fixtures::setKindCode(scene.file(), 3);
+        scene.button("Button1")->click();
+        QCOMPARE(scene.w()->windowTitle(), QStringLiteral("SHIP (SHIP_A.DAT)"));
+        QVERIFY(scene.button("Button3")->isEnabled());
+    }
+
+    void editedNumberIsCheckedAndWrittenLater_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("below the first") << "20000" << false;
+        QTest::newRow("past the last") << "20255" << false;
+        QTest::newRow("text") << "ship" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("picture number alone") << "5" << false;
+        QTest::newRow("the first") << "20001" << true;
+        QTest::newRow("the last") << "20254" << true;
+        QTest::newRow("a number in use") << "20003" << true;
+    }
+    void editedNumberIsCheckedAndWrittenLater() {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        Scene scene({20003, 20005, 20007});
+        QVERIFY(fixtures::editCaption(scene.w(), 1, typed));
+        auto* timer = scene.w()->findChild<QTimer*>("Timer");
+        const std::vector<int> before{20003, 20005, 20007};
+        // Nothing is written at once, whatever was typed.
+        QCOMPARE(fixtures::groupRecordIds(scene.file()), before);
+        if (!accepted) {
+            QCOMPARE(fixtures::listCaptions(scene.w()), QStringList({"20003", "20005", "20007"}));
+            QVERIFY(!timer->isActive());
+            QTest::qWait(300);
+            QCOMPARE(fixtures::groupRecordIds(scene.file()), before);
+            QCOMPARE(fixtures::imageGroupIds(scene.file()), before);
+            return;
+        }
+        QCOMPARE(fixtures::listCaptions(scene.w()), QStringList({"20003", typed, "20007"}));
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 150);
+        const std::vector<int> after{20003, typed.toInt(), 20007};
+        QTRY_COMPARE(fixtures::groupRecordIds(scene.file()), after);
+        QCOMPARE(fixtures::imageGroupIds(scene.file()), after);
+        // The image ids do not change: a SHIP picture is known by its group.
+        QCOMPARE(fixtures::imageIds(scene.file()), std::vector<int>({1, 1, 1}));
+        QVERIFY(scene.prompts.messages.isEmpty());
+    }
+
+    void renameOfAChangedFileWritesNothingAndRefreshes() {
+        Scene scene({20003, 20005});
+        QVERIFY(morvex::renumber_ship_group(scene.file(), 2, 20005, 20009).ok());
+        QVERIFY(fixtures::editCaption(scene.w(), 1, "20100"));
+        QTRY_COMPARE(fixtures::listCaptions(scene.w()), QStringList({"20003", "20009"}));
+        QCOMPARE(fixtures::groupRecordIds(scene.file()), std::vector<int>({20003, 20009}));
+    }
+
+    void renameOfAnUnwritableLibraryTellsAndRefreshes() {
+        Scene scene({20003});
+        QVERIFY(fixtures::editCaption(scene.w(), 0, "20004"));
+        QVERIFY(QFile::remove(scene.path));
+        QVERIFY(QDir().mkpath(scene.path));
+        QTRY_COMPARE(scene.prompts.messages.size(), 1);
+        QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Error"));
+        QVERIFY2(scene.prompts.messages[0].text.contains(kFileName),
+                 qPrintable(scene.prompts.messages[0].text));
+        QCOMPARE(fixtures::listCaptions(scene.w()), QStringList());
+    }
+
+    void exportWritesTheSelectedPictures() {
+        Scene scene({20001, 20002, 20003, 20004});
+        fixtures::selectRows(scene.w(), {0, 2, 3});
+        scene.button("Button2")->click();
+        QDir output(scene.workspace.outputFolder());
+        QCOMPARE(output.entryList(QDir::Files),
+                 QStringList({"ship_20001.bmp", "ship_20003.bmp", "ship_20004.bmp"}));
+        QCOMPARE(scene.prompts.messages.size(), 1);
+        QCOMPARE(scene.prompts.messages[0].text, QStringLiteral("Picture exported"));
+        QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Export"));
+        QCOMPARE(scene.prompts.beeps, 1);
+
+        const auto bmp = morvex::read_bmp_file(
+            (scene.workspace.outputFolder() + "/ship_20003.bmp").toStdString());
+        QVERIFY(bmp.ok());
+        QCOMPARE(bmp->bits_per_pixel, 8);
+        QCOMPARE(bmp->width, 180);
+        QCOMPARE(bmp->height, 180);
+        QCOMPARE(bmp->bitmap->palette.size(), std::size_t(256));
+        QCOMPARE(bmp->bitmap->colour_at(0, 0), morvex::kBlack);
+        QCOMPARE(bmp->bitmap->colour_at(179, 179), kColour);
+    }
+
+    void exportNamesThePicturesThatDoNotDecode() {
+        Scene scene({20001});
+        // A second picture whose row-run data ends after its first row.
+        QVERIFY(morvex::add_ship_group(scene.file(), scene.shipTmp().toStdString(), 20002, {0},
+                                       {1, 0x81, 199, 0, 0})
+                    .ok());
+        scene.button("Button1")->click();
+        QCOMPARE(fixtures::listCaptions(scene.w()), QStringList({"20001", "20002"}));
+        fixtures::selectRows(scene.w(), {0, 1});
+        scene.button("Button2")->click();
+        QCOMPARE(scene.prompts.messages.size(), 1);
+        const QString text = scene.prompts.messages[0].text;
+        QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Export"));
+        QVERIFY2(text.startsWith("1 of 2 pictures exported"), qPrintable(text));
+        QVERIFY2(text.contains("Could not decode:\n20002"), qPrintable(text));
+        QCOMPARE(QDir(scene.workspace.outputFolder()).entryList(QDir::Files),
+                 QStringList({"ship_20001.bmp"}));
+    }
+
+    void exportNamesTheFilesThatCouldNotBeWritten() {
+        Scene scene({20001, 20002});
+        QVERIFY(QDir(scene.workspace.outputFolder()).removeRecursively());
+        fixtures::selectRows(scene.w(), {1});
+        scene.button("Button2")->click();
+        QCOMPARE(scene.prompts.messages.size(), 1);
+        const QString text = scene.prompts.messages[0].text;
+        QVERIFY2(text.startsWith("0 of 1 pictures exported"), qPrintable(text));
+        QVERIFY2(text.contains("ship_20002.bmp"), qPrintable(text));
+    }
+
+    void importRefusesOtherBitmaps_data() {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("24-bit") << 24 << 180 << 180;
+        QTest::newRow("one row too many") << 8 << 180 << 181;
+        QTest::newRow("one column too few") << 8 << 179 << 180;
+        QTest::newRow("a mission picture") << 8 << 260 << 260;
+    }
+    void importRefusesOtherBitmaps() {
+        QFETCH(int, bits);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        Scene scene({20001});
+        QVERIFY(scene.importGoodBitmap());
+        const QImage shownBefore = scene.image()->pixmap().toImage();
+        QVERIFY(!shownBefore.isNull());
+
+        const QString bmp = scene.workspace.filePath("refused.bmp");
+        if (bits == 24) {
+            fixtures::write24BitBmp(bmp.toStdString(), width, height);
+        } else {
+            fixtures::write8BitBmp(bmp.toStdString(), width, height);
+        }
+        scene.prompts.answerNextDialog(bmp);
+        scene.button("Button3")->click();
+        QCOMPARE(scene.prompts.messages.size(), 1);
+        QCOMPARE(scene.prompts.messages[0].text, kRefusal);
+        QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Format error"));
+        QCOMPARE(scene.prompts.beeps, 1);
+        QVERIFY(!scene.button("Button4")->isEnabled());
+        QVERIFY(!scene.spin()->isEnabled());
+        QVERIFY(!scene.ship()->importedPicture());
+        QCOMPARE(scene.image()->pixmap().toImage(), shownBefore);
+    }
+
+    void importOfAFileThatIsNoBitmapSaysNothing() {
+        Scene scene({20001});
+        const QString text = scene.workspace.filePath("notes.bmp");
+        fixtures::writeTextFile(text.toStdString(), "no bitmap here");
+        scene.prompts.answerNextDialog(text);
+        scene.button("Button3")->click();
+        QVERIFY(scene.prompts.messages.isEmpty());
+        QCOMPARE(scene.prompts.beeps, 0);
+        QVERIFY(!scene.button("Button4")->isEnabled());
+        QCOMPARE(scene.panel()->caption(), QStringLiteral("180 x 180"));
+    }
+
+    void importShowsThePictureOverThePanelsColour() {
+        Scene scene({20001});
+        QCOMPARE(scene.panel()->caption(), QStringLiteral("180 x 180"));
+        QVERIFY(scene.importGoodBitmap());
+        QVERIFY(scene.spin()->isEnabled());
+        QCOMPARE(scene.spin()->value(), 20002);
+        QCOMPARE(scene.panel()->caption(), QString());
+        const QImage shown = scene.image()->pixmap().toImage();
+        QCOMPARE(shown.size(), QSize(180, 180));
+        // The background (the colour of pixel (0, 0)) is clear; the rest keeps its colour.
+        QCOMPARE(qAlpha(shown.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(shown.pixel(89, 100)), 0);
+        QCOMPARE(uint(shown.pixel(90, 100)), 0xFF00FF00u);
+        const platform::FileDialogRequest& dialog = scene.prompts.dialogs.front();
+        QCOMPARE(dialog.title, QStringLiteral("Open BMP"));
+        QCOMPARE(dialog.filter, QStringLiteral("Bitmaps (*.bmp)|*.bmp"));
+    }
+
+    void addAppendsAGroupUnderTheSpinsNumber_data() {
+        QTest::addColumn<QList<int>>("ids");
+        QTest::addColumn<int>("typed");  // 0: keep the suggested number
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("next");
+        QTest::newRow("empty library") << QList<int>{} << 0 << 20001 << 20002;
+        QTest::newRow("the suggested number") << QList<int>{20001, 20005} << 0 << 20006 << 20007;
+        QTest::newRow("a number of the user's") << QList<int>{20001} << 20100 << 20100 << 20101;
+        QTest::newRow("a number in use") << QList<int>{20001, 20002} << 20001 << 20001 << 20003;
+        QTest::newRow("the last") << QList<int>{20254} << 0 << 20254 << 20254;
+    }
+    void addAppendsAGroupUnderTheSpinsNumber() {
+        QFETCH(QList<int>, ids);
+        QFETCH(int, typed);
+        QFETCH(int, stored);
+        QFETCH(int, next);
+        Scene scene(ids);
+        const std::vector<char> before = fixtures::fileBytes(scene.file());
+        QVERIFY(scene.importGoodBitmap());
+        if (typed != 0) {
+            scene.spin()->setValue(typed);
+        }
+        scene.button("Button4")->click();
+
+        std::vector<int> expected = asVector(ids);
+        expected.push_back(stored);
+        QCOMPARE(fixtures::groupRecordIds(scene.file()), expected);
+        QCOMPARE(fixtures::imageGroupIds(scene.file()), expected);
+        QStringList captions = asCaptions(ids);
+        captions << QString::number(stored);
+        QCOMPARE(fixtures::listCaptions(scene.w()), captions);
+        QCOMPARE(statusText(scene.w()), QString::asprintf("%d pictures", int(expected.size())));
+        const morvex::ImageRecord added = fixtures::records(scene.file()).back();
+        QCOMPARE(added.image_format, morvex::kFormatRowRun);
+        QCOMPARE(int(added.block_width), 180);
+        QCOMPARE(int(added.block_height), 180);
+        QCOMPARE(int(added.image_id), 1);
+        // The copy taken before the rewrite holds the library as it was.
+        QCOMPARE(fixtures::fileBytes(scene.shipTmp().toStdString()), before);
+        QCOMPARE(scene.spin()->value(), next);
+        QVERIFY(!scene.spin()->isEnabled());
+        QVERIFY(!scene.button("Button4")->isEnabled());
+        QVERIFY(scene.image()->pixmap().isNull());
+        QCOMPARE(scene.panel()->caption(), QString());
+        QVERIFY(scene.prompts.messages.isEmpty());
+
+        // The added picture is listed like any other: its background clear, its colour kept.
+        const QImage icon = listIcon(scene.list(), int(expected.size()) - 1);
+        QCOMPARE(qAlpha(icon.pixel(10, 45)), 0);
+        QCOMPARE(uint(icon.pixel(80, 45)), 0xFF00FF00u);
+    }
+
+    void addToALibraryReplacedByAFolderTells() {
+        Scene scene({20001});
+        QVERIFY(scene.importGoodBitmap());
+        QVERIFY(QFile::remove(scene.path));
+        QVERIFY(QDir().mkpath(scene.path));
+        scene.button("Button4")->click();
+        QCOMPARE(scene.prompts.messages.size(), 1);
+        QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Error"));
+        QVERIFY2(scene.prompts.messages[0].text.contains(kFileName),
+                 qPrintable(scene.prompts.messages[0].text));
+        QCOMPARE(scene.prompts.beeps, 1);
+        QVERIFY(QFileInfo(scene.path).isDir());
+        QCOMPARE(fixtures::listCaptions(scene.w()), QStringList());
+        QVERIFY(!scene.button("Button4")->isEnabled());
+    }
+
+    void addToALibraryWhoseFolderIsGoneTells() {
+        Scene scene({20001});
+        QVERIFY(scene.importGoodBitmap());
+        QVERIFY(QDir(scene.workspace.libraryPath("")).removeRecursively());
+        scene.button("Button4")->click();
+        QCOMPARE(scene.prompts.messages.size(), 1);
+        QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Error"));
+        QVERIFY(scene.prompts.messages[0].text.contains(kFileName));
+        QVERIFY(!QFile::exists(scene.path));
+        QCOMPARE(fixtures::listCaptions(scene.w()), QStringList());
+    }
+
+    void addWithoutItsCopyTellsAndLeavesTheLibraryWhole() {
+        Scene scene({20001, 20002});
+        const std::vector<char> before = fixtures::fileBytes(scene.file());
+        QVERIFY(scene.importGoodBitmap());
+        // A folder with a file in it where the copy goes: the copy cannot be made.
+        QVERIFY(QDir().mkpath(scene.shipTmp() + "/held"));
+        scene.button("Button4")->click();
+        QCOMPARE(scene.prompts.messages.size(), 1);
+        QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Error"));
+        QVERIFY2(scene.prompts.messages[0].text.contains("SHIP.tmp"),
+                 qPrintable(scene.prompts.messages[0].text));
+        QCOMPARE(fixtures::fileBytes(scene.file()), before);
+        QCOMPARE(fixtures::listCaptions(scene.w()), QStringList({"20001", "20002"}));
+    }
+
+    void swatchStripColoursThePanel_data() {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("red") << 5 << QColor(255, 0, 0);
+        QTest::newRow("green at 40") << 40 << QColor(0, 255, 0);
+        QTest::newRow("blue") << 64 << QColor(0, 0, 255);
+        QTest::newRow("black at 100") << 100 << QColor(0, 0, 0);
+        QTest::newRow("silver") << 150 << QColor(192, 192, 192);
+        QTest::newRow("white") << 191 << QColor(255, 255, 255);
+    }
+    void swatchStripColoursThePanel() {
+        QFETCH(int, x);
+        QFETCH(QColor, colour);
+        Scene scene({20001});
+        auto* strip = control<SwatchStrip>(scene.w(), "Image2");
+        QVERIFY(strip);
+        QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(x, 16));
+        QCOMPARE(scene.panel()->backgroundColour(), colour);
+    }
+
+    void swatchStripWorksInAReadOnlyWindow() {
+        Scene scene({20001});
+        fixtures::setKindCode(scene.file(), 0);
+        scene.button("Button1")->click();
+        QTest::mouseRelease(control<SwatchStrip>(scene.w(), "Image2"), Qt::RightButton, {},
+                            QPoint(40, 16));
+        QCOMPARE(scene.panel()->backgroundColour(), QColor(0, 255, 0));
+    }
+
+    void layout() {
+        Scene scene;
+        QWidget* w = scene.w();
+        QCOMPARE(w->size(), QSize(411, 416));
+        QCOMPARE(w->minimumWidth(), 394);
+        QCOMPARE(scene.list()->geometry(), QRect(0, 0, 177, w->height() - 19));
+        QCOMPARE(scene.list()->columnCount(), 1);
+        QCOMPARE(scene.list()->headerItem()->text(0), QStringLiteral("ships"));
+        QCOMPARE(scene.list()->columnWidth(0), 159);
+        QCOMPARE(scene.list()->palette().color(QPalette::Text), QColor(128, 128, 255));
+        QCOMPARE(scene.list()->palette().color(QPalette::Base), QColor(Qt::black));
+        QVERIFY(scene.list()->font().bold());
+        QCOMPARE(scene.list()->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(scene.button("Button1")->geometry(), QRect(184, 24, 81, 25));
+        QCOMPARE(scene.button("Button2")->geometry(), QRect(184, 56, 81, 25));
+        QCOMPARE(scene.button("Button3")->geometry(), QRect(184, 88, 81, 25));
+        QCOMPARE(scene.button("Button4")->geometry(), QRect(296, 88, 81, 25));
+        QCOMPARE(scene.spin()->geometry(), QRect(296, 56, 81, 22));
+        QCOMPARE(scene.spin()->minimum(), 20001);
+        QCOMPARE(scene.spin()->maximum(), 20254);
+        QCOMPARE(scene.spin()->singleStep(), 1);
+        QCOMPARE(scene.panel()->geometry(), QRect(184, 120, 197, 197));
+        QCOMPARE(scene.image()->geometry(), QRect(8, 8, 180, 180));
+        QCOMPARE(control<QWidget>(w, "Image2")->geometry(), QRect(184, 320, 193, 32));
+        QCOMPARE(control<QStatusBar>(w, "StatusBar1")->geometry(),
+                 QRect(0, w->height() - 19, w->width(), 19));
+    }
+};
+
+QTEST_MAIN(ShipWindowTest)
+#include "ship_window_test.moc"
