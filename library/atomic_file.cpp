@@ -43,8 +43,9 @@ bool sync_and_close(std::FILE* f) {
     return std::fclose(f) == 0 && ok;
 }
 
-// After a rename the folder's entry must reach the disk too.
-void sync_folder_of(const std::string& path) {
+// After a rename the folder's entry must reach the disk too (MoveFileExA's write-through does
+// it on Windows, where this goes unused).
+[[maybe_unused]] void sync_folder_of(const std::string& path) {
 #ifndef _WIN32
     std::string folder = fs::path(path).parent_path().string();
     if (folder.empty()) {

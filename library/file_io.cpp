@@ -7,6 +7,10 @@
 
 #ifdef _WIN32
 #include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -162,11 +166,20 @@ Status copy_file_replacing(const std::string& from, const std::string& to) {
         // An older read-only copy must not stop the new one.
         fs::permissions(to, fs::perms::owner_write, fs::perm_options::add, ec);
     }
+#ifdef _WIN32
+    // MinGW's std::filesystem::copy_file takes any two files of one drive for the same file and
+    // refuses to replace the older copy; CopyFileA replaces it.
+    if (!CopyFileA(from.c_str(), to.c_str(), FALSE)) {
+        return Status::failure("Cannot copy " + in_quotes(from) + " to " + in_quotes(to) +
+                               " (Windows error " + std::to_string(GetLastError()) + ")");
+    }
+#else
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
     if (ec) {
         return Status::failure("Cannot copy " + in_quotes(from) + " to " + in_quotes(to) + ": " +
                                ec.message());
     }
+#endif
     return clear_read_only(to);
 }
 

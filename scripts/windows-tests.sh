@@ -33,10 +33,13 @@ if [ ! -f "$gtest_prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
 fi
 
 # Without Qt the tree holds library/, platform/ (less platform/qt/), cli/ and their tests, and
-# tests/windows/: "all" is what is needed.
+# tests/windows/: "all" is what is needed. Optimised as the Linux build is (-O2; GCC 12's -O3
+# warns falsely inside libstdc++), without debug information, which would only slow the
+# static links.
 echo "== Windows build"
 cmake -S . -B "$build/main" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DMORVEX_WITH_QT=OFF -DGTest_ROOT="$gtest_prefix" >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DMORVEX_WITH_QT=OFF \
+    -DGTest_ROOT="$gtest_prefix" >/dev/null
 cmake --build "$build/main" -j "$jobs"
 built=$SECONDS
 

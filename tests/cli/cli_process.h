@@ -1,8 +1,10 @@
 // Running the built morvex-cli and collecting what it printed and how it ended.
 #pragma once
 
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +21,12 @@ struct CliRun {
     std::string err;
 };
 
+#ifdef _WIN32
+// cmd.exe: the arguments of these tests hold no double quotes.
+inline std::string shell_quoted(const std::string& word) {
+    return "\"" + word + "\"";
+}
+#else
 inline std::string shell_quoted(const std::string& word) {
     std::string q = "'";
     for (char c : word) {
@@ -30,6 +38,7 @@ inline std::string shell_quoted(const std::string& word) {
     }
     return q + "'";
 }
+#endif
 
 inline std::string slurp(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -44,13 +53,31 @@ inline CliRun run_cli(const std::vector<std::string>& args, const std::filesyste
     for (const std::string& a : args) {
         command += " " + shell_quoted(a);
     }
+#ifdef _WIN32
+    // cmd.exe /c drops the first and the last quote of the whole line: one more pair keeps them.
+    command = "\"" + command + " >" + shell_quoted(out.string()) + " 2>" +
+              shell_quoted(err.string()) + " <NUL\"";
+    const int status = std::system(command.c_str());
+    CliRun run;
+    run.exit_code = status;
+#else
     command +=
         " >" + shell_quoted(out.string()) + " 2>" + shell_quoted(err.string()) + " </dev/null";
     const int status = std::system(command.c_str());
     CliRun run;
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
     run.out = slurp(out);
     run.err = slurp(err);
+#ifdef _WIN32
+    // A Windows console program ends its printed lines with CR LF.
+    for (std::string* text : {&run.out, &run.err}) {
+        for (std::size_t at = text->find("\r\n"); at != std::string::npos;
+             at = text->find("\r\n", at)) {
+            text->erase(at, 1);
+        }
+    }
+#endif
     std::filesystem::remove(out);
     std::filesystem::remove(err);
     return run;
