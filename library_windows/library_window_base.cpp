@@ -123,6 +123,9 @@ void LibraryWindowBase::buildControls() {
     Spin1->setRange(traits_.spinMinimum, traits_.spinMaximum);
     Spin1->setSingleStep(traits_.spinStep);
     Spin1->setValue(traits_.spinValue);
+    // A typed value is clamped into the range when editing ends; text that is no number
+    // reads as the minimum.
+    Spin1->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     if (auto* line = Spin1->findChild<QLineEdit*>()) {
         line->setMaxLength(traits_.spinMaxLength);
     }

@@ -621,6 +621,15 @@ class HullMapWindowTest : public QObject {
         QTest::keyClicks(editor, "00");
         QCOMPARE(scene.spin()->value(), 12300);
         QVERIFY(scene.button("Button4")->isEnabled());
+
+        // Text that is no number reads as the minimum, 0, once editing ends.
+        scene.spin()->setValue(4750);
+        QVERIFY(!scene.button("Button4")->isEnabled());
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(scene.spin()->value(), 0);
+        QVERIFY(scene.button("Button4")->isEnabled());
     }
 
     void addToAnUnwritableLibraryTellsAndRefreshes() {
