@@ -3,24 +3,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
-#include <type_traits>
 
+#include "game_tools/craft_preview.h"
 #include "game_tools/resdata_editor.h"
 #include "platform/qt/single_instance.h"
 #include "platform/startup_folders.h"
 #include "shell/about_box.h"
 #include "shell/glyphs.h"
 #include "shell/kind_chooser.h"
-
-// The craft preview (TTOOL1) joins the program through this header. Its creation reads
-// strings.txt and the game executable; when the executable is not version 2.02 it tells the
-// user and ends the program itself.
-#if __has_include("game_tools/craft_preview.h")
-#include "game_tools/craft_preview.h"
-#define MORVEX_HAS_CRAFT_PREVIEW 1
-#else
-#define MORVEX_HAS_CRAFT_PREVIEW 0
-#endif
 
 namespace shell {
 namespace {
@@ -33,31 +23,6 @@ void placeAtRightEdge(QWidget* window) {
     if (screen) {
         window->move(screen->geometry().width() - window->width(), kToolWindowTop);
     }
-}
-
-// CRAFT PREVIEW: created with the game folder and the resdata.txt editor, owned by the main
-// window. Null while the preview is not part of the program.
-template <typename Preview>
-QWidget* makePreview(const QString& gameFolder, TTOOL0* resdataEditor, QWidget* owner) {
-    if constexpr (std::is_constructible_v<Preview, QString, TTOOL0*, QWidget*>) {
-        return new Preview(gameFolder, resdataEditor, owner);
-    } else if constexpr (std::is_constructible_v<Preview, QString, TTOOL0*>) {
-        auto* preview = new Preview(gameFolder, resdataEditor);
-        preview->setParent(owner, preview->windowFlags());
-        return preview;
-    } else {
-        return nullptr;
-    }
-}
-
-QWidget* createCraftPreview([[maybe_unused]] const QString& gameFolder,
-                            [[maybe_unused]] TTOOL0* resdataEditor,
-                            [[maybe_unused]] QWidget* owner) {
-#if MORVEX_HAS_CRAFT_PREVIEW
-    return makePreview<TTOOL1>(gameFolder, resdataEditor, owner);
-#else
-    return nullptr;
-#endif
 }
 
 }  // namespace
@@ -77,7 +42,13 @@ MorvexWindows createMorvexWindows(const QString& programFolder, const QString& g
         return windows;
     }
     windows.resdataEditor = new TTOOL0(gameFolder, master.get());
-    windows.preview = createCraftPreview(gameFolder, windows.resdataEditor, master.get());
+    // The craft preview reads strings.txt and the game executable; the program runs only
+    // beside version 2.02 of the game.
+    windows.preview = TTOOL1::create(gameFolder, windows.resdataEditor, master.get());
+    if (!windows.preview) {
+        TTOOL1::tellBadVersion(master.get());
+        return MorvexWindows{};
+    }
     windows.chooser = new TCHOOSE(master.get());
     windows.about = new TAbout(master.get());
     master->setResdataEditor(windows.resdataEditor);
@@ -87,10 +58,8 @@ MorvexWindows createMorvexWindows(const QString& programFolder, const QString& g
 
     placeAtRightEdge(windows.resdataEditor);
     windows.resdataEditor->show();
-    if (windows.preview) {
-        placeAtRightEdge(windows.preview);
-        windows.preview->hide();
-    }
+    placeAtRightEdge(windows.preview);
+    windows.preview->hide();
     windows.master = std::move(master);
     return windows;
 }

@@ -19,7 +19,7 @@ namespace shell {
 struct MorvexWindows {
     std::unique_ptr<TMaster> master;  // null when the program must end (the user was told why)
     TTOOL0* resdataEditor = nullptr;
-    QWidget* preview = nullptr;  // null until the craft preview is part of the program
+    QWidget* preview = nullptr;
     TCHOOSE* chooser = nullptr;
     TAbout* about = nullptr;
 };
@@ -28,7 +28,8 @@ struct MorvexWindows {
 QString programFolderOf(const QString& applicationDirPath);
 
 // Creates, in this order, the main window (which checks the game folder and makes the working
-// folders), the resdata.txt editor, the craft preview, the chooser and the About box; places
+// folders), the resdata.txt editor, the craft preview (which ends start-up, after telling the
+// user, when the game executable is not version 2.02), the chooser and the About box; places
 // the editor at the right edge of the screen, 80 from the top, and shows it; places the
 // preview likewise, hidden. Both folders are native and end in the separator; gameFolder is
 // empty when none was found. The main window is not shown yet.

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "game_tools/game_executable.h"
 #include "library/container.h"
 #include "shell/kind_chooser.h"
 #include "shell/startup.h"
@@ -31,6 +32,15 @@ inline bool writeBytes(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A game executable that the craft preview accepts: long enough for every table, "2.02" at
+// the version mark, every table empty. Another mark makes one that it refuses.
+inline bool writeGameExecutable(const QString& gameFolder, const QByteArray& mark = "2.02") {
+    namespace layout = morvex::executable_layout;
+    QByteArray bytes(static_cast<qsizetype>(layout::kMinimumLength), '\0');
+    bytes.replace(layout::kVersionMarkOffset, mark.size(), mark);
+    return writeBytes(gameFolder + QStringLiteral("xwingalliance.exe"), bytes);
 }
 
 // What the chooser showed when it was answered.
@@ -66,6 +76,7 @@ class ShellFixture {
     ShellFixture() {
         QDir().mkpath(programFolder());
         QDir().mkpath(resdataFolder());
+        writeGameExecutable(gameFolder());
     }
     ~ShellFixture() { windows.master.reset(); }
 

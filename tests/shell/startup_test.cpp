@@ -16,6 +16,7 @@
 #include "tests/shell/shell_fixture.h"
 
 using shell_testing::writeBytes;
+using shell_testing::writeGameExecutable;
 
 class StartupTest : public QObject {
     Q_OBJECT
@@ -47,6 +48,7 @@ class StartupTest : public QObject {
         const QString gameFolder = root.path() + QStringLiteral("/game/");
         QVERIFY(QDir().mkpath(programFolder));
         QVERIFY(writeBytes(gameFolder + QStringLiteral("resdata.txt"), "Resdata\\A.DAT\n"));
+        QVERIFY(writeGameExecutable(gameFolder));
         shell::MorvexWindows windows = shell::createMorvexWindows(programFolder, gameFolder);
 
         TMaster* master = windows.master.get();
@@ -76,16 +78,21 @@ class StartupTest : public QObject {
               static_cast<QWidget*>(windows.about)}) {
             QCOMPARE(owned->parentWidget(), master);
         }
-        if (windows.preview) {
-            QVERIFY(windows.preview->isHidden());
-            QCOMPARE(windows.preview->x(), screenWidth - windows.preview->width());
-            QCOMPARE(windows.preview->y(), 80);
-        }
+        // The craft preview too, hidden at the same place.
+        QVERIFY(windows.preview);
+        QCOMPARE(windows.preview->parentWidget(), master);
+        QVERIFY(windows.preview->isHidden());
+        QCOMPARE(windows.preview->x(), screenWidth - windows.preview->width());
+        QCOMPARE(windows.preview->y(), 80);
 
-        // The main window knows the editor: its Resdata button hides it.
+        // The main window knows both tool windows: its buttons switch them.
         master->show();
         QTest::mouseClick(master->SpeedButton6, Qt::LeftButton);
         QVERIFY(editor->isHidden());
+        QTest::mouseClick(master->SpeedButton7, Qt::LeftButton);
+        QVERIFY(windows.preview->isVisible());
+        QTest::mouseClick(master->SpeedButton7, Qt::LeftButton);
+        QVERIFY(windows.preview->isHidden());
     }
 
     void existingWorkingFoldersAreKept() {
@@ -94,6 +101,7 @@ class StartupTest : public QObject {
         const QString programFolder = root.path() + QLatin1Char('/');
         QVERIFY(writeBytes(programFolder + QStringLiteral("OutPut/hull_26000_4700.bmp"), "BM"));
         QVERIFY(writeBytes(programFolder + QStringLiteral("game/resdata.txt"), ""));
+        QVERIFY(writeGameExecutable(programFolder + QStringLiteral("game/")));
         shell::MorvexWindows windows =
             shell::createMorvexWindows(programFolder, programFolder + QStringLiteral("game/"));
         QVERIFY(windows.master);
@@ -106,12 +114,41 @@ class StartupTest : public QObject {
         testing_support::ScriptedPrompts prompts;
         QTemporaryDir root;
         const QString folder = root.path() + QLatin1Char('/');
+        QVERIFY(writeGameExecutable(folder));
         shell::MorvexWindows windows = shell::createMorvexWindows(folder, folder);
         QVERIFY(windows.master);
         QCOMPARE(prompts.beeps, 1);
         QVERIFY(prompts.messages.isEmpty());
         QVERIFY(!windows.resdataEditor->Memo1->isEnabled());
         QVERIFY(windows.resdataEditor->isVisible());
+    }
+
+    void gameOfAnotherVersionStopsTheProgram_data() {
+        QTest::addColumn<QByteArray>("mark");  // empty: no executable at all
+        QTest::newRow("2.01") << QByteArray("2.01");
+        QTest::newRow("comma") << QByteArray("2,02");
+        QTest::newRow("no executable") << QByteArray();
+    }
+    void gameOfAnotherVersionStopsTheProgram() {
+        QFETCH(QByteArray, mark);
+        testing_support::ScriptedPrompts prompts;
+        QTemporaryDir root;
+        const QString folder = root.path() + QLatin1Char('/');
+        QVERIFY(writeBytes(folder + QStringLiteral("resdata.txt"), "Resdata\\A.DAT\r\n"));
+        if (!mark.isEmpty()) {
+            QVERIFY(writeGameExecutable(folder, mark));
+        }
+        const QByteArray exeBefore = shell_testing::readBytes(folder + "xwingalliance.exe");
+        const shell::MorvexWindows windows = shell::createMorvexWindows(folder, folder);
+        QVERIFY(!windows.master);
+        QCOMPARE(prompts.beeps, 1);
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages.at(0).text, QStringLiteral("Need XWingAlliance 2.02"));
+        QCOMPARE(prompts.messages.at(0).caption, QStringLiteral("Bad version"));
+        QCOMPARE(QApplication::topLevelWidgets().size(), 0);
+        QCOMPARE(shell_testing::readBytes(folder + "xwingalliance.exe"), exeBefore);
+        QCOMPARE(shell_testing::readBytes(folder + "resdata.txt"),
+                 QByteArray("Resdata\\A.DAT\r\n"));
     }
 
     void programFolderOf_data() {
