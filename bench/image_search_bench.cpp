@@ -1,13 +1,15 @@
 // The craft preview's image search over a resdata.txt of 100 libraries of 250 images each,
 // with the sought HULL, MAP and SHIP images in the last entries of the last three lines, so
-// that every library is walked to its end. The counters report what the search read: the
-// headers and 62-byte records of every library, plus the palettes and pixels of the finds.
+// that every library is walked to its end. The counters report what the search read: walking,
+// the headers and 62-byte records of every library; with a warm cache, only the records and
+// data of the three finds. Both add the palettes and pixels of the finds.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game_tools/image_search.h"
@@ -107,6 +109,8 @@ struct Fixture {
                 .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
             lines.push_back("Resdata\\" + name);
         }
+        // The cache trusts only libraries that have not changed for a few seconds.
+        std::this_thread::sleep_for(kSettleTime + std::chrono::milliseconds(500));
     }
     ~Fixture() {
         std::error_code ignored;
@@ -114,14 +118,12 @@ struct Fixture {
     }
 };
 
-void BM_ImageSearchOverResdata(benchmark::State& state) {
-    static const Fixture fixture;
-    const SoughtImages sought{kSoughtHull, kSoughtMap, kSoughtShip};
-    ImageSearchResult result;
-    for (auto _ : state) {
-        result = find_craft_images(fixture.folder, fixture.lines, sought);
-        benchmark::DoNotOptimize(result);
-    }
+const Fixture& fixture() {
+    static const Fixture made;
+    return made;
+}
+
+void report(benchmark::State& state, const ImageSearchResult& result) {
     if (!result.hull || !result.map || !result.ship) {
         state.SkipWithError("the sought images were not found");
         return;
@@ -131,7 +133,33 @@ void BM_ImageSearchOverResdata(benchmark::State& state) {
     state.counters["bytes_read"] = double(result.stats.bytes_read);
 }
 
-BENCHMARK(BM_ImageSearchOverResdata)->Unit(benchmark::kMillisecond);
+const SoughtImages kSought{kSoughtHull, kSoughtMap, kSoughtShip};
+
+// Every library walked from its file: the first search, or a search without a cache.
+void BM_ImageSearchWalkingEveryLibrary(benchmark::State& state) {
+    const Fixture& f = fixture();
+    ImageSearchResult result;
+    for (auto _ : state) {
+        result = find_craft_images(f.folder, f.lines, kSought);
+        benchmark::DoNotOptimize(result);
+    }
+    report(state, result);
+}
+
+// The preview's refresh: the cache holds the records of the unchanged libraries.
+void BM_ImageSearchWithWarmCache(benchmark::State& state) {
+    const Fixture& f = fixture();
+    RecordIndexCache cache;
+    ImageSearchResult result = find_craft_images(f.folder, f.lines, kSought, &cache);
+    for (auto _ : state) {
+        result = find_craft_images(f.folder, f.lines, kSought, &cache);
+        benchmark::DoNotOptimize(result);
+    }
+    report(state, result);
+}
+
+BENCHMARK(BM_ImageSearchWalkingEveryLibrary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImageSearchWithWarmCache)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

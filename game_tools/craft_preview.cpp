@@ -296,7 +296,7 @@ void TTOOL1::searchImages(int craft) {
                                       std::uint16_t(shipSlots_.ship_picture_id(craft))};
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const morvex::ImageSearchResult found =
-        morvex::find_craft_images(gameFolder_.toStdString(), lines, sought);
+        morvex::find_craft_images(gameFolder_.toStdString(), lines, sought, &recordIndex_);
     const std::tuple<const std::optional<morvex::FoundImage>&, QLabel*, QLabel*, QLabel*> shown[] =
         {{found.hull, Panel1, Label1, Image1},
          {found.map, Panel2, Label2, Image2},

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "game_tools/game_executable.h"
+#include "game_tools/record_index_cache.h"
 
 class NumberSpin;
 class QComboBox;
@@ -103,6 +104,7 @@ class TTOOL1 : public QWidget {
     ResdataLines resdataLines_;
     morvex::CraftTables tables_;
     morvex::ShipSlots shipSlots_;
+    morvex::RecordIndexCache recordIndex_;  // what the searches learnt of unchanged libraries
     bool updateLock_ = false;
     int refreshCount_ = 0;
 };

@@ -5,7 +5,8 @@
 // kinds still sought are tested in the order HULL, MAP, SHIP with identify_kind; a library of
 // a sought kind is walked for the sought number (the image id for HULL and MAP, the group id
 // for SHIP), reading nothing but its file header and its 62-byte image records. The first
-// record that matches is the find: only then are its palette and pixel data read. A kind once
+// record that matches is the find: only then are its palette and pixel data read. The files
+// are read through read-only mappings, so a walk costs no system call per record. A kind once
 // found is no longer sought, and the search ends as soon as nothing is. Lines that name no
 // file, a file of another kind or a file that cannot be opened are skipped without a word.
 #pragma once
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "game_tools/record_index_cache.h"
 #include "library/colour.h"
 #include "library/dat_records.h"
 #include "library/decoded_image.h"
@@ -53,10 +55,12 @@ struct ImageSearchResult {
 
 // game_folder is the folder prefix (ending in a separator) that each line is appended to,
 // unchanged; the result goes through platform::native_path, so the lines' backslashes and
-// case need not match the file system.
+// case need not match the file system. With a cache, what earlier searches learnt of
+// unchanged libraries is used instead of walking them again (see record_index_cache.h); the
+// answer is the same either way.
 ImageSearchResult find_craft_images(const std::string& game_folder,
                                     const std::vector<std::string>& resdata_lines,
-                                    const SoughtImages& sought);
+                                    const SoughtImages& sought, RecordIndexCache* cache = nullptr);
 
 // The picture of a find: HULL by the two-byte display decoder with the green tint, MAP with
 // the yellow tint, SHIP by the row-run display decoder with the palette as stored.

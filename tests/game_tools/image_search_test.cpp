@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
+
 #include "game_tools/image_search.h"
 #include "library/container.h"
 #include "library/row_run_codec.h"
@@ -48,6 +50,12 @@ void write_file(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Sets a file's modification time apart from any it had, so that its stamp changes.
+void set_modified(const QString& path, std::chrono::seconds from_now) {
+    std::filesystem::last_write_time(path.toStdString(),
+                                     std::filesystem::file_time_type::clock::now() + from_now);
 }
 
 void put_u32(QByteArray& bytes, qsizetype offset, std::uint32_t value) {
@@ -145,11 +153,14 @@ class ImageSearchTest : public QObject {
         for (const QString& line : lines) {
             std_lines.push_back(line.toStdString());
         }
-        const ImageSearchResult r = find_craft_images(folder(), std_lines, {{}, 17500, {}});
-        QVERIFY(r.map);
-        QCOMPARE(QString::fromStdString(r.map->label), label);
-        QCOMPARE(r.map->palette.at(1), colour == 0 ? kRed : kBlue);
-        QVERIFY(!r.hull && !r.ship);
+        RecordIndexCache cache(std::chrono::nanoseconds(0));
+        for (RecordIndexCache* c : {(RecordIndexCache*)nullptr, &cache, &cache}) {  // cold, warm
+            const ImageSearchResult r = find_craft_images(folder(), std_lines, {{}, 17500, {}}, c);
+            QVERIFY(r.map);
+            QCOMPARE(QString::fromStdString(r.map->label), label);
+            QCOMPARE(r.map->palette.at(1), colour == 0 ? kRed : kBlue);
+            QVERIFY(!r.hull && !r.ship);
+        }
     }
 
     // Which record field each kind compares, and which libraries count as the kind.
@@ -278,6 +289,94 @@ class ImageSearchTest : public QObject {
         const ImageSearchResult r = find_craft_images(folder(), {"hull.dat"}, {sought, {}, {}});
         QCOMPARE(r.hull.has_value(), found);
         QVERIFY(r.stats.bytes_read <= std::uint64_t(bytes.size()));
+    }
+
+    // The cache of what earlier searches walked.
+
+    void warm_search_reads_only_the_finds() {
+        two_byte_library("hull.dat", LibraryKind::Hull, {{4700, kRed}, {4701, kBlue}});
+        two_byte_library("map.dat", LibraryKind::Map, {{17500, kBlue}});
+        ship_library("ship.dat", {{20001, kRed}, {20002, kBlue}});
+        RecordIndexCache cache(std::chrono::nanoseconds(0));
+        const std::vector<std::string> lines = {"none.dat", "hull.dat", "map.dat", "ship.dat"};
+        const SoughtImages sought{4701, 17500, 20002};
+        const ImageSearchResult cold = find_craft_images(folder(), lines, sought, &cache);
+        const ImageSearchResult warm = find_craft_images(folder(), lines, sought, &cache);
+        QVERIFY(cold.hull && cold.map && cold.ship && warm.hull && warm.map && warm.ship);
+        QCOMPARE(warm.hull->label, cold.hull->label);
+        QCOMPARE(warm.hull->record, cold.hull->record);
+        QCOMPARE(warm.hull->palette, cold.hull->palette);
+        QCOMPARE(warm.map->pixels, cold.map->pixels);
+        QCOMPARE(warm.ship->pixels, cold.ship->pixels);
+        QCOMPARE(cold.stats.records_read, std::uint64_t(2 + 1 + 2));
+        QCOMPARE(warm.stats.records_read, std::uint64_t(0));
+        std::uint64_t data = 0;
+        for (const FoundImage* f : {&*warm.hull, &*warm.map, &*warm.ship}) {
+            data += 62 + 3 * f->palette.size() + f->pixels.size();
+        }
+        QCOMPARE(warm.stats.bytes_read, data);
+        QCOMPARE(cache.size(), std::size_t(3));  // the missing file is not kept
+    }
+
+    void changed_library_is_walked_again() {
+        two_byte_library("a.dat", LibraryKind::Map, {{1, kBlue}, {17500, kRed}});
+        RecordIndexCache cache(std::chrono::nanoseconds(0));
+        QCOMPARE(find_craft_images(folder(), {"a.dat"}, {{}, 17500, {}}, &cache).map->palette[1],
+                 kRed);
+        QCOMPARE(renumber_image(std_path("a.dat"), 1, 1, 17500).value(), RenumberOutcome::Changed);
+        set_modified(path(QStringLiteral("a.dat")), std::chrono::seconds(10));
+        const ImageSearchResult r = find_craft_images(folder(), {"a.dat"}, {{}, 17500, {}}, &cache);
+        QCOMPARE(r.map->palette[1], kBlue);
+        QVERIFY(r.stats.records_read > 0);
+    }
+
+    void replaced_library_of_the_same_size_and_time_is_walked_again() {
+        two_byte_library("x.dat", LibraryKind::Map, {{5, kBlue}, {17500, kRed}});
+        two_byte_library("y.dat", LibraryKind::Map, {{17500, kBlue}, {17500, kRed}});
+        const auto time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+        for (const char* name : {"x.dat", "y.dat"}) {
+            std::filesystem::last_write_time(std_path(name), time);
+        }
+        RecordIndexCache cache(std::chrono::nanoseconds(0));
+        QCOMPARE(find_craft_images(folder(), {"x.dat"}, {{}, 17500, {}}, &cache).map->palette[1],
+                 kRed);
+        std::filesystem::rename(std_path("y.dat"), std_path("x.dat"));
+        const ImageSearchResult r = find_craft_images(folder(), {"x.dat"}, {{}, 17500, {}}, &cache);
+        QCOMPARE(r.map->palette[1], kBlue);
+    }
+
+    void unsettled_library_is_not_trusted() {
+        two_byte_library("a.dat", LibraryKind::Map, {{1, kBlue}, {17500, kRed}});
+        RecordIndexCache cache(std::chrono::hours(1));  // nothing has settled for that long
+        const ImageSearchResult first =
+            find_craft_images(folder(), {"a.dat"}, {{}, 17500, {}}, &cache);
+        const ImageSearchResult second =
+            find_craft_images(folder(), {"a.dat"}, {{}, 17500, {}}, &cache);
+        QCOMPARE(first.stats.records_read, std::uint64_t(2));
+        QCOMPARE(second.stats.records_read, std::uint64_t(2));
+    }
+
+    void libraries_no_longer_listed_are_forgotten() {
+        two_byte_library("a.dat", LibraryKind::Map, {{17500, kRed}});
+        two_byte_library("b.dat", LibraryKind::Map, {{17501, kRed}});
+        RecordIndexCache cache(std::chrono::nanoseconds(0));
+        (void)find_craft_images(folder(), {"a.dat", "b.dat"}, {{}, 17501, {}}, &cache);
+        QCOMPARE(cache.size(), std::size_t(2));
+        (void)find_craft_images(folder(), {"b.dat"}, {{}, 17501, {}}, &cache);
+        QCOMPARE(cache.size(), std::size_t(1));
+    }
+
+    void an_index_that_disagrees_with_the_file_is_rebuilt() {
+        two_byte_library("a.dat", LibraryKind::Map, {{1, kBlue}, {17500, kRed}});
+        RecordIndexCache cache(std::chrono::nanoseconds(0));
+        (void)find_craft_images(folder(), {"a.dat"}, {{}, 17500, {}}, &cache);
+        LibraryIndex& index = cache.index_for(std_path("a.dat"), *stamp_of(std_path("a.dat")));
+        QCOMPARE(index.records.size(), std::size_t(2));
+        index.records[0].image_id = 17500;  // the index says so, the file does not
+        const ImageSearchResult r = find_craft_images(folder(), {"a.dat"}, {{}, 17500, {}}, &cache);
+        QVERIFY(r.map);
+        QCOMPARE(r.map->record.image_id, std::uint16_t(17500));
+        QCOMPARE(r.map->palette[1], kRed);
     }
 
     void decodes_with_each_kinds_decoder_data() {
