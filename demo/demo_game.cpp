@@ -62,7 +62,8 @@ Result<EncodedImage> encode_picture(const PictureRun& run, int k, int shown_numb
     return encode_row_run(bitmap, run.width, run.height);
 }
 
-// Appends run.count pictures with image ids from run.first_id to a library of one group.
+// Appends run.count pictures with image ids from run.first_id to a library of one group; the
+// k-th picture shows the number shown_base + k.
 Status append_pictures(const std::string& path, const PictureRun& run, std::uint16_t group_id,
                        int shown_base) {
     for (int k = 0; k < run.count; ++k) {
@@ -112,7 +113,7 @@ Status write_mission_library(const std::string& path) {
         {PictureStyle::Scenery, 100, 75, kSmallMissionPictures, kFirstSmallMissionId},
     };
     for (const PictureRun& run : runs) {
-        if (Status s = append_pictures(path, run, kMissionGroupId, run.first_id); !s) {
+        if (Status s = append_pictures(path, run, kMissionGroupId, 0); !s) {
             return s;
         }
     }
