@@ -14,6 +14,8 @@ constexpr Command kCommands[] = {
     {"list", "FILE", run_list},
     {"renumber", "KIND FILE ORDINAL OLD NEW", run_renumber},
     {"demo-game", "DIR", run_demo_game},
+    {"export", "KIND FILE OUTDIR [ORDINAL...]", run_export},
+    {"import", "KIND FILE BMP NUMBER", run_import},
 };
 // clang-format on
 

@@ -39,5 +39,7 @@ int run_identify(const Arguments& args, std::ostream& out, std::ostream& err);
 int run_list(const Arguments& args, std::ostream& out, std::ostream& err);
 int run_renumber(const Arguments& args, std::ostream& out, std::ostream& err);
 int run_demo_game(const Arguments& args, std::ostream& out, std::ostream& err);
+int run_export(const Arguments& args, std::ostream& out, std::ostream& err);
+int run_import(const Arguments& args, std::ostream& out, std::ostream& err);
 
 }  // namespace morvex::cli

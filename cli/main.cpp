@@ -11,7 +11,15 @@ void print_usage(std::ostream& err) {
     for (const morvex::cli::Command& c : morvex::cli::all_commands()) {
         err << "  morvex-cli " << c.name << " " << c.usage << "\n";
     }
-    err << "KIND is hull, map, ship or mission.\n";
+    err << "KIND is hull, map, ship or mission.\n"
+           "export writes the pictures of FILE (all, or the entries of the ORDINALs, 1-based)\n"
+           "  into OUTDIR as Morvex's Export BMP names them: hull_GROUP_ID.bmp, map_GROUP_ID.bmp,\n"
+           "  ship_GROUP.bmp, BATTLE_N.bmp, MISSION_N.bmp, sMISSION_N.bmp.\n"
+           "import adds an 8-bit BMP of the kind's size to FILE under NUMBER: for hull and map\n"
+           "  the image id (a multiple of 100, 0 to 65500), for ship the group id (20001 to\n"
+           "  20254), for mission the picture number (battle 510x260: 0 to 99, mission\n"
+           "  260x260: 0 to 998, small mission 100x75: 0 to 999). Before a ship import the\n"
+           "  library is copied to SHIP.tmp in the folder of morvex-cli.\n";
 }
 
 }  // namespace

@@ -1,0 +1,159 @@
+// morvex-cli export KIND FILE OUTDIR [ORDINAL...]: what the kind's library window does on
+// Export BMP, for every image entry of FILE or for the entries of the given ordinals
+// (1-based), written into OUTDIR under the window's file names ("hull_26000_4700.bmp").
+//
+// One line on out for each file written; one line on err for each selected entry that was
+// skipped, with the reason. Exit 1 when any selected entry was skipped or FILE cannot be read
+// as a library of KIND.
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "library/bmp_file.h"
+#include "library/container.h"
+#include "library_windows/picture_rules.h"
+
+namespace morvex::cli {
+
+namespace {
+
+constexpr std::uint32_t kMaxOrdinal = 65535;  // the image count is 16 bits
+
+struct ExportJob {
+    LibraryKind kind;
+    std::string library;
+    std::filesystem::path folder;
+    std::ostream& out;
+    std::ostream& err;
+    int skipped = 0;
+};
+
+void skip(ExportJob& job, int ordinal, const std::string& which, const std::string& reason) {
+    job.err << "export: skipped entry " << ordinal << which << ": " << reason << "\n";
+    ++job.skipped;
+}
+
+std::string describe(const ImageRecord& r) {
+    return " (group id " + std::to_string(r.group_id) + ", image id " + std::to_string(r.image_id) +
+           ")";
+}
+
+std::string undecoded_reason(LibraryKind kind, const ImageRecord& r) {
+    if (picture_rules::exportDecoder(kind) == picture_rules::ExportDecoder::RowRun) {
+        return "did not decode: its row-run data does not end after exactly " +
+               std::to_string(r.block_height) + " rows";
+    }
+    return "did not decode: " + std::to_string(r.block_width) + " x " +
+           std::to_string(r.block_height) + " is no size a picture can have";
+}
+
+// The file name that the window gives the entry below its output folder, or why it has none.
+std::optional<std::string> file_name(const ImageRecord& r, ExportJob& job, int ordinal) {
+    const std::optional<std::string> name = picture_rules::exportName(job.kind, r);
+    if (!name) {
+        skip(job, ordinal, describe(r),
+             "its width " + std::to_string(r.block_width) +
+                 " is none of 510, 260 and 100, so it is not saved");
+        return std::nullopt;
+    }
+    return name->substr(picture_rules::kOutputFolder.size());
+}
+
+void export_entry(ExportJob& job, EntryWalker& walker, const WalkedEntry& walked) {
+    const ImageRecord& r = walked.record;
+    const std::optional<std::string> name = file_name(r, job, walked.ordinal);
+    if (!name) {
+        return;
+    }
+    Result<ImageEntry> entry = walker.read_palette_and_pixels();
+    if (!entry) {
+        skip(job, walked.ordinal, describe(r), "could not be read: " + entry.error());
+        return;
+    }
+    const std::optional<Bitmap8> picture = picture_rules::decodeForExport(job.kind, *entry);
+    if (!picture) {
+        skip(job, walked.ordinal, describe(r), undecoded_reason(job.kind, r));
+        return;
+    }
+    const std::string path = (job.folder / *name).string();
+    if (const Status written = write_bmp_file(path, *picture); !written) {
+        skip(job, walked.ordinal, describe(r), "could not be written: " + written.error());
+        return;
+    }
+    job.out << "wrote " << path << "\n";
+}
+
+// The ordinals asked for; every entry of the library when none were given.
+std::optional<std::set<int>> ordinals_argument(const Arguments& args, std::ostream& err) {
+    std::set<int> ordinals;
+    for (std::size_t i = 3; i < args.size(); ++i) {
+        const auto ordinal = number_argument("export", "ORDINAL", args[i], 1, kMaxOrdinal, err);
+        if (!ordinal) {
+            return std::nullopt;
+        }
+        ordinals.insert(int(*ordinal));
+    }
+    return ordinals;
+}
+
+// The selected entries that the walk did not reach: past the last entry, or after a damaged
+// one.
+void skip_unreached(ExportJob& job, const std::set<int>& selected, const std::set<int>& reached,
+                    int image_count, const std::string& stopped_because) {
+    for (int ordinal : selected) {
+        if (reached.count(ordinal) != 0) {
+            continue;
+        }
+        if (ordinal > image_count) {
+            skip(job, ordinal, "",
+                 "no such entry: \"" + job.library + "\" holds " + std::to_string(image_count) +
+                     " image entries");
+        } else {
+            skip(job, ordinal, "",
+                 "not reached: " + (stopped_because.empty()
+                                        ? std::string("the library ends before it")
+                                        : stopped_because));
+        }
+    }
+}
+
+}  // namespace
+
+int run_export(const Arguments& args, std::ostream& out, std::ostream& err) {
+    if (args.size() < 3) {
+        return kExitUsage;
+    }
+    const std::optional<LibraryKind> kind = kind_argument("export", args[0], err);
+    const auto asked = kind ? ordinals_argument(args, err) : std::nullopt;
+    if (!asked) {
+        return kExitUsage;
+    }
+    ExportJob job{*kind, args[1], std::filesystem::path(args[2]), out, err};
+    if (!identify_kind(*kind, job.library)) {
+        err << "export: \"" << job.library << "\" is not a " << kind_name(*kind) << " library\n";
+        return kExitFailure;
+    }
+    Result<EntryWalker> walker = EntryWalker::open(job.library);
+    if (!walker) {
+        err << "export: " << walker.error() << "\n";
+        return kExitFailure;
+    }
+    const int image_count = walker->header().image_count;
+    std::set<int> selected = *asked;
+    for (int ordinal = 1; asked->empty() && ordinal <= image_count; ++ordinal) {
+        selected.insert(ordinal);
+    }
+    std::set<int> reached;
+    while (const std::optional<WalkedEntry> walked = walker->next()) {
+        if (selected.count(walked->ordinal) != 0) {
+            reached.insert(walked->ordinal);
+            export_entry(job, *walker, *walked);
+        }
+    }
+    skip_unreached(job, selected, reached, image_count, walker->stopped_because());
+    return job.skipped == 0 ? kExitOk : kExitFailure;
+}
+
+}  // namespace morvex::cli

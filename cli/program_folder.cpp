@@ -1,0 +1,39 @@
+#include "cli/program_folder.h"
+
+#include <filesystem>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace morvex::cli {
+
+namespace {
+
+std::filesystem::path executable_path() {
+#ifdef _WIN32
+    char buffer[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        return {};
+    }
+    return std::filesystem::path(std::string(buffer, length));
+#else
+    std::error_code ec;
+    std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : path;
+#endif
+}
+
+}  // namespace
+
+std::string program_folder() {
+    std::filesystem::path folder = executable_path().parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    return (folder / "").string();
+}
+
+}  // namespace morvex::cli

@@ -1,0 +1,110 @@
+// What Export BMP, Import BMP and Add do with the pictures of each library kind: the same for
+// the library windows and for morvex-cli.
+//
+//   Export   the decoder (HULL and MAP: two-byte export decoder with the grey level; SHIP and
+//            BATTLE/MISSION: row-run export decoder, kept only when it decodes in full) and
+//            the file name below the program folder ("Output\hull_26000_4700.bmp");
+//   Import   the bitmaps taken (8 bits a pixel, one of the kind's sizes) and the "Format
+//            error" text of any other;
+//   Add      the numbers a picture may be stored under, and the write itself (the kind's
+//            encoder, then append image or add ship group).
+//
+// Plain C++: no window code. Failures come back as morvex::Status with a message for the user.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "library/bitmap.h"
+#include "library/container.h"
+#include "library/dat_records.h"
+#include "library/library_kind.h"
+#include "library/result.h"
+
+namespace picture_rules {
+
+using morvex::LibraryKind;
+
+// ----- Export -----
+
+// The folder below the program folder that exports go to (created as "OutPut"; names are
+// matched without regard to case).
+inline constexpr std::string_view kOutputFolder = "Output\\";
+
+enum class ExportDecoder {
+    TwoByteGreyLevel,  // HULL and MAP: always gives a picture
+    RowRun,            // SHIP and BATTLE/MISSION: a picture only when all rows decode
+};
+
+ExportDecoder exportDecoder(LibraryKind kind);
+
+// The entry decoded for export into an 8-bit bitmap with a 256-entry palette (the entry's
+// palette is extended in place). Nothing when the entry does not decode: row-run data that
+// does not end after exactly its height in rows, or a size no decoder takes.
+std::optional<morvex::Bitmap8> decodeForExport(LibraryKind kind, morvex::ImageEntry& entry);
+
+// The export file name below the program folder, Windows style: "Output\hull_" + group id +
+// "_" + image id + ".bmp" (MAP "Output\map_"), "Output\ship_" + group id + ".bmp", and for
+// BATTLE/MISSION by the record's width "Output\BATTLE_", "Output\MISSION_" or
+// "Output\sMISSION_" + picture number + ".bmp". Nothing for a BATTLE/MISSION picture whose
+// width is none of 510, 260 and 100: such a picture is not saved.
+std::optional<std::string> exportName(LibraryKind kind, const morvex::ImageRecord& record);
+
+// ----- Import -----
+
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The sizes Import takes: HULL 32 x 32, MAP 16 x 16, SHIP 180 x 180, BATTLE/MISSION 510 x 260,
+// 260 x 260 and 100 x 75.
+std::span<const PictureSize> importSizes(LibraryKind kind);
+
+// True when Import takes a bitmap of that depth and size: 8 bits a pixel and one of the sizes.
+bool acceptsImport(LibraryKind kind, int bitsPerPixel, int width, int height);
+
+// The text shown under "Format error" for any other bitmap.
+std::string_view importErrorText(LibraryKind kind);
+
+// ----- Add -----
+
+// The numbers under which Add may store a picture of the given width, and what it stores.
+struct AddNumbers {
+    std::string_view stored;  // "image id" or "group id": the field the number goes to
+    std::string_view what;    // what the number is called: "hull image id", "battle picture"...
+    int first = 0;            // the numbers taken: first, first + step, ..., up to last
+    int last = 0;
+    int step = 1;
+    int idBase = 0;  // the stored number is the number + this
+
+    bool accepts(int number) const {
+        return number >= first && number <= last && (number - first) % step == 0;
+    }
+    int storedNumber(int number) const { return number + idBase; }
+};
+
+// HULL and MAP: image ids, multiples of 100 from 0 to 65500. SHIP: group ids 20001 to 20254.
+// BATTLE/MISSION, by the picture's width: battle pictures 0 to 99 (image ids 2000 to 2099),
+// mission pictures 0 to 998 (image ids 1 to 999), small mission pictures 0 to 999 (image ids
+// 1000 to 1999); each kind stays inside its own image ids. Nothing for a BATTLE/MISSION
+// picture of another width.
+std::optional<AddNumbers> addNumbers(LibraryKind kind, int pictureWidth);
+
+// Encodes the imported picture with the kind's encoder and stores it in the library under the
+// number (converted to the stored id as addNumbers() says; the caller checks the range):
+// - HULL, MAP: two-byte encoder at 32 x 32 or 16 x 16, then append image with format 24,
+//   group id 26000 or 14800 and image id = number;
+// - SHIP: row-run encoder at 180 x 180, then add ship group with group id = number, the
+//   library's old bytes first copied to ship_tmp_path;
+// - BATTLE/MISSION: row-run encoder at the picture's size, the library file made writable,
+//   then append image with format 23, group id 15210 and image id = number + the id base.
+// Fails, the library unchanged, when the picture does not fit the kind, the encoder refuses
+// it (a row that would need more than 255 ops) or the library cannot be written.
+morvex::Status addPicture(LibraryKind kind, const std::string& libraryPath,
+                          const morvex::Bitmap8& picture, int number,
+                          const std::string& shipTmpPath);
+
+}  // namespace picture_rules
