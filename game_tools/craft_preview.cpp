@@ -106,7 +106,9 @@ TTOOL1* TTOOL1::create(const QString& gameFolder, ResdataLines resdataLines, QWi
 TTOOL1* TTOOL1::create(const QString& gameFolder, const TTOOL0* resdataEditor, QWidget* parent,
                        QString* why) {
     return create(
-        gameFolder, [resdataEditor] { return resdataEditor->lines(); }, parent, why);
+        gameFolder,
+        [resdataEditor] { return resdataEditor ? resdataEditor->lines() : QStringList(); }, parent,
+        why);
 }
 
 void TTOOL1::tellBadVersion(QWidget* parent) {
