@@ -79,7 +79,8 @@ void export_entry(ExportJob& job, EntryWalker& walker, const WalkedEntry& walked
     }
     const std::string path = (job.folder / *name).string();
     if (const Status written = write_bmp_file(path, *picture); !written) {
-        skip(job, walked.ordinal, describe(r), "could not be written: " + written.error());
+        skip(job, walked.ordinal, describe(r),
+             "could not be written to \"" + path + "\": " + written.error());
         return;
     }
     job.out << "wrote " << path << "\n";

@@ -7,6 +7,8 @@
 // library of KIND (its header carries KIND's code) is changed. A SHIP library's old bytes are
 // copied to "SHIP.tmp" in the folder of morvex-cli first, as Morvex copies them to its program
 // folder.
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "cli/arguments.h"
@@ -20,7 +22,8 @@ namespace morvex::cli {
 
 namespace {
 
-constexpr std::uint32_t kMaxNumber = 65535;
+// Any whole number is a NUMBER; whether the kind takes it is checked against its rules.
+constexpr std::uint32_t kMaxNumber = std::numeric_limits<std::int32_t>::max();
 
 // A writable library of the kind: a library of the kind whose header carries the kind's code.
 bool is_writable(LibraryKind kind, const std::string& path, std::ostream& err) {

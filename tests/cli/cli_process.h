@@ -45,11 +45,13 @@ inline std::string slurp(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Runs morvex-cli with the arguments; its output is caught in files of the folder.
-inline CliRun run_cli(const std::vector<std::string>& args, const std::filesystem::path& folder) {
+// Runs morvex-cli (or a copy of it at `program`) with the arguments; its output is caught in
+// files of the folder.
+inline CliRun run_cli(const std::vector<std::string>& args, const std::filesystem::path& folder,
+                      const std::string& program = MORVEX_CLI_PATH) {
     const std::filesystem::path out = folder / ".cli-out";
     const std::filesystem::path err = folder / ".cli-err";
-    std::string command = shell_quoted(MORVEX_CLI_PATH);
+    std::string command = shell_quoted(program);
     for (const std::string& a : args) {
         command += " " + shell_quoted(a);
     }

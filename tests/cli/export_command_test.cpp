@@ -1,0 +1,368 @@
+// morvex-cli export KIND FILE OUTDIR [ORDINAL...], run as a process.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli_process.h"
+#include "library/bmp_file.h"
+#include "picture_files.h"
+
+namespace morvex {
+namespace {
+
+using testing::CliRun;
+using testing::PictureEntry;
+using testing::ScratchFolder;
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::string wrote_lines(const std::filesystem::path& folder,
+                        const std::vector<std::string>& names) {
+    std::string lines;
+    for (const std::string& name : names) {
+        lines += "wrote " + (folder / name).string() + "\n";
+    }
+    return lines;
+}
+
+// The file names in the folder, sorted.
+std::vector<std::string> files_in(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct ExportCase {
+    std::string name;
+    LibraryKind kind;
+    std::vector<PictureEntry> entries;
+    std::vector<std::string> files;  // in file order
+};
+
+void PrintTo(const ExportCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const ExportCase kExportCases[] = {
+    {"Hull",
+     LibraryKind::Hull,
+     {{32, 32, 26000, 4700}, {32, 32, 26000, 4800}, {32, 32, 26001, 65500}},
+     {"hull_26000_4700.bmp", "hull_26000_4800.bmp", "hull_26001_65500.bmp"}},
+    {"Map",
+     LibraryKind::Map,
+     {{16, 16, 14800, 17500}, {16, 16, 14800, 0}},
+     {"map_14800_17500.bmp", "map_14800_0.bmp"}},
+    {"Ship",
+     LibraryKind::Ship,
+     {{180, 180, 20001, 1}, {180, 180, 20254, 1}, {180, 180, 20007, 1}},
+     {"ship_20001.bmp", "ship_20254.bmp", "ship_20007.bmp"}},
+    {"Mission",
+     LibraryKind::Mission,
+     {{510, 260, 15210, 2005},
+      {260, 260, 15210, 6},
+      {100, 75, 15210, 1003},
+      {260, 260, 15210, 999},
+      {100, 75, 15210, 1999},
+      {510, 260, 15210, 2000}},
+     {"BATTLE_5.bmp", "MISSION_5.bmp", "sMISSION_3.bmp", "MISSION_998.bmp", "sMISSION_999.bmp",
+      "BATTLE_0.bmp"}},
+};
+
+class CliExport : public ::testing::TestWithParam<ExportCase> {};
+
+TEST_P(CliExport, WritesEveryEntryUnderTheWindowsFileName) {
+    const ExportCase& c = GetParam();
+    ScratchFolder folder;
+    const std::string library = folder.file("LIB.DAT");
+    testing::write_library(c.kind, library, c.entries);
+    const std::filesystem::path out = folder.path() / "out";
+    std::filesystem::create_directory(out);
+
+    const CliRun run = testing::run_cli(
+        {"export", std::string(kind_name(c.kind)), library, out.string()}, folder.path());
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, wrote_lines(out, c.files));
+    std::vector<std::string> expected = c.files;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files_in(out), expected);
+    for (std::size_t i = 0; i < c.files.size(); ++i) {
+        const Result<BmpFile> bmp = read_bmp_file((out / c.files[i]).string());
+        ASSERT_TRUE(bmp.ok()) << bmp.error();
+        EXPECT_EQ(bmp->bits_per_pixel, 8);
+        EXPECT_EQ(bmp->width, c.entries[i].width);
+        EXPECT_EQ(bmp->height, c.entries[i].height);
+        ASSERT_TRUE(bmp->bitmap.has_value());
+        EXPECT_EQ(bmp->bitmap->palette.size(), 256u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CliExport, ::testing::ValuesIn(kExportCases),
+                         [](const auto& info) { return info.param.name; });
+
+// The generated game folder's libraries export as well, every picture of each.
+struct DemoCase {
+    std::string kind;
+    std::string library;
+    std::size_t pictures;
+    std::string first_file;
+};
+
+class CliExportDemo : public ::testing::TestWithParam<DemoCase> {};
+
+TEST_P(CliExportDemo, WritesEveryPictureOfTheDemoLibrary) {
+    const DemoCase& c = GetParam();
+    ScratchFolder folder;
+    const std::string game = folder.file("game");
+    ASSERT_EQ(testing::run_cli({"demo-game", game}, folder.path()).exit_code, 0);
+    const std::filesystem::path out = folder.path() / "out";
+    std::filesystem::create_directory(out);
+    const CliRun run = testing::run_cli(
+        {"export", c.kind, (std::filesystem::path(game) / "Resdata" / c.library).string(),
+         out.string()},
+        folder.path());
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(files_in(out).size(), c.pictures);
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), wrote_lines(out, {c.first_file}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Libraries, CliExportDemo,
+    ::testing::Values(DemoCase{"hull", "HULLDEMO.DAT", 36, "hull_26000_4700.bmp"},
+                      DemoCase{"map", "MAPDEMO.DAT", 36, "map_14800_17500.bmp"},
+                      DemoCase{"ship", "SHIPDEMO.DAT", 24, "ship_20001.bmp"},
+                      DemoCase{"ship", "SHIPOLD.DAT", 12, "ship_20101.bmp"},
+                      DemoCase{"mission", "MISSDEMO.DAT", 32, "BATTLE_0.bmp"}),
+    [](const auto& info) { return info.param.library.substr(0, info.param.library.find('.')); });
+
+// Ordinals choose entries; the files come in file order whatever order the ordinals have.
+struct OrdinalCase {
+    std::string name;
+    std::vector<std::string> ordinals;
+    std::vector<std::string> files;
+    int exit_code;
+    std::vector<std::string> skipped;  // what err names, one part a skipped entry
+};
+
+void PrintTo(const OrdinalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliExportOrdinals : public ::testing::TestWithParam<OrdinalCase> {};
+
+TEST_P(CliExportOrdinals, ExportsOnlyTheChosenEntries) {
+    const OrdinalCase& c = GetParam();
+    ScratchFolder folder;
+    const std::string library = folder.file("MISSION.DAT");
+    testing::write_library(LibraryKind::Mission, library,
+                           {{510, 260, 15210, 2003}, {260, 260, 15210, 8}, {100, 75, 15210, 1011}});
+    const std::filesystem::path out = folder.path() / "out";
+    std::filesystem::create_directory(out);
+    std::vector<std::string> args = {"export", "mission", library, out.string()};
+    args.insert(args.end(), c.ordinals.begin(), c.ordinals.end());
+
+    const CliRun run = testing::run_cli(args, folder.path());
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+    EXPECT_EQ(run.out, wrote_lines(out, c.files));
+    std::vector<std::string> expected = c.files;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files_in(out), expected);
+    for (const std::string& part : c.skipped) {
+        EXPECT_TRUE(contains(run.err, part)) << run.err;
+    }
+    if (c.skipped.empty()) {
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliExportOrdinals,
+    ::testing::Values(OrdinalCase{"One", {"2"}, {"MISSION_7.bmp"}, 0, {}},
+                      OrdinalCase{
+                          "TwoOutOfOrder", {"3", "1"}, {"BATTLE_3.bmp", "sMISSION_11.bmp"}, 0, {}},
+                      OrdinalCase{"Repeated", {"2", "2"}, {"MISSION_7.bmp"}, 0, {}},
+                      OrdinalCase{"PastTheLast",
+                                  {"1", "4", "9"},
+                                  {"BATTLE_3.bmp"},
+                                  1,
+                                  {"skipped entry 4: no such entry", "holds 3 image entries",
+                                   "skipped entry 9: no such entry"}}),
+    [](const auto& info) { return info.param.name; });
+
+// Entries the window would not save are skipped with the reason; the others are written.
+struct SkipCase {
+    std::string name;
+    LibraryKind kind;
+    std::vector<PictureEntry> entries;
+    std::vector<std::string> files;
+    std::string reason;
+};
+
+void PrintTo(const SkipCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliExportSkips : public ::testing::TestWithParam<SkipCase> {};
+
+TEST_P(CliExportSkips, NamesTheSkippedEntryAndExits1) {
+    const SkipCase& c = GetParam();
+    ScratchFolder folder;
+    const std::string library = folder.file("LIB.DAT");
+    testing::write_library(c.kind, library, c.entries);
+    const std::filesystem::path out = folder.path() / "out";
+    std::filesystem::create_directory(out);
+
+    const CliRun run = testing::run_cli(
+        {"export", std::string(kind_name(c.kind)), library, out.string()}, folder.path());
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out, wrote_lines(out, c.files));
+    EXPECT_EQ(files_in(out).size(), c.files.size());
+    EXPECT_TRUE(contains(run.err, "skipped entry 2")) << run.err;
+    EXPECT_TRUE(contains(run.err, c.reason)) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliExportSkips,
+    ::testing::Values(
+        SkipCase{"ShipWithoutFinalZero",
+                 LibraryKind::Ship,
+                 {{180, 180, 20001, 1}, {180, 180, 20002, 1, true}, {180, 180, 20003, 1}},
+                 {"ship_20001.bmp", "ship_20003.bmp"},
+                 "did not decode"},
+        SkipCase{"MissionWithoutFinalZero",
+                 LibraryKind::Mission,
+                 {{260, 260, 15210, 1}, {100, 75, 15210, 1000, true}},
+                 {"MISSION_0.bmp"},
+                 "did not decode"},
+        SkipCase{"MissionOfAnotherWidth",
+                 LibraryKind::Mission,
+                 {{260, 260, 15210, 1}, {300, 300, 15210, 2}, {510, 260, 15210, 2001}},
+                 {"MISSION_0.bmp", "BATTLE_1.bmp"},
+                 "width 300 is none of 510, 260 and 100"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(CliExportFailure, AMissingOutputFolderNamesEveryFileNotWritten) {
+    ScratchFolder folder;
+    const std::string library = folder.file("HULL.DAT");
+    testing::write_library(LibraryKind::Hull, library,
+                           {{32, 32, 26000, 4700}, {32, 32, 26000, 4800}});
+    const std::filesystem::path out = folder.path() / "missing";
+
+    const CliRun run = testing::run_cli({"export", "hull", library, out.string()}, folder.path());
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out, "");
+    for (const std::string name : {"hull_26000_4700.bmp", "hull_26000_4800.bmp"}) {
+        EXPECT_TRUE(contains(run.err, (out / name).string())) << run.err;
+    }
+    EXPECT_TRUE(contains(run.err, "could not be written")) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST(CliExportFailure, ADamagedEntryStopsTheWalkAndTheRestAreSkipped) {
+    ScratchFolder folder;
+    const std::string library = folder.file("HULL.DAT");
+    testing::write_library(LibraryKind::Hull, library,
+                           {{32, 32, 26000, 4700}, {32, 32, 26000, 4800}, {32, 32, 26000, 4900}});
+    // The second entry's block length now runs past the end of the file.
+    testing::Bytes bytes = testing::read_bytes(library);
+    const std::size_t second = kHeaderSize + kGroupRecordSize + kImageRecordSize + 3 * 4 + 2048;
+    write_u32(&bytes[second + 14], 0x7FFFFFF0u);
+    testing::write_bytes(library, bytes);
+    const std::filesystem::path out = folder.path() / "out";
+    std::filesystem::create_directory(out);
+
+    const CliRun run = testing::run_cli({"export", "hull", library, out.string()}, folder.path());
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out, wrote_lines(out, {"hull_26000_4700.bmp"}));
+    EXPECT_TRUE(contains(run.err, "skipped entry 2")) << run.err;
+    EXPECT_TRUE(contains(run.err, "skipped entry 3")) << run.err;
+}
+
+struct LibraryFailure {
+    std::string name;
+    std::string kind;
+    std::string made;  // kind of library written, "" for a text file, "missing" for none
+};
+
+void PrintTo(const LibraryFailure& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliExportLibraryFailure : public ::testing::TestWithParam<LibraryFailure> {};
+
+TEST_P(CliExportLibraryFailure, ExitsWith1NamingTheFile) {
+    const LibraryFailure& c = GetParam();
+    ScratchFolder folder;
+    const std::string library = folder.file("LIB.DAT");
+    if (c.made.empty()) {
+        testing::write_bytes(library, testing::Bytes(200, 'x'));
+    } else if (c.made != "missing") {
+        testing::write_library(*kind_from_name(c.made), library, {});
+    }
+    const CliRun run =
+        testing::run_cli({"export", c.kind, library, folder.path().string()}, folder.path());
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(contains(run.err, library)) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliExportLibraryFailure,
+                         ::testing::Values(LibraryFailure{"Missing", "hull", "missing"},
+                                           LibraryFailure{"NotALibrary", "ship", ""},
+                                           LibraryFailure{"AnotherKind", "ship", "mission"}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(CliExport, AnEmptyLibraryWritesNothingAndSucceeds) {
+    ScratchFolder folder;
+    const std::string library = folder.file("MAP.DAT");
+    testing::write_library(LibraryKind::Map, library, {});
+    const CliRun run =
+        testing::run_cli({"export", "map", library, folder.path().string()}, folder.path());
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+}
+
+struct UsageCase {
+    std::string name;
+    std::vector<std::string> args;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliExportUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(CliExportUsage, ExitsWith2AndShowsTheUsage) {
+    ScratchFolder folder;
+    std::vector<std::string> args = {"export"};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    const CliRun run = testing::run_cli(args, folder.path());
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(contains(run.err, "usage: morvex-cli export KIND FILE OUTDIR [ORDINAL...]"))
+        << run.err;
+    EXPECT_TRUE(folder.names().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliExportUsage,
+    ::testing::Values(UsageCase{"Nothing", {}}, UsageCase{"NoFolder", {"hull", "LIB.DAT"}},
+                      UsageCase{"NoKind", {"picture", "LIB.DAT", "out"}},
+                      UsageCase{"OrdinalZero", {"hull", "LIB.DAT", "out", "0"}},
+                      UsageCase{"OrdinalNoNumber", {"hull", "LIB.DAT", "out", "1", "two"}},
+                      UsageCase{"OrdinalNegative", {"hull", "LIB.DAT", "out", "-1"}}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace morvex
