@@ -129,26 +129,36 @@ class LevelSearch {
   public:
     // `own` is the number of entries the image brought; the rest of the 256 are black, so
     // only the first of them can ever be the first nearest.
-    LevelSearch(const Palette& extended, std::size_t own, ColourFunction f)
-        : count_(std::min<std::size_t>(own + 1, 256)) {
+    LevelSearch(const Palette& extended, std::size_t own, ColourFunction f) {
+        const std::size_t count = std::min<std::size_t>(own + 1, 256);
+        padded_ = (count + 7) / 8 * 8;
         const Colour m = level_multiplier(f);
-        for (std::size_t j = 0; j < count_; ++j) {
-            const int r = red(extended[j]);
-            const int g = green(extended[j]);
-            const int b = blue(extended[j]);
-            q_[j] = r * r + g * g + b * b;
-            t_[j] = (red(m) ? r : 0) + (green(m) ? g : 0) + (blue(m) ? b : 0);
+        for (std::size_t j = 0; j < padded_; ++j) {
+            const Colour c = extended[std::min(j, count - 1)];
+            const int r = red(c);
+            const int g = green(c);
+            const int b = blue(c);
+            q_[j] = float(r * r + g * g + b * b);
+            t_[j] = float((red(m) ? r : 0) + (green(m) ? g : 0) + (blue(m) ? b : 0));
         }
     }
 
     std::uint8_t nearest(unsigned level) const {
-        const std::int32_t twice = std::int32_t(2 * level);
-        std::array<std::int32_t, 256> d;
-        std::int32_t least = INT32_MAX;
-        for (std::size_t j = 0; j < count_; ++j) {
+        const float twice = float(2 * level);
+        // Padded with the last entry's distance to a multiple of 8, so the least is found
+        // along eight independent lanes.
+        alignas(16) std::array<float, 256> d;
+        for (std::size_t j = 0; j < padded_; ++j) {
             d[j] = q_[j] - twice * t_[j];
-            least = std::min(least, d[j]);
         }
+        std::array<float, 8> lane;
+        std::copy_n(d.begin(), 8, lane.begin());
+        for (std::size_t j = 8; j < padded_; j += 8) {
+            for (std::size_t k = 0; k < 8; ++k) {
+                lane[k] = d[j + k] < lane[k] ? d[j + k] : lane[k];
+            }
+        }
+        const float least = *std::min_element(lane.begin(), lane.end());
         std::size_t j = 0;
         while (d[j] != least) {
             ++j;
@@ -157,9 +167,11 @@ class LevelSearch {
     }
 
   private:
-    std::size_t count_;
-    std::array<std::int32_t, 256> q_{};
-    std::array<std::int32_t, 256> t_{};
+    // Floats hold these sums and products exactly (all below 2^24) and let the search run
+    // four entries at a time.
+    std::size_t padded_;
+    alignas(16) std::array<float, 256> q_{};
+    alignas(16) std::array<float, 256> t_{};
 };
 
 // Colour -> first index among a palette's entries, for the encoder: open addressing over

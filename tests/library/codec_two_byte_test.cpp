@@ -2,6 +2,7 @@
 // decoders.
 #include <gtest/gtest.h>
 
+#include "library/nearest_colour.h"
 #include "library/two_byte_codec.h"
 #include "tests/library/codec_pictures.h"
 
@@ -183,6 +184,41 @@ TEST(TwoByteExportTest, ExtendsThePaletteAndPicksTheNearestEntry) {
     EXPECT_EQ(d.image.palette, palette);
     EXPECT_TRUE(d.complete);
     EXPECT_EQ(d.image.pixels, (std::vector<std::uint8_t>{3, 2, 0, 3}));
+}
+
+// Against the plain definition: every pixel is the first entry of the extended palette at
+// the least squared distance from f(palette[i], shade). Palettes of few channel values make
+// many ties; sizes around multiples of 8 and past 256 test the ends of the search.
+TEST(TwoByteExportTest, AgreesWithTheNearestColourDefinition) {
+    testing::Lcg rng(5);
+    const auto channel = [&rng](int values) {
+        return std::uint8_t(rng.below(values) * (255 / (values - 1)));
+    };
+    for (const int size : {1, 2, 7, 8, 9, 63, 64, 65, 255, 256, 300}) {
+        for (const int values : {2, 4, 256}) {
+            Palette palette;
+            for (int k = 0; k < size; ++k) {
+                palette.push_back(make_colour(channel(values), channel(values), channel(values)));
+            }
+            Bytes data;
+            for (int p = 0; p < 12 * 12; ++p) {
+                data.push_back(std::uint8_t(rng.below(256)));
+                data.push_back(std::uint8_t(rng.below(4) == 0 ? rng.below(256) : 255));
+            }
+            for (const ColourFunction f : {ColourFunction::GreyLevel, ColourFunction::GreenTint,
+                                           ColourFunction::YellowTint}) {
+                Palette extended = palette;
+                const Decoded8 d = decode_two_byte_export(12, 12, f, data, extended);
+                ASSERT_EQ(extended.size(), 256u);
+                for (int p = 0; p < 12 * 12; ++p) {
+                    const Colour c =
+                        apply_colour_function(f, extended[data[2 * p]], data[2 * p + 1]);
+                    ASSERT_EQ(d.image.pixels[p], nearest_palette_index(extended, c))
+                        << "size " << size << ", values " << values << ", pixel " << p;
+                }
+            }
+        }
+    }
 }
 
 TEST(TwoByteExportTest, EmptyPaletteDecodesAsBlack) {
