@@ -1,0 +1,90 @@
+// The main window with the program's real library windows: each kind opens in its own window
+// class, and the window's first Refresh has run when it is shown.
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "library_windows/library_window.h"
+#include "shell/master.h"
+#include "tests/shell/shell_fixture.h"
+
+using shell_testing::answerChooser;
+using shell_testing::ShellFixture;
+
+class RealLibraryWindowsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { QCoreApplication::setApplicationName(QStringLiteral("Morvex 0.72b")); }
+
+    void openShowsTheKindsWindow_data() {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("fileKind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("windowClass");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("HULL") << 1 << "hull"
+                              << "A.DAT"
+                              << "TfHULL"
+                              << "HULL (A.DAT)";
+        QTest::newRow("HULL by its group, read-only") << 1 << "hull0"
+                                                      << "OLD.DAT"
+                                                      << "TfHULL"
+                                                      << "HULL (OLD.DAT) readonly";
+        QTest::newRow("MAP") << 2 << "map"
+                             << "B.DAT"
+                             << "TfMAP"
+                             << "MAP (B.DAT)";
+        QTest::newRow("SHIP") << 3 << "ship"
+                              << "C.DAT"
+                              << "TfSHIP"
+                              << "SHIP (C.DAT)";
+        QTest::newRow("BATTLE/MISSION") << 4 << "mission"
+                                        << "D.DAT"
+                                        << "TfMIS"
+                                        << "MISSION (D.DAT)";
+    }
+    void openShowsTheKindsWindow() {
+        QFETCH(int, item);
+        QFETCH(QString, fileKind);
+        QFETCH(QString, name);
+        QFETCH(QString, windowClass);
+        QFETCH(QString, caption);
+        ShellFixture f;
+        f.prepare(fileKind, QStringLiteral("resdata/") + name);
+        f.start();
+        f.openThroughTheButton(item, QStringLiteral("resdata/") + name);
+        const QList<LibraryWindow*> windows = f.master()->libraryWindows();
+        QCOMPARE(windows.size(), 1);
+        LibraryWindow* window = windows.at(0);
+        QCOMPARE(QString::fromLatin1(window->metaObject()->className()), windowClass);
+        QCOMPARE(window->libraryPath(), f.resdataFolder() + name);
+        QCOMPARE(window->windowTitle(), caption);
+        QVERIFY(window->isVisible());
+        QVERIFY(f.prompts.messages.isEmpty());
+        // Its caption still tells the main window that the file is open.
+        f.openThroughTheButton(item, QStringLiteral("resdata/") + name);
+        QCOMPARE(f.master()->libraryWindows().size(), 1);
+        QCOMPARE(f.prompts.messages.size(), 1);
+        QCOMPARE(f.prompts.messages.at(0).text, QStringLiteral("Already opened (") + name + ")");
+    }
+
+    void newLibraryOpensEditable() {
+        ShellFixture f;
+        f.start();
+        answerChooser(f.windows.chooser, 1);
+        f.prompts.answerNextDialog(f.resdataFolder() + QStringLiteral("NEW.DAT"));
+        QTest::mouseClick(f.master()->SpeedButton1, Qt::LeftButton);
+        const QList<LibraryWindow*> windows = f.master()->libraryWindows();
+        QCOMPARE(windows.size(), 1);
+        QCOMPARE(QString::fromLatin1(windows.at(0)->metaObject()->className()),
+                 QStringLiteral("TfHULL"));
+        QCOMPARE(windows.at(0)->windowTitle(), QStringLiteral("HULL (NEW.DAT)"));
+        QVERIFY(f.prompts.messages.isEmpty());
+
+        f.master()->MdiArea->subWindowList().at(0)->close();
+        QTRY_COMPARE(f.master()->libraryWindows().size(), 0);
+    }
+};
+
+QTEST_MAIN(RealLibraryWindowsTest)
+#include "real_library_windows_test.moc"
