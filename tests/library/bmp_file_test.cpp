@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "library/bmp_file.h"
 #include "library/byte_order.h"
