@@ -295,10 +295,18 @@ class MasterWindowTest : public QObject {
         QVERIFY(f.windows.about->isHidden());
     }
 
-    void exitClosesTheMainWindow() {
+    // Exit closes the main window, and that ends the program although the resdata.txt editor
+    // is still shown.
+    void exitEndsTheProgram() {
         ShellFixture f;
         openThree(f);
-        f.master()->Exit1->trigger();
+        QVERIFY(f.windows.resdataEditor->isVisible());
+        QTimer::singleShot(0, f.master()->Exit1, &QAction::trigger);
+        QTimer guard;  // ends the loop with another code if closing did not
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
+        guard.start(5000);
+        QCOMPARE(QApplication::exec(), 0);
         QVERIFY(f.master()->isHidden());
     }
 };
