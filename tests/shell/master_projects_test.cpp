@@ -400,6 +400,18 @@ class MasterProjectsTest : public QObject {
         QCOMPARE(f.windows.resdataEditor->lineCount(), lines.size() + 1);
     }
 
+    // The game's library folder is found whatever the case of its name on disk.
+    void dialogsStartInTheResdataFolderInAnyCase() {
+        ShellFixture f;
+        QVERIFY(QDir().rename(f.resdataFolder(), f.path(QStringLiteral("RESDATA"))));
+        f.start();
+        answerChooser(f.windows.chooser, 1);
+        f.prompts.answerNextDialog(QString());
+        f.master()->Open1->trigger();
+        QCOMPARE(f.prompts.dialogs.size(), 1);
+        QCOMPARE(f.prompts.dialogs.at(0).initialFolder, f.path(QStringLiteral("RESDATA")));
+    }
+
     void newFileGetsAnUpperCaseName() {
         ShellFixture f;
         f.start();
