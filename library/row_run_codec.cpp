@@ -236,9 +236,8 @@ Result<EncodedImage> encode_row_run(const Bitmap8& bitmap, int width, int height
         const auto [ops, length] = encode_row(src, width, stored, row.data() + 1);
         if (ops > kMaxOpsPerRow) {
             return Result<EncodedImage>::failure(
-                "The picture's row at y = " + std::to_string(y) + " would need " +
-                std::to_string(ops) + " runs of pixels, more than the " +
-                std::to_string(kMaxOpsPerRow) +
+                "Row " + std::to_string(y) + " of the picture would need " + std::to_string(ops) +
+                " runs of pixels, more than the " + std::to_string(kMaxOpsPerRow) +
                 " a row can hold. Use fewer changes between background and picture in a row.");
         }
         row[0] = std::uint8_t(ops);

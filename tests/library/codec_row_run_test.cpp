@@ -165,7 +165,7 @@ TEST(RowRunEncoderTest, RowNeedingMoreThan255OpsIsRefused) {
     const auto e = encode_row_run(b, 510, 2);
     ASSERT_FALSE(e.ok());
     EXPECT_NE(e.error().find("255"), std::string::npos) << e.error();
-    EXPECT_NE(e.error().find("y = 1 "), std::string::npos) << e.error();
+    EXPECT_NE(e.error().find("Row 1"), std::string::npos) << e.error();
     // 255 ops are allowed, 256 are not.
     EXPECT_TRUE(encode_row_run(row_picture(row.substr(0, 255)), 255, 2).ok());
     EXPECT_FALSE(encode_row_run(row_picture(row.substr(0, 256)), 256, 2).ok());
