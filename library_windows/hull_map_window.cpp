@@ -49,35 +49,3 @@ morvex::Result<morvex::RenumberOutcome> HullMapWindow::renumber(const PendingRen
     return morvex::renumber_image(libraryFile(), rename.position, std::uint16_t(rename.oldId),
                                   std::uint16_t(rename.newId));
 }
-
-std::optional<morvex::Bitmap8> HullMapWindow::exportPicture(morvex::ImageEntry& entry) {
-    morvex::Decoded8 decoded = morvex::decode_two_byte_export(
-        recordSide(entry.record.block_width), recordSide(entry.record.block_height),
-        morvex::ColourFunction::GreyLevel, entry.pixels, entry.palette);
-    if (decoded.image.width == 0) {
-        return std::nullopt;
-    }
-    return std::move(decoded.image);
-}
-
-QString HullMapWindow::exportName(const morvex::ImageRecord& record) const {
-    return constants_.exportPrefix +
-           QString::asprintf("%d_%d", int(record.group_id), int(record.image_id)) +
-           QStringLiteral(".bmp");
-}
-
-morvex::Status HullMapWindow::appendImported(const morvex::Bitmap8& picture, int spinValue) {
-    auto encoded = morvex::encode_two_byte(picture, constants_.side, constants_.side);
-    if (!encoded) {
-        return morvex::Status::failure(encoded.error());
-    }
-    morvex::NewImage image;
-    image.image_format = morvex::kFormatTwoByte;
-    image.width = std::uint16_t(constants_.side);
-    image.height = std::uint16_t(constants_.side);
-    image.group_id = constants_.groupId;
-    image.image_id = std::uint16_t(spinValue);
-    image.palette = std::move(encoded->palette);
-    image.pixels = std::move(encoded->pixels);
-    return morvex::append_image(libraryFile(), image);
-}

@@ -2,18 +2,13 @@
 // in the constants below.
 #pragma once
 
-#include <QString>
-#include <cstdint>
-
 #include "library/colour.h"
 #include "library_windows/library_window_base.h"
 
+// Export, Import and Add follow the kind's picture rules (picture_rules.h).
 struct HullMapConstants {
     morvex::Colour listMask = 0;  // channels the list icons keep (two-byte list decoder)
     int idFloor = 0;              // Add suggests at least this id + 100
-    std::uint16_t groupId = 0;    // group id of a new image entry
-    int side = 0;                 // images are side x side pixels
-    QString exportPrefix;         // below the program folder, e.g. "Output\hull_"
 };
 
 class HullMapWindow : public LibraryWindowBase {
@@ -30,9 +25,6 @@ class HullMapWindow : public LibraryWindowBase {
     void endScan() override;
     bool acceptsNumber(int row, int number) const override;
     morvex::Result<morvex::RenumberOutcome> renumber(const PendingRename& rename) override;
-    std::optional<morvex::Bitmap8> exportPicture(morvex::ImageEntry& entry) override;
-    QString exportName(const morvex::ImageRecord& record) const override;
-    morvex::Status appendImported(const morvex::Bitmap8& picture, int spinValue) override;
 
   private:
     HullMapConstants constants_;

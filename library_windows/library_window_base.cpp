@@ -19,6 +19,7 @@
 #include "library_windows/caption_panel.h"
 #include "library_windows/export_report.h"
 #include "library_windows/picture_images.h"
+#include "library_windows/picture_rules.h"
 #include "library_windows/swatch_strip.h"
 #include "platform/qt/user_prompts.h"
 #include "platform/windows_path.h"
@@ -39,9 +40,9 @@ QPushButton* makeButton(const QString& name, const QString& text, QPoint at, QWi
     return button;
 }
 
-bool acceptsImport(const morvex::BmpFile& file, const QList<QSize>& sizes) {
-    return file.bits_per_pixel == 8 && file.bitmap &&
-           sizes.contains(QSize(file.bitmap->width, file.bitmap->height));
+bool acceptsImport(morvex::LibraryKind kind, const morvex::BmpFile& file) {
+    return file.bitmap &&
+           picture_rules::acceptsImport(kind, file.bits_per_pixel, file.width, file.height);
 }
 
 }  // namespace
@@ -190,6 +191,10 @@ QString LibraryWindowBase::entryCaption(int row, int column) const {
     return item ? item->text(column) : QString();
 }
 
+morvex::LibraryKind LibraryWindowBase::kind() const {
+    return morvex::kind_from_code(traits_.kindCode).value_or(morvex::LibraryKind::Hull);
+}
+
 int LibraryWindowBase::idBase(int) const {
     return 0;
 }
@@ -336,13 +341,13 @@ void LibraryWindowBase::Button2Click() {
         }
         reached[std::size_t(walked->ordinal - 1)] = true;
         auto entry = walker->read_palette_and_pixels();
-        const auto picture = entry ? exportPicture(*entry) : std::nullopt;
-        const QString name = exportName(walked->record);
-        if (!picture || name.isEmpty()) {
+        const auto picture = entry ? picture_rules::decodeForExport(kind(), *entry) : std::nullopt;
+        const std::optional<std::string> name = picture_rules::exportName(kind(), walked->record);
+        if (!picture || !name) {
             report.undecoded << item->text(0);
             continue;
         }
-        const std::string path = platform::native_path((programFolder_ + name).toStdString());
+        const std::string path = platform::native_path(programFolder_.toStdString() + *name);
         if (morvex::write_bmp_file(path, *picture)) {
             ++report.written;
         } else {
@@ -381,8 +386,10 @@ void LibraryWindowBase::Button3Click() {
     if (!file) {
         return;  // not a bitmap at all: nothing to say
     }
-    if (!acceptsImport(*file, traits_.importSizes)) {
-        platform::beepAndTell(this, traits_.importErrorText, QStringLiteral("Format error"));
+    if (!acceptsImport(kind(), *file)) {
+        const std::string_view refusal = picture_rules::importErrorText(kind());
+        platform::beepAndTell(this, QString::fromLatin1(refusal.data(), qsizetype(refusal.size())),
+                              QStringLiteral("Format error"));
         return;
     }
     importedPicture_ = std::move(*file->bitmap);
@@ -412,7 +419,10 @@ void LibraryWindowBase::Button4Click() {
     if (!importedPicture_ || !editable_) {
         return;
     }
-    const morvex::Status written = appendImported(*importedPicture_, Spin1->value());
+    const std::string shipTmp =
+        platform::native_path((programFolder_ + QStringLiteral("SHIP.tmp")).toStdString());
+    const morvex::Status written = picture_rules::addPicture(
+        kind(), libraryFile(), *importedPicture_, Spin1->value(), shipTmp);
     if (!written) {
         platform::beepAndTell(this, fromStd(written.error()), kErrorCaption);
     }

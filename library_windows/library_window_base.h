@@ -12,11 +12,11 @@
 //                                     that Spin1 suggests after Refresh;
 //   acceptsNumber / idBase / renumber which edited numbers are taken, how a shown number maps
 //                                     to the stored one, and which renumbering writes it;
-//   exportPicture / exportName        how an entry decodes for export and its file name;
 //   importStarted                     (optional) what to clear once a file has been chosen;
-//   showImported                      (optional) how the preview shows an accepted import;
-//   appendImported                    encode the imported picture and write it to the file.
-// Then add one line to createLibraryWindow() in library_window_factory.cpp.
+//   showImported                      (optional) how the preview shows an accepted import.
+// How an entry decodes for export and its file name, which bitmaps Import takes and how Add
+// encodes and writes a picture follow the kind's picture rules (picture_rules.h), which
+// morvex-cli shares. Then add one line to createLibraryWindow() in library_window_factory.cpp.
 //
 // Failures are never silent: a library that cannot be written shows an "Error" message that
 // names the file, after which the list is refreshed so that it shows what the file holds.
@@ -30,6 +30,7 @@
 
 #include "library/bitmap.h"
 #include "library/container.h"
+#include "library/library_kind.h"
 #include "library/result.h"
 #include "library_windows/library_window.h"
 #include "library_windows/library_window_traits.h"
@@ -62,6 +63,8 @@ class LibraryWindowBase : public LibraryWindow {
     QString libraryPath() const override;
 
     const LibraryWindowTraits& traits() const { return traits_; }
+    // The library kind whose code the traits carry.
+    morvex::LibraryKind kind() const;
     bool isEditable() const { return editable_; }
     int pictureCount() const { return pictureCount_; }
     // Accepted edits not yet written, oldest first. The tick 150 ms after the first of them
@@ -103,19 +106,10 @@ class LibraryWindowBase : public LibraryWindow {
     virtual int idBase(int row) const;
     virtual morvex::Result<morvex::RenumberOutcome> renumber(const PendingRename& rename) = 0;
 
-    // Export: the entry decoded into an 8-bit bitmap, or nothing when it does not decode; and
-    // the file name below the program folder, Windows style ("Output\hull_26000_4700.bmp").
-    virtual std::optional<morvex::Bitmap8> exportPicture(morvex::ImageEntry& entry) = 0;
-    virtual QString exportName(const morvex::ImageRecord& record) const = 0;
-
     // Import: importStarted() runs once the dialog has returned a file, before it is read;
     // showImported() shows an accepted picture (the default stretches it into Image1).
     virtual void importStarted() {}
     virtual void showImported(const morvex::Bitmap8& picture);
-
-    // Add: encodes the imported picture and writes it into the library under the number that
-    // Spin1 shows.
-    virtual morvex::Status appendImported(const morvex::Bitmap8& picture, int spinValue) = 0;
 
     std::string libraryFile() const;  // the library path for the container's functions
     QString programFolder() const { return programFolder_; }

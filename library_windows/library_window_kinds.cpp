@@ -31,8 +31,6 @@ LibraryWindowTraits makeHull() {
     t.panelCaption = QStringLiteral("32 x 32");
     t.boldPanelCaption = true;
     t.image = QRect(8, 8, 64, 64);
-    t.importSizes = {QSize(32, 32)};
-    t.importErrorText = QStringLiteral("Must be a valid 32 x 32 x 256 BMP");
     return t;
 }
 
@@ -50,8 +48,6 @@ LibraryWindowTraits makeMap() {
     t.panelCaption = QStringLiteral("16x16");
     t.boldPanelCaption = false;
     t.image = QRect(8, 8, 32, 32);
-    t.importSizes = {QSize(16, 16)};
-    t.importErrorText = QStringLiteral("Must be a valid 16 x 16 x 256 BMP");
     return t;
 }
 
@@ -80,8 +76,6 @@ LibraryWindowTraits makeShip() {
     t.panelCaption = QStringLiteral("180 x 180");
     t.image = QRect(8, 8, 180, 180);
     t.swatchStripAt = QPoint(184, 320);
-    t.importSizes = {QSize(180, 180)};
-    t.importErrorText = QStringLiteral("Must be a valid 180 x 180 x 256 BMP");
     return t;
 }
 
@@ -110,8 +104,6 @@ LibraryWindowTraits makeMission() {
     t.panelCaption = QStringLiteral("510x260  260x260 100x75");
     t.image = QRect(8, 8, 204, 204);
     t.swatchStripAt = QPoint(264, 352);
-    t.importSizes = {QSize(510, 260), QSize(260, 260), QSize(100, 75)};
-    t.importErrorText = QStringLiteral("Need a 510x260 or 260x260 or 100x75 BMP");
     return t;
 }
 

@@ -57,10 +57,8 @@ struct LibraryWindowTraits {
     bool boldPanelCaption = true;
     QRect image;  // within Panel1
     std::optional<QPoint> swatchStripAt;
-
-    // Import BMP: the sizes accepted (8 bits a pixel always) and the refusal text.
-    QList<QSize> importSizes;
-    QString importErrorText;
+    // The bitmaps Import BMP takes and its refusal text are the kind's picture rules
+    // (picture_rules.h), shared with morvex-cli.
 };
 
 inline constexpr QSize kButtonSize{81, 25};

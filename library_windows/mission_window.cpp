@@ -7,8 +7,6 @@
 #include <climits>
 #include <cmath>
 
-#include "library/dat_records.h"
-#include "library/file_io.h"
 #include "library/row_run_codec.h"
 #include "library_windows/caption_panel.h"
 #include "library_windows/library_window_kinds.h"
@@ -87,28 +85,6 @@ morvex::Result<morvex::RenumberOutcome> TfMIS::renumber(const PendingRename& ren
                                   std::uint16_t(rename.newId));
 }
 
-std::optional<morvex::Bitmap8> TfMIS::exportPicture(morvex::ImageEntry& entry) {
-    morvex::Decoded8 decoded = morvex::decode_row_run_export(recordSide(entry.record.block_width),
-                                                             recordSide(entry.record.block_height),
-                                                             entry.pixels, entry.palette);
-    if (!decoded.complete) {
-        return std::nullopt;
-    }
-    return std::move(decoded.image);
-}
-
-// By the stored width; a picture of another width has no name and is not written.
-QString TfMIS::exportName(const morvex::ImageRecord& record) const {
-    const std::optional<PictureKind> kind =
-        mission_pictures::kindByWidth(recordSide(record.block_width));
-    if (!kind) {
-        return {};
-    }
-    const mission_pictures::PictureKindInfo& k = mission_pictures::info(*kind);
-    return fromView(k.exportPrefix) + QString::number(int(record.image_id) - k.idBase) +
-           QStringLiteral(".bmp");
-}
-
 void TfMIS::importStarted() {
     Label1->clear();
 }
@@ -136,28 +112,4 @@ void TfMIS::fitPreview(const morvex::Bitmap8& picture) {
     Image1->resize(width, height);
     Panel1->resize(Panel1->width(), height + kPanelFrame);
     Image2->move(Image2->x(), Panel1->y() + Panel1->height() + kStripGap);
-}
-
-morvex::Status TfMIS::appendImported(const morvex::Bitmap8& picture, int spinValue) {
-    const std::optional<PictureKind> kind = mission_pictures::kindByWidth(picture.width);
-    if (!kind) {
-        return morvex::Status::failure("The imported picture is of no kind this library holds");
-    }
-    const mission_pictures::PictureKindInfo& k = mission_pictures::info(*kind);
-    auto encoded = morvex::encode_row_run(picture, k.width, k.height);
-    if (!encoded) {
-        return morvex::Status::failure(encoded.error());
-    }
-    // A library copied from a CD is read-only. When it cannot be made writable, the append
-    // that follows fails and tells why.
-    static_cast<void>(morvex::clear_read_only(libraryFile()));
-    morvex::NewImage image;
-    image.image_format = morvex::kFormatRowRun;
-    image.width = std::uint16_t(k.width);
-    image.height = std::uint16_t(k.height);
-    image.group_id = morvex::kMissionGroupId;
-    image.image_id = std::uint16_t(spinValue + k.idBase);
-    image.palette = std::move(encoded->palette);
-    image.pixels = std::move(encoded->pixels);
-    return morvex::append_image(libraryFile(), image);
 }

@@ -4,9 +4,10 @@
 // It differs from the HULL and MAP windows in these steps: the list has a second column, the
 // picture's type, and 105 x 105 icons with each kind's thumbnail at its place; every number
 // shown is a picture number, the image id less its kind's id base (mission_picture_kinds.h);
-// Export keeps only pictures whose row-run data decodes in full; an accepted Import names its
-// kind in Label1, suggests one more than the kind's largest number and fits the preview to
-// the picture; Add makes the library file writable first.
+// an accepted Import names its kind in Label1, suggests one more than the kind's largest
+// number and fits the preview to the picture. Export keeps only pictures whose row-run data
+// decodes in full and Add makes the library file writable first, as the BATTLE/MISSION
+// picture rules say (picture_rules.h).
 #pragma once
 
 #include "library_windows/library_window_base.h"
@@ -27,11 +28,8 @@ class TfMIS : public LibraryWindowBase {
     bool acceptsNumber(int row, int number) const override;
     int idBase(int row) const override;
     morvex::Result<morvex::RenumberOutcome> renumber(const PendingRename& rename) override;
-    std::optional<morvex::Bitmap8> exportPicture(morvex::ImageEntry& entry) override;
-    QString exportName(const morvex::ImageRecord& record) const override;
     void importStarted() override;
     void showImported(const morvex::Bitmap8& picture) override;
-    morvex::Status appendImported(const morvex::Bitmap8& picture, int spinValue) override;
 
     QLabel* Label1 = nullptr;  // the kind of the imported picture
 

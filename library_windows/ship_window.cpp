@@ -12,11 +12,9 @@
 #include "library_windows/library_window_kinds.h"
 #include "library_windows/picture_images.h"
 #include "library_windows/ship_numbers.h"
-#include "platform/windows_path.h"
 
 namespace {
 
-constexpr int kPictureSide = 180;
 constexpr int kIconSide = 90;
 
 int recordSide(std::uint32_t value) {
@@ -65,34 +63,8 @@ morvex::Result<morvex::RenumberOutcome> TfSHIP::renumber(const PendingRename& re
                                        std::uint16_t(rename.newId));
 }
 
-std::optional<morvex::Bitmap8> TfSHIP::exportPicture(morvex::ImageEntry& entry) {
-    morvex::Decoded8 decoded = morvex::decode_row_run_export(recordSide(entry.record.block_width),
-                                                             recordSide(entry.record.block_height),
-                                                             entry.pixels, entry.palette);
-    if (!decoded.complete) {
-        return std::nullopt;
-    }
-    return std::move(decoded.image);
-}
-
-QString TfSHIP::exportName(const morvex::ImageRecord& record) const {
-    return QStringLiteral("Output\\ship_") + QString::number(record.group_id) +
-           QStringLiteral(".bmp");
-}
-
 // The picture over the panel's colour: its background (the colour of pixel (0, 0)) is clear.
 void TfSHIP::showImported(const morvex::Bitmap8& picture) {
     Panel1->setCaption(QString());
     Image1->setPixmap(QPixmap::fromImage(transparentBackgroundImage(picture)));
-}
-
-morvex::Status TfSHIP::appendImported(const morvex::Bitmap8& picture, int spinValue) {
-    auto encoded = morvex::encode_row_run(picture, kPictureSide, kPictureSide);
-    if (!encoded) {
-        return morvex::Status::failure(encoded.error());
-    }
-    const std::string shipTmp =
-        platform::native_path((programFolder() + QStringLiteral("SHIP.tmp")).toStdString());
-    return morvex::add_ship_group(libraryFile(), shipTmp, std::uint16_t(spinValue),
-                                  encoded->palette, encoded->pixels);
 }

@@ -2,8 +2,9 @@
 //
 // It differs from the HULL and MAP windows in these steps: the list shows group ids, not image
 // ids, with 90 x 90 icons; a rename changes the group id (in the group record and the image
-// record); Export keeps only pictures whose row-run data decodes in full; Import shows the
-// picture over the panel's colour; Add rebuilds the library with one more group.
+// record); Import shows the picture over the panel's colour. Export keeps only pictures whose
+// row-run data decodes in full and Add rebuilds the library with one more group, as the SHIP
+// picture rules say (picture_rules.h).
 #pragma once
 
 #include "library_windows/library_window_base.h"
@@ -22,10 +23,7 @@ class TfSHIP : public LibraryWindowBase {
     void endScan() override;
     bool acceptsNumber(int row, int number) const override;
     morvex::Result<morvex::RenumberOutcome> renumber(const PendingRename& rename) override;
-    std::optional<morvex::Bitmap8> exportPicture(morvex::ImageEntry& entry) override;
-    QString exportName(const morvex::ImageRecord& record) const override;
     void showImported(const morvex::Bitmap8& picture) override;
-    morvex::Status appendImported(const morvex::Bitmap8& picture, int spinValue) override;
 
   private:
     int largestGroupId_ = 0;

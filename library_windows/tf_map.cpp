@@ -1,13 +1,12 @@
 #include "library_windows/tf_map.h"
 
-#include "library/dat_records.h"
 #include "library/two_byte_codec.h"
 #include "library_windows/library_window_kinds.h"
 
 namespace {
 
 HullMapConstants mapConstants() {
-    return {morvex::kMapListMask, 17400, morvex::kMapGroupId, 16, QStringLiteral("Output\\map_")};
+    return {morvex::kMapListMask, 17400};
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "library_windows/hull_map_numbers.h"
 #include "library_windows/library_window_kinds.h"
 #include "library_windows/picture_images.h"
+#include "library_windows/picture_rules.h"
 #include "library_windows/swatch_strip.h"
 
 Q_DECLARE_METATYPE(const LibraryWindowTraits*)
@@ -182,7 +183,7 @@ class LibraryWindowPartsTest : public QObject {
         QVERIFY(traits->spinValue >= traits->spinMinimum);
         QVERIFY(traits->spinValue <= traits->spinMaximum);
         QVERIFY(traits->captionPrefix.endsWith(" ("));
-        QVERIFY(!traits->importSizes.isEmpty());
+        QVERIFY(!picture_rules::importSizes(*morvex::kind_from_code(traits->kindCode)).empty());
         if (traits->swatchStripAt) {
             QVERIFY(right.contains(QRect(*traits->swatchStripAt, QSize(193, 32))));
         }
