@@ -1,10 +1,14 @@
 // Fuzz target: the BMP reader. A file it reads as an 8-bit picture must come back the same
-// after writing it with the BMP writer and reading it again.
+// after writing it with the BMP writer and reading it again (pictures up to 512 x 512: a few
+// bytes of RLE8 can describe a picture of 16 M pixels, and the round trip would then be most
+// of the fuzzer's time).
 #include "fuzz/fuzz_entries.h"
 #include "library/bmp_file.h"
 #include "library/decoded_image.h"
 
 namespace morvex::fuzz {
+
+constexpr std::size_t kLargestRoundTrip = 512 * 512;
 
 void bmp_reader_input(Input data) {
     const Result<BmpFile> bmp = parse_bmp(data, "fuzz.bmp");
@@ -21,6 +25,9 @@ void bmp_reader_input(Input data) {
     expect(picture.width == bmp->width && picture.height == bmp->height);
     expect(picture.pixels.size() == std::size_t(picture.width) * std::size_t(picture.height));
     expect(picture.palette.size() <= 256);
+    if (picture.pixels.size() > kLargestRoundTrip) {
+        return;
+    }
 
     const Result<std::vector<std::uint8_t>> written = encode_bmp(picture);
     expect(written.ok());

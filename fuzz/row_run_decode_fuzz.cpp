@@ -1,7 +1,8 @@
 // Fuzz target: the two decoders of the row-run encoding, and the encoder's round trip. The
 // input starts with the width and height (signed 16-bit), the colour count and the palette;
 // the rest is the row-run data. The same input also makes a small bitmap that is encoded and
-// decoded again.
+// decoded again. Sizes that are refused cost nothing and are all tried; allowed pictures above
+// kLargestFuzzedPixels are left to the size tests.
 #include <algorithm>
 
 #include "fuzz/fuzz_entries.h"
@@ -10,6 +11,8 @@
 
 namespace morvex::fuzz {
 namespace {
+
+constexpr std::int64_t kLargestFuzzedPixels = std::int64_t(1) << 18;
 
 template <typename Picture>
 void expect_size(const Picture& decoded, int width, int height) {
@@ -61,6 +64,9 @@ void row_run_decode_input(Input data) {
     const std::size_t colour_count = in.u16() % 300;
     Palette palette = in.palette(colour_count);
     const Input ops = in.rest();
+    if (image_size_allowed(width, height) && std::int64_t(width) * height > kLargestFuzzedPixels) {
+        return;
+    }
 
     const DecodedScreen shown = decode_row_run_display(width, height, ops, palette);
     expect_size(shown, width, height);

@@ -1,6 +1,8 @@
 // Fuzz target: the three decoders of the two-byte encoding. The input starts with the width
 // and height (signed 16-bit), the colour function, the colour count and the palette; the rest
-// is the pixel data.
+// is the pixel data. Sizes that are refused cost nothing and are all tried; allowed pictures
+// above kLargestFuzzedPixels are left to the size tests, so that the fuzzer spends its time
+// on the data rather than on filling large pictures.
 #include "fuzz/fuzz_entries.h"
 #include "fuzz/input_reader.h"
 #include "library/colour_functions.h"
@@ -8,6 +10,8 @@
 
 namespace morvex::fuzz {
 namespace {
+
+constexpr std::int64_t kLargestFuzzedPixels = std::int64_t(1) << 18;
 
 template <typename Picture>
 void expect_size(const Picture& decoded, int width, int height) {
@@ -30,6 +34,9 @@ void two_byte_decode_input(Input data) {
     const std::size_t colour_count = in.u16() % 300;  // past 256 too: such entries are dropped
     Palette palette = in.palette(colour_count);
     const Input pixels = in.rest();
+    if (image_size_allowed(width, height) && std::int64_t(width) * height > kLargestFuzzedPixels) {
+        return;
+    }
     const ColourFunction f = static_cast<ColourFunction>(function_choice % 3);
 
     const DecodedScreen shown = decode_two_byte_display(width, height, f, pixels, palette);
