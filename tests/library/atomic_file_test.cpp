@@ -46,6 +46,9 @@ TEST(ReplaceFileAtomically, AFailingFillLeavesTheOldContents) {
 }
 
 TEST(ReplaceFileAtomically, ADiskThatFillsUpLeavesTheOldContents) {
+    if (!testing::kChildFileSizeLimit) {
+        GTEST_SKIP() << "no file size limit for a child process here";
+    }
     ScratchFolder folder;
     const std::string path = folder.file("x.dat");
     const Bytes old(10, 4);
@@ -65,7 +68,12 @@ TEST(ReplaceFileAtomically, KeepsTheModeOfAReadOnlyFile) {
     fs::permissions(path, fs::perms::owner_read);
     ASSERT_TRUE(replace_file_atomically(path, Bytes{2, 2}).ok());
     EXPECT_EQ(testing::read_bytes(path), (Bytes{2, 2}));
+#ifdef _WIN32
+    // Windows keeps one read-only attribute, not a mode.
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
+#else
     EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read);
+#endif
 }
 
 TEST(ReplaceFileAtomically, FailsWhereNoFileCanBeMade) {

@@ -180,6 +180,9 @@ TEST(AppendImageFailure, AMissingFileIsReported) {
 }
 
 TEST(AppendImageFailure, AWriteCutShortLeavesTheFileAsItWas) {
+    if (!testing::kChildFileSizeLimit) {
+        GTEST_SKIP() << "no file size limit for a child process here";
+    }
     ScratchFolder folder;
     const std::string path = folder.file("HULL.DAT");
     const Bytes before =

@@ -131,6 +131,9 @@ TEST(CreateEmptyLibraryFailure, RefusesAFolderOfThatName) {
 }
 
 TEST(CreateEmptyLibraryFailure, AFullDiskLeavesTheOldFile) {
+    if (!testing::kChildFileSizeLimit) {
+        GTEST_SKIP() << "no file size limit for a child process here";
+    }
     ScratchFolder folder;
     const std::string path = folder.file("OLD.DAT");
     const Bytes old(30, 0x42);

@@ -196,6 +196,15 @@ inline int run_in_child(const ChildLimits& limits, const std::function<int()>& s
 #endif
 }
 
+// Whether run_in_child can limit the child's file size: not on Windows, where the step runs in
+// this process without limits. Tests of a disk that fills up skip themselves there.
+inline constexpr bool kChildFileSizeLimit =
+#ifdef _WIN32
+    false;
+#else
+    true;
+#endif
+
 // Sanitizer builds reserve far more address space than any sensible limit.
 inline bool memory_limit_usable() {
 #if defined(__SANITIZE_ADDRESS__)

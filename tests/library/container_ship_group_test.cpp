@@ -129,7 +129,12 @@ TEST(AddShipGroup, WorksOnAReadOnlyLibraryAndKeepsItsMode) {
     const Result<LibraryContents> contents = read_entries(path);
     ASSERT_TRUE(contents.ok());
     EXPECT_EQ(contents->entries.size(), 1u);
+#ifdef _WIN32
+    // Windows keeps one read-only attribute, not a mode.
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
+#else
     EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::group_read);
+#endif
 }
 
 // Failures: the library keeps every byte and no stray file is left beside it.
@@ -199,6 +204,9 @@ class AddShipGroupFailure : public ::testing::TestWithParam<ShipFailureCase> {};
 
 TEST_P(AddShipGroupFailure, LeavesTheLibraryByteIdentical) {
     const ShipFailureCase& c = GetParam();
+    if (c.max_file_size != 0 && !testing::kChildFileSizeLimit) {
+        GTEST_SKIP() << "no file size limit for a child process here";
+    }
     ScratchFolder folder;
     const std::string path = folder.file("SHIP.DAT");
     testing::write_bytes(path, c.library);
