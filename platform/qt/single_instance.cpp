@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #ifdef _WIN32
-#include <windows.h>
+#include "platform/identity_window.h"
 #else
 #include <unistd.h>
 #include <QLocalServer>
@@ -14,78 +14,19 @@ namespace platform {
 
 #ifdef _WIN32
 
-// The hidden top-level window that identifies the running instance. A second start calls
-// SetForegroundWindow and ShowWindow(SW_RESTORE) on it; the window stays hidden and passes the
-// request on to the user-interface code.
+// The hidden top-level window that identifies the running instance (platform/identity_window.h).
 struct SingleInstance::Impl {
-    static constexpr UINT kRaiseMessage = WM_APP + 1;
-    HWND window = nullptr;
-    std::function<void()> onRaiseRequested;
-
-    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-        auto* self = reinterpret_cast<Impl*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-        switch (message) {
-            case WM_SHOWWINDOW:
-                if (wparam) {
-                    PostMessageA(hwnd, kRaiseMessage, 0, 0);
-                }
-                break;
-            case WM_SYSCOMMAND:
-                if ((wparam & 0xFFF0) == SC_RESTORE) {
-                    PostMessageA(hwnd, kRaiseMessage, 0, 0);
-                    return 0;
-                }
-                break;
-            case kRaiseMessage:
-                if (IsWindowVisible(hwnd)) {
-                    ShowWindow(hwnd, SW_HIDE);
-                }
-                if (self != nullptr && self->onRaiseRequested) {
-                    self->onRaiseRequested();
-                }
-                return 0;
-            default:
-                break;
-        }
-        return DefWindowProcA(hwnd, message, wparam, lparam);
-    }
-
-    ~Impl() {
-        if (window != nullptr) {
-            DestroyWindow(window);
-        }
-    }
+    std::unique_ptr<IdentityWindow> window;
 };
 
 bool SingleInstance::notifyRunningInstance() {
-    const QByteArray title = title_.toLocal8Bit();
-    HWND running = FindWindowA(kApplicationClass, title.constData());
-    if (running == nullptr) {
-        return false;
-    }
-    SetForegroundWindow(running);
-    ShowWindow(running, SW_RESTORE);
-    return true;
+    return bring_running_instance_forward(title_.toLocal8Bit().toStdString());
 }
 
 bool SingleInstance::listen(std::function<void()> onRaiseRequested) {
-    impl_->onRaiseRequested = std::move(onRaiseRequested);
-    HINSTANCE module = GetModuleHandleA(nullptr);
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = &Impl::procedure;
-    windowClass.hInstance = module;
-    windowClass.lpszClassName = kApplicationClass;
-    if (RegisterClassA(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-        return false;
-    }
-    const QByteArray title = title_.toLocal8Bit();
-    impl_->window = CreateWindowExA(WS_EX_TOOLWINDOW, kApplicationClass, title.constData(),
-                                    WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, module, nullptr);
-    if (impl_->window == nullptr) {
-        return false;
-    }
-    SetWindowLongPtrA(impl_->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(impl_.get()));
-    return true;
+    impl_->window = std::make_unique<IdentityWindow>(title_.toLocal8Bit().toStdString(),
+                                                     std::move(onRaiseRequested));
+    return impl_->window->created();
 }
 
 QString SingleInstance::serverName() const {
