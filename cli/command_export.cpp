@@ -5,6 +5,8 @@
 // One line on out for each file written; one line on err for each selected entry that was
 // skipped, with the reason. Exit 1 when any selected entry was skipped or FILE cannot be read
 // as a library of KIND.
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -13,6 +15,7 @@
 #include "cli/commands.h"
 #include "library/bmp_file.h"
 #include "library/container.h"
+#include "library/decoded_image.h"
 #include "library_windows/picture_rules.h"
 
 namespace morvex::cli {
@@ -40,31 +43,25 @@ std::string describe(const ImageRecord& r) {
            ")";
 }
 
-std::string undecoded_reason(LibraryKind kind, const ImageRecord& r) {
-    if (picture_rules::exportDecoder(kind) == picture_rules::ExportDecoder::RowRun) {
-        return "did not decode: its row-run data does not end after exactly " +
-               std::to_string(r.block_height) + " rows";
+std::string undecoded_reason(const ImageRecord& r) {
+    const auto side = [](std::uint32_t v) { return int(std::min<std::uint32_t>(v, INT_MAX)); };
+    if (!image_size_allowed(side(r.block_width), side(r.block_height))) {
+        return "did not decode: " + std::to_string(r.block_width) + " x " +
+               std::to_string(r.block_height) + " is no size a picture can have";
     }
-    return "did not decode: " + std::to_string(r.block_width) + " x " +
-           std::to_string(r.block_height) + " is no size a picture can have";
-}
-
-// The file name that the window gives the entry below its output folder, or why it has none.
-std::optional<std::string> file_name(const ImageRecord& r, ExportJob& job, int ordinal) {
-    const std::optional<std::string> name = picture_rules::exportName(job.kind, r);
-    if (!name) {
-        skip(job, ordinal, describe(r),
-             "its width " + std::to_string(r.block_width) +
-                 " is none of 510, 260 and 100, so it is not saved");
-        return std::nullopt;
-    }
-    return name->substr(picture_rules::kOutputFolder.size());
+    return "did not decode: its row-run data does not end after exactly " +
+           std::to_string(r.block_height) + " rows";
 }
 
 void export_entry(ExportJob& job, EntryWalker& walker, const WalkedEntry& walked) {
     const ImageRecord& r = walked.record;
-    const std::optional<std::string> name = file_name(r, job, walked.ordinal);
+    // The window's name below its output folder; BATTLE/MISSION pictures of other widths have
+    // none.
+    const std::optional<std::string> name = picture_rules::exportName(job.kind, r);
     if (!name) {
+        skip(job, walked.ordinal, describe(r),
+             "its width " + std::to_string(r.block_width) +
+                 " is none of 510, 260 and 100, so it is not saved");
         return;
     }
     Result<ImageEntry> entry = walker.read_palette_and_pixels();
@@ -74,10 +71,11 @@ void export_entry(ExportJob& job, EntryWalker& walker, const WalkedEntry& walked
     }
     const std::optional<Bitmap8> picture = picture_rules::decodeForExport(job.kind, *entry);
     if (!picture) {
-        skip(job, walked.ordinal, describe(r), undecoded_reason(job.kind, r));
+        skip(job, walked.ordinal, describe(r), undecoded_reason(r));
         return;
     }
-    const std::string path = (job.folder / *name).string();
+    const std::string path =
+        (job.folder / name->substr(picture_rules::kOutputFolder.size())).string();
     if (const Status written = write_bmp_file(path, *picture); !written) {
         skip(job, walked.ordinal, describe(r),
              "could not be written to \"" + path + "\": " + written.error());

@@ -287,6 +287,27 @@ TEST(CliExportFailure, ADamagedEntryStopsTheWalkAndTheRestAreSkipped) {
     EXPECT_TRUE(contains(run.err, "skipped entry 3")) << run.err;
 }
 
+TEST(CliExportFailure, AnEntryOfNoPossibleSizeIsSkipped) {
+    ScratchFolder folder;
+    const std::string library = folder.file("HULL.DAT");
+    testing::write_library(LibraryKind::Hull, library,
+                           {{32, 32, 26000, 4700}, {32, 32, 26000, 4800}, {32, 32, 26000, 4900}});
+    // The second entry's width (the one the readers use) becomes 0.
+    testing::Bytes bytes = testing::read_bytes(library);
+    const std::size_t second = kHeaderSize + kGroupRecordSize + kImageRecordSize + 3 * 4 + 2048;
+    write_u32(&bytes[second + 34], 0);
+    testing::write_bytes(library, bytes);
+    const std::filesystem::path out = folder.path() / "out";
+    std::filesystem::create_directory(out);
+
+    const CliRun run = testing::run_cli({"export", "hull", library, out.string()}, folder.path());
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out, wrote_lines(out, {"hull_26000_4700.bmp", "hull_26000_4900.bmp"}));
+    EXPECT_EQ(run.err,
+              "export: skipped entry 2 (group id 26000, image id 4800): did not decode: 0 x 32 is "
+              "no size a picture can have\n");
+}
+
 struct LibraryFailure {
     std::string name;
     std::string kind;
