@@ -17,7 +17,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // What a hand-made BMP holds; the defaults make a valid 8-bit file.
-struct BmpSpec {
+struct BmpLayout {
     std::uint32_t header_size = 40;  // 12, 40, 108 or 124
     std::int32_t width = 3;
     std::int32_t height = 2;  // negative: top-down
@@ -28,7 +28,7 @@ struct BmpSpec {
     Bytes pixels;                    // written as they are, after the table
 };
 
-Bytes build_bmp(const BmpSpec& s) {
+Bytes build_bmp(const BmpLayout& s) {
     const std::size_t entry = s.header_size == 12 ? 3 : 4;
     const std::size_t offset = 14 + s.header_size + s.table.size() * entry;
     Bytes b(offset, 0);
@@ -70,7 +70,7 @@ const Palette kTable4 = {kRed, kGreen, kBlue, kGrey};
 
 struct ReadCase {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
     int width;
     int height;
     Palette palette;
@@ -81,7 +81,7 @@ class BmpReadTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(BmpReadTest, Reads8BitPictures) {
     const ReadCase& c = GetParam();
-    const auto f = parse_bmp(build_bmp(c.spec), "picture.bmp");
+    const auto f = parse_bmp(build_bmp(c.layout), "picture.bmp");
     ASSERT_TRUE(f.ok()) << f.error();
     EXPECT_EQ(f->bits_per_pixel, 8);
     EXPECT_EQ(f->width, c.width);
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 struct OtherCase {
-    BmpSpec spec;
+    BmpLayout layout;
     int bits;
     std::uint32_t compression;
 };
@@ -194,12 +194,12 @@ class BmpOtherDepthTest : public ::testing::TestWithParam<OtherCase> {};
 
 TEST_P(BmpOtherDepthTest, ReportsDepthAndSizeWithoutPixels) {
     const OtherCase& c = GetParam();
-    const auto f = parse_bmp(build_bmp(c.spec), "other.bmp");
+    const auto f = parse_bmp(build_bmp(c.layout), "other.bmp");
     ASSERT_TRUE(f.ok()) << f.error();
     EXPECT_EQ(f->bits_per_pixel, c.bits);
     EXPECT_EQ(f->compression, c.compression);
-    EXPECT_EQ(f->width, c.spec.width);
-    EXPECT_EQ(f->height, std::abs(c.spec.height));
+    EXPECT_EQ(f->width, c.layout.width);
+    EXPECT_EQ(f->height, std::abs(c.layout.height));
     EXPECT_FALSE(f->bitmap.has_value());
 }
 
