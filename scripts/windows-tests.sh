@@ -6,8 +6,8 @@
 #
 #   scripts/windows-tests.sh
 #
-# Environment: MORVEX_MINGW_BUILD (build folder, default build-mingw), MORVEX_LINUX_CLI (a Linux
-# morvex-cli to compare with; default build/cli/morvex-cli when present, else one is built in
+# Environment: MORVEX_MINGW_BUILD (build folder, default build-mingw), MORVEX_LINUX_BUILD (the
+# Linux build whose morvex-cli is compared; default build when configured, else one is made in
 # the build folder).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,6 +41,18 @@ cmake -S . -B "$build/main" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DMORVEX_WITH_QT=OFF \
     -DGTest_ROOT="$gtest_prefix" >/dev/null
 cmake --build "$build/main" -j "$jobs"
+
+# The Linux morvex-cli that the Windows one is compared with, built from the same sources: in
+# the build folder of scripts/test.sh when that has been configured, else in one of our own.
+linux_build=${MORVEX_LINUX_BUILD:-$root/build}
+if [ ! -f "$linux_build/CMakeCache.txt" ]; then
+    linux_build=$build/linux
+    cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DMORVEX_WITH_QT=OFF -DMORVEX_TESTS=OFF >/dev/null
+fi
+echo "== Linux morvex-cli ($linux_build)"
+cmake --build "$linux_build" -j "$jobs" --target morvex-cli
+linux_cli=$linux_build/cli/morvex-cli
 built=$SECONDS
 
 # A throwaway Wine prefix: no dialogs (no Mono or Gecko installer), no debug output, no display
@@ -63,7 +75,12 @@ wine cmd /c ver >/dev/null 2>&1 || {
 }
 
 # Runs one morvex-cli command with both programs, each in its own folder, and compares exit
-# codes and printed text (a Windows console program may end its lines with CR LF).
+# codes and printed text. A Windows console program ends its lines with CR LF and joins paths
+# with backslashes: printed text is compared without either.
+printed_text() {
+    tr -d '\r' <"$1" | tr '\\' /
+}
+
 run_both() {
     local linux_status=0 windows_status=0
     (cd "$cli_folder/linux" && "$linux_cli" "$@") >"$cli_folder/linux.out" 2>/dev/null ||
@@ -74,9 +91,10 @@ run_both() {
         echo "morvex-cli $*: exit $linux_status on Linux, $windows_status under Wine" >&2
         return 1
     fi
-    if ! cmp -s <(tr -d '\r' <"$cli_folder/linux.out") <(tr -d '\r' <"$cli_folder/windows.out"); then
+    if ! cmp -s <(printed_text "$cli_folder/linux.out") <(printed_text "$cli_folder/windows.out")
+    then
         echo "morvex-cli $*: printed text differs" >&2
-        diff <(tr -d '\r' <"$cli_folder/linux.out") <(tr -d '\r' <"$cli_folder/windows.out") |
+        diff <(printed_text "$cli_folder/linux.out") <(printed_text "$cli_folder/windows.out") |
             head -20 >&2
         return 1
     fi
@@ -99,9 +117,45 @@ same_files() {
     return "$ok"
 }
 
-# The image id of the first entry that `morvex-cli list FILE` prints (7th field of line 2).
-first_image_id() {
-    (cd "$cli_folder/linux" && "$linux_cli" list "$1") | sed -n '2p' | cut -f7
+# The first kind (hull, map, ship, mission) that `morvex-cli identify` accepts for FILE.
+kind_of() {
+    local kind
+    for kind in hull map ship mission; do
+        if (cd "$cli_folder/linux" && "$linux_cli" identify "$kind" "$1") >/dev/null 2>&1; then
+            echo "$kind"
+            return
+        fi
+    done
+}
+
+# Field N (6 group id, 7 image id) of the first entry that `morvex-cli list FILE` prints.
+first_entry_field() {
+    (cd "$cli_folder/linux" && "$linux_cli" list "$1") | sed -n '2p' | cut -f"$2"
+}
+
+# Every picture of every demo library exported to BMP files, then one of each kind imported
+# into the new, empty library of its kind.
+compare_export_import() {
+    local library kind picture number ok=0
+    local -A first_picture=()
+    while IFS= read -r library; do
+        kind=$(kind_of "$library")
+        [ -n "$kind" ] || continue
+        mkdir -p "$cli_folder/linux/out/$kind" "$cli_folder/windows/out/$kind"
+        run_both export "$kind" "$library" "out/$kind" || ok=1
+        picture=$(cd "$cli_folder/linux" && find "out/$kind" -name '*.bmp' | sort | head -1)
+        [ -z "$picture" ] || first_picture[$kind]=$picture
+    done < <(cd "$cli_folder/linux" && find game/Resdata -iname '*.dat' | sort)
+    for kind in "${!first_picture[@]}"; do
+        case $kind in
+        ship) number=20002 ;;
+        mission) number=5 ;;
+        *) number=4800 ;;
+        esac
+        run_both import "$kind" "new_$kind.dat" "${first_picture[$kind]}" "$number" || ok=1
+        run_both list "new_$kind.dat" || ok=1
+    done
+    return "$ok"
 }
 
 compare_cli() {
@@ -109,7 +163,7 @@ compare_cli() {
     windows_cli=$2
     cli_folder=$3
     mkdir -p "$cli_folder/linux" "$cli_folder/windows"
-    local usage kind ok=0
+    local usage kind library old ok=0
     usage=$("$linux_cli" 2>&1 || true)
     for kind in hull map ship mission; do
         run_both create "$kind" "new_$kind.dat" || ok=1
@@ -121,64 +175,72 @@ compare_cli() {
     run_both renumber hull new_hull.dat 1 4700 4800 || ok=1
     if grep -q demo-game <<<"$usage"; then
         run_both demo-game game || ok=1
-        local library id
         while IFS= read -r library; do
             run_both list "$library" || ok=1
+            kind=$(kind_of "$library")
+            if [ "$kind" = ship ]; then
+                old=$(first_entry_field "$library" 6)
+                [ -z "$old" ] || run_both renumber ship "$library" 1 "$old" 20998 || ok=1
+            elif [ -n "$kind" ]; then
+                old=$(first_entry_field "$library" 7)
+                [ -z "$old" ] || run_both renumber "$kind" "$library" 1 "$old" 4999 || ok=1
+            fi
         done < <(cd "$cli_folder/linux" && find game -iname '*.dat' | sort)
-        library=$(cd "$cli_folder/linux" && find game -iname '*.dat' | sort | head -1)
-        id=$(first_image_id "$library")
-        if [ -n "$id" ]; then
-            for kind in hull map mission; do
-                if (cd "$cli_folder/linux" && "$linux_cli" identify "$kind" "$library") >/dev/null; then
-                    run_both renumber "$kind" "$library" 1 "$id" 4999 || ok=1
-                fi
-            done
-        fi
+    fi
+    if grep -q "export KIND" <<<"$usage" && grep -q "import KIND" <<<"$usage"; then
+        compare_export_import || ok=1
     fi
     same_files || ok=1
     return "$ok"
 }
 
-# Every GoogleTest executable of the build's tests/ folders (helper programs end in _probe).
+# Every GoogleTest executable of the build's tests/ folders (helper programs end in _probe), as
+# many at a time as there are cores; each one's output is shown when it has ended.
+run_under_wine() {
+    local program=$1 log=$2
+    (cd "$(dirname "$program")" && wine "./$(basename "$program")") 2>&1 | tr -d '\r' >"$log"
+    echo "${PIPESTATUS[0]}" >"$log.status"
+}
+mapfile -t programs < <(find "$build/main/tests" -name '*.exe' ! -name '*_probe.exe' | sort)
+for program in "${programs[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+        wait -n || true
+    done
+    run_under_wine "$program" "$scratch/$(basename "$program").log" &
+done
+wait
 passed=0
 failed=0
+skipped=0
 failed_programs=()
-while IFS= read -r program; do
+for program in "${programs[@]}"; do
     name=$(basename "$program")
-    echo "== $name (Wine)"
     log="$scratch/$name.log"
-    status=0
-    (cd "$(dirname "$program")" && wine "./$name") 2>&1 | tr -d '\r' | tee "$log" || status=1
+    echo "== $name (Wine)"
+    cat "$log"
+    status=$(cat "$log.status" 2>/dev/null || echo 1)
     ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\{0,1\} from .* ran\..*/\1/p' "$log" | tail -1)
-    failures=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\{0,1\}, listed below.*/\1/p' "$log" | tail -1)
+    failures=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\{0,1\}, listed below.*/\1/p' "$log" |
+        tail -1)
+    skips=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\{0,1\}, listed below.*/\1/p' "$log" |
+        tail -1)
     ran=${ran:-0}
     failures=${failures:-0}
-    passed=$((passed + ran - failures))
+    skips=${skips:-0}
+    passed=$((passed + ran - failures - skips))
+    skipped=$((skipped + skips))
     failed=$((failed + failures))
     if [ "$status" -ne 0 ] || [ "$ran" -eq 0 ]; then
         failed_programs+=("$name")
         [ "$failures" -gt 0 ] || failed=$((failed + 1))
     fi
-done < <(find "$build/main/tests" -name '*.exe' ! -name '*_probe.exe' | sort)
+done
 tested=$SECONDS
 
 # morvex-cli.exe under Wine against the Linux morvex-cli: the same commands in two folders, then
 # every file compared with cmp and every printed text compared without carriage returns.
-linux_cli=${MORVEX_LINUX_CLI:-}
-if [ -z "$linux_cli" ]; then
-    if [ -x "$root/build/cli/morvex-cli" ]; then
-        linux_cli=$root/build/cli/morvex-cli
-    else
-        echo "== Linux morvex-cli"
-        cmake -S . -B "$build/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVEX_WITH_QT=OFF \
-            -DMORVEX_TESTS=OFF >/dev/null
-        cmake --build "$build/linux" -j "$jobs" --target morvex-cli
-        linux_cli=$build/linux/cli/morvex-cli
-    fi
-fi
-windows_cli=$build/main/cli/morvex-cli.exe
 echo "== morvex-cli: Windows under Wine against Linux"
-if compare_cli "$linux_cli" "$windows_cli" "$scratch/cli"; then
+if compare_cli "$linux_cli" "$build/main/cli/morvex-cli.exe" "$scratch/cli"; then
     passed=$((passed + 1))
 else
     failed=$((failed + 1))
@@ -191,5 +253,5 @@ echo "== Windows step: build $((built - started)) s, tests under Wine $((tested 
 if [ ${#failed_programs[@]} -gt 0 ]; then
     echo "Failed under Wine: ${failed_programs[*]}" >&2
 fi
-echo "windows: $passed passed, $failed failed"
+echo "windows: $passed passed, $failed failed, $skipped skipped"
 [ ${#failed_programs[@]} -eq 0 ]
