@@ -66,6 +66,25 @@ bool write_byte(std::FILE* f, ByteField where, std::uint8_t value) {
     return write_at(f, where.offset, &value, 1);
 }
 
+// The bytes that a patch changes, in the order it writes them.
+bool read_patched_bytes(std::FILE* f, CraftTables& tables) {
+    EnabledImageBytes& e = tables.enabled;
+    return read_byte(f, layout::kBattleByte, e.battle) &&
+           read_byte(f, layout::kMissionByte, e.mission) &&
+           read_byte(f, layout::kSmallMissionByte, e.small_mission) &&
+           read_table(f, layout::kHullTable, tables.hull) &&
+           read_table(f, layout::kMapTable, tables.map);
+}
+
+bool write_patched_bytes(std::FILE* f, const CraftTables& tables) {
+    const EnabledImageBytes& e = tables.enabled;
+    return write_byte(f, layout::kBattleByte, e.battle) &&
+           write_byte(f, layout::kMissionByte, e.mission) &&
+           write_byte(f, layout::kSmallMissionByte, e.small_mission) &&
+           write_table(f, layout::kHullTable, tables.hull) &&
+           write_table(f, layout::kMapTable, tables.map);
+}
+
 std::string not_version_202(const std::string& path) {
     return path + " is not version 2.02 of the game executable.";
 }
@@ -139,15 +158,20 @@ Status write_craft_tables(const std::string& path, const CraftTables& tables) {
     if (!length || *length < long(layout::kMinimumLength)) {
         return Status::failure(not_version_202(path) + " Nothing was written.");
     }
-    const EnabledImageBytes& e = tables.enabled;
-    const bool written = write_byte(f.get(), layout::kBattleByte, e.battle) &&
-                         write_byte(f.get(), layout::kMissionByte, e.mission) &&
-                         write_byte(f.get(), layout::kSmallMissionByte, e.small_mission) &&
-                         write_table(f.get(), layout::kHullTable, tables.hull) &&
-                         write_table(f.get(), layout::kMapTable, tables.map);
-    const bool flushed = written && std::fflush(f.get()) == 0;
+    CraftTables old;
+    if (!read_patched_bytes(f.get(), old)) {
+        return Status::failure("Cannot read " + path + ". Nothing was written.");
+    }
+    const bool written = write_patched_bytes(f.get(), tables) && std::fflush(f.get()) == 0;
+    if (!written) {
+        // A write that failed part way (a full disk) may have changed some of the bytes: the
+        // old ones go back, so that the tables never mix old and new numbers.
+        if (write_patched_bytes(f.get(), old)) {
+            std::fflush(f.get());
+        }
+    }
     const bool closed = std::fclose(f.release()) == 0;
-    if (!written || !flushed || !closed) {
+    if (!written || !closed) {
         return Status::failure("Cannot write " + path + ".");
     }
     return Status::success();

@@ -187,7 +187,13 @@ bool TTOOL0::save() {
         return false;
     }
     const QByteArray bytes = resdataFileFromText(editorText(Memo1));
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    // The text sits in the file's buffer until flushed; commit() would not tell a failed flush
+    // (a full disk) and would put an empty or cut-short file in resdata.txt's place.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
         return false;
     }
     SpeedButton2->setEnabled(false);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "library/atomic_file.h"
 #include "library/byte_order.h"
 #include "library/decoded_image.h"
 
@@ -293,6 +294,18 @@ Status write_bmp_file(const std::string& path, const Bitmap8& bitmap) {
     auto bytes = encode_bmp(bitmap);
     if (!bytes) {
         return Status::failure(bytes.error());
+    }
+    // A file of that name (an older export) is replaced only by a complete new one, built
+    // beside it: a full disk must not leave it cut short. Something other than a plain file
+    // (a device) is written in place.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(fs_path, ec);
+    if (ec || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) {
+        const Status replaced = replace_file_atomically(path, *bytes);
+        if (!replaced) {
+            return Status::failure("\"" + name + "\" could not be written. " + replaced.error());
+        }
+        return Status::success();
     }
     std::ofstream out(fs_path, std::ios::binary | std::ios::trunc);
     if (!out) {

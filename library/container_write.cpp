@@ -33,14 +33,23 @@ Result<EntryWalker> open_for_change(const std::string& path) {
     return walker;
 }
 
-// Writes the bytes at the position and reads them back.
+// Writes the bytes at the position and reads them back. A write that fails part way (a full
+// disk, a file size limit) may have changed some of the bytes: the old ones are put back.
 template <std::size_t N>
 Status write_checked(BinaryFile& file, std::uint64_t position,
                      const std::array<std::uint8_t, N>& bytes) {
+    std::array<std::uint8_t, N> old{};
+    if (!file.seek(position) || !file.read_exact(old.data(), N)) {
+        return Status::failure(file.failure("Cannot read"));
+    }
     std::array<std::uint8_t, N> again{};
     if (!file.seek(position) || !file.write_all(bytes.data(), N) || !file.sync() ||
         !file.seek(position) || !file.read_exact(again.data(), N)) {
-        return Status::failure(file.failure("Cannot write"));
+        const Status failed = Status::failure(file.failure("Cannot write"));
+        if (file.seek(position) && file.write_all(old.data(), N)) {
+            file.sync();
+        }
+        return failed;
     }
     if (again != bytes) {
         return Status::failure("The change to " + in_quotes(file.path()) + " did not hold");
@@ -115,13 +124,17 @@ Result<RenumberOutcome> renumber_ship_group(const std::string& path, int ordinal
     }
     BinaryFile& file = walker->file();
     bool changed = false;
+    const std::uint64_t group_position =
+        kHeaderSize + std::uint64_t(ordinal - 1) * kGroupRecordSize;
+    GroupRecordBytes old_group_bytes{};
     if (ordinal >= 1 && ordinal <= int(walker->header().group_count)) {
         const Result<GroupRecord> group = read_group(file, ordinal - 1);
         if (group && group->group_id == old_group) {
             GroupRecord renumbered = *group;
             renumbered.group_id = new_group;
-            const std::uint64_t position = kHeaderSize + (ordinal - 1) * kGroupRecordSize;
-            if (Status written = write_checked(file, position, renumbered.serialize()); !written) {
+            old_group_bytes = group->serialize();
+            if (Status written = write_checked(file, group_position, renumbered.serialize());
+                !written) {
                 return R::failure(written.error());
             }
             changed = true;
@@ -136,6 +149,10 @@ Result<RenumberOutcome> renumber_ship_group(const std::string& path, int ordinal
             renumbered.group_id = new_group;
             if (Status written = write_checked(file, walked->position, renumbered.serialize());
                 !written) {
+                // The group record must not keep a number that its image no longer shares.
+                if (changed) {
+                    (void)write_checked(file, group_position, old_group_bytes);
+                }
                 return R::failure(written.error());
             }
             changed = true;

@@ -50,7 +50,9 @@ morvex::Status save_shiplist(const QString& path, const QStringList& lines) {
     if (!file.open(QIODevice::WriteOnly)) {
         return write_failed(path, file.errorString());
     }
-    if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
+    // The text sits in the file's buffer until flushed; commit() would not tell a failed flush
+    // (a full disk) and would put an empty or cut-short file in the list's place.
+    if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return write_failed(path, reason);
