@@ -67,9 +67,18 @@ cleanup() {
 }
 trap cleanup EXIT
 echo "== Wine prefix $WINEPREFIX"
-wine wineboot -i >/dev/null 2>&1 || true
-wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f >/dev/null 2>&1
-wine cmd /c ver >/dev/null 2>&1 || {
+wine wineboot -i </dev/null >/dev/null 2>&1 || true
+wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null /f </dev/null \
+    >/dev/null 2>&1
+# The desktop that wineboot started chose its display driver before the setting was made: stop
+# this prefix's programs so that the next one starts a desktop with the null driver.
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w >/dev/null 2>&1 || true
+wine reg query 'HKCU\Software\Wine\Drivers' /v Graphics </dev/null 2>/dev/null | grep -q null || {
+    echo "Wine's null display driver could not be chosen in $WINEPREFIX" >&2
+    exit 1
+}
+wine cmd /c ver </dev/null >/dev/null 2>&1 || {
     echo "Wine does not start programs in $WINEPREFIX" >&2
     exit 1
 }
@@ -83,10 +92,10 @@ printed_text() {
 
 run_both() {
     local linux_status=0 windows_status=0
-    (cd "$cli_folder/linux" && "$linux_cli" "$@") >"$cli_folder/linux.out" 2>/dev/null ||
-        linux_status=$?
-    (cd "$cli_folder/windows" && wine "$windows_cli" "$@") >"$cli_folder/windows.out" \
-        2>/dev/null || windows_status=$?
+    (cd "$cli_folder/linux" && "$linux_cli" "$@" </dev/null) >"$cli_folder/linux.out" \
+        2>/dev/null || linux_status=$?
+    (cd "$cli_folder/windows" && wine "$windows_cli" "$@" </dev/null) \
+        >"$cli_folder/windows.out" 2>/dev/null || windows_status=$?
     if [ "$linux_status" -ne "$windows_status" ]; then
         echo "morvex-cli $*: exit $linux_status on Linux, $windows_status under Wine" >&2
         return 1
@@ -198,7 +207,8 @@ compare_cli() {
 # many at a time as there are cores; each one's output is shown when it has ended.
 run_under_wine() {
     local program=$1 log=$2
-    (cd "$(dirname "$program")" && wine "./$(basename "$program")") 2>&1 | tr -d '\r' >"$log"
+    (cd "$(dirname "$program")" && wine "./$(basename "$program")" </dev/null) 2>&1 |
+        tr -d '\r' >"$log"
     echo "${PIPESTATUS[0]}" >"$log.status"
 }
 mapfile -t programs < <(find "$build/main/tests" -name '*.exe' ! -name '*_probe.exe' | sort)
