@@ -10,3 +10,4 @@ cmake --build build -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
 
 scripts/check-format.sh
+scripts/windows-tests.sh
