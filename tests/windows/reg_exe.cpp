@@ -27,6 +27,18 @@ void delete_key_everywhere(const std::string& key) {
     }
 }
 
+bool key_exists_in_either_view(const std::string& key) {
+    for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+        HKEY handle = nullptr;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_QUERY_VALUE | view, &handle) ==
+            ERROR_SUCCESS) {
+            RegCloseKey(handle);
+            return true;
+        }
+    }
+    return false;
+}
+
 CleanRegistryKey::CleanRegistryKey(std::string key) : key_(std::move(key)) {
     delete_key_everywhere(key_);
 }

@@ -24,6 +24,9 @@ bool reg_add(const std::string& key, const std::string& name, const RegValue& va
 // which is much quicker than starting reg.exe; a key that is not there is no failure.
 void delete_key_everywhere(const std::string& key);
 
+// Whether the key exists in the 32-bit or the 64-bit view.
+bool key_exists_in_either_view(const std::string& key);
+
 // Removes the key from both views when made and again when destroyed.
 class CleanRegistryKey {
   public:

@@ -128,6 +128,9 @@ TEST(RegistryValue, KeyAndValueNamesMatchWithoutRegardToCase) {
 class GameEntry : public testing::TestWithParam<View> {};
 
 TEST_P(GameEntry, IsReadFromEitherView) {
+    if (windows_test::key_exists_in_either_view(kGameKey)) {
+        GTEST_SKIP() << "the game's own registry entry is there: it is left alone";
+    }
     CleanRegistryKey clean(kGameKey);
     write_value(kGameKey, "Executable", {GetParam(), "REG_SZ", kGamePath});
     const platform::RegistryText read = platform::read_game_executable_entry();

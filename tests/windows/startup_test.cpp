@@ -44,6 +44,9 @@ class StartupFolders : public testing::TestWithParam<StartupCase> {};
 
 TEST_P(StartupFolders, FromIniFileAndRegistry) {
     const StartupCase& c = GetParam();
+    if (windows_test::key_exists_in_either_view(windows_test::kGameKey)) {
+        GTEST_SKIP() << "the game's own registry entry is there: it is left alone";
+    }
     windows_test::CleanRegistryKey clean(windows_test::kGameKey);
     for (const RegValue& value : c.registry) {
         ASSERT_TRUE(windows_test::reg_add(windows_test::kGameKey, "Executable", value));
