@@ -42,16 +42,17 @@ cmake -S . -B "$build/main" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DGTest_ROOT="$gtest_prefix" >/dev/null
 cmake --build "$build/main" -j "$jobs"
 
-# The Linux morvex-cli that the Windows one is compared with, built from the same sources: in
-# the build folder of scripts/test.sh when that has been configured, else in one of our own.
+# The Linux morvex-cli that the Windows one is compared with, and the Linux registry reader's
+# check against the Wine prefix, built from the same sources: in the build folder of
+# scripts/test.sh when that has been configured, else in one of our own.
 linux_build=${MORVEX_LINUX_BUILD:-$root/build}
 if [ ! -f "$linux_build/CMakeCache.txt" ]; then
     linux_build=$build/linux
     cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DMORVEX_WITH_QT=OFF -DMORVEX_TESTS=OFF >/dev/null
+        -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DMORVEX_WITH_QT=OFF -DMORVEX_TESTS=ON >/dev/null
 fi
-echo "== Linux morvex-cli ($linux_build)"
-cmake --build "$linux_build" -j "$jobs" --target morvex-cli
+echo "== Linux morvex-cli and Wine prefix registry check ($linux_build)"
+cmake --build "$linux_build" -j "$jobs" --target morvex-cli wine_prefix_registry_tests
 linux_cli=$linux_build/cli/morvex-cli
 built=$SECONDS
 
@@ -219,6 +220,16 @@ for program in "${programs[@]}"; do
     run_under_wine "$program" "$scratch/$(basename "$program").log" &
 done
 wait
+# Then, with no Wine program left running, the Linux reader against what Wine writes into this
+# prefix's system.reg.
+program=$linux_build/tests/windows/wine_prefix_registry_tests
+programs+=("$program")
+log="$scratch/$(basename "$program").log"
+if MORVEX_TEST_WINEPREFIX=$WINEPREFIX "$program" </dev/null >"$log" 2>&1; then
+    echo 0 >"$log.status"
+else
+    echo 1 >"$log.status"
+fi
 passed=0
 failed=0
 skipped=0
@@ -226,7 +237,7 @@ failed_programs=()
 for program in "${programs[@]}"; do
     name=$(basename "$program")
     log="$scratch/$name.log"
-    echo "== $name (Wine)"
+    echo "== $name$([[ $name == *.exe ]] && echo " (Wine)")"
     cat "$log"
     status=$(cat "$log.status" 2>/dev/null || echo 1)
     ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\{0,1\} from .* ran\..*/\1/p' "$log" | tail -1)
