@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
 cmake --build build -j "$(nproc)" --target morvex morvex-cli
 if ! grep -qi '^XWingAlliance=..*' morvex.ini 2>/dev/null; then
     build/cli/morvex-cli demo-game "$PWD/demo-game"

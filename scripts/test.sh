@@ -5,9 +5,14 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
 cmake --build build -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
 
 scripts/check-format.sh
+# The core, the CLI and the platform layer as Windows executables, tested under Wine.
 scripts/windows-tests.sh
+# Every test again with AddressSanitizer and UndefinedBehaviorSanitizer.
+scripts/sanitize-tests.sh
+# Each fuzz target for a short while over its initial corpus.
+scripts/fuzz.sh 10
