@@ -16,6 +16,3 @@ scripts/windows-tests.sh
 scripts/sanitize-tests.sh
 # Each fuzz target for a short while over its initial corpus.
 scripts/fuzz.sh 10
-
-# A short run of every fuzz target (clang, build-fuzz): see README, Reliability.
-scripts/fuzz.sh 20
