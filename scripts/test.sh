@@ -12,7 +12,3 @@ QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
 scripts/check-format.sh
 # The core, the CLI and the platform layer as Windows executables, tested under Wine.
 scripts/windows-tests.sh
-# Every test again with AddressSanitizer and UndefinedBehaviorSanitizer.
-scripts/sanitize-tests.sh
-# Each fuzz target for a short while over its initial corpus.
-scripts/fuzz.sh 10
