@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (build-fuzz) and runs each for SECONDS, two at a time.
 #   scripts/fuzz.sh 600            ten minutes each
-#   scripts/fuzz.sh 20             the smoke run of CI
+#   scripts/fuzz.sh 10             the smoke run of scripts/test.sh
 #   scripts/fuzz.sh 60 bmp_reader  named targets only
 # Each run starts from fuzz/corpus/<target>/ (copied; new inputs stay in build-fuzz/fuzz-work)
 # and writes what it finds to build-fuzz/fuzz-findings/<target>/. A finding fails the script:

@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"unknownHeaderSize", damaged([](Bytes& b) { write_u32(&b[14], 20); })},
         ErrorCase{"headerPastTheEnd", damaged([](Bytes& b) { write_u32(&b[14], 4000); })},
         ErrorCase{"endsInTable", damaged([](Bytes& b) { b.resize(14 + 40 + 7); })},
-        ErrorCase{"endsInPixels", damaged([](Bytes& b) { b.resize(b.size() - 3); })},
+        ErrorCase{"endsInPixels", damaged([](Bytes& b) { b.erase(b.end() - 3, b.end()); })},
         ErrorCase{"pixelOffsetPastTheEnd",
                   damaged([](Bytes& b) { write_u32(&b[10], 0xFFFFFFF0u); })},
         ErrorCase{"zeroWidth", damaged([](Bytes& b) { write_u32(&b[18], 0); })},

@@ -216,7 +216,7 @@ std::vector<HostileCase> hostile_cases() {
         {"image_count_past_the_entries", [](Bytes& b) { set_u16(b, 12, 5); }, 3},
         {"image_count_65535", [](Bytes& b) { set_u16(b, 12, 0xFFFF); }, 3},
         {"group_count_past_the_file", [](Bytes& b) { set_u16(b, 10, 0xFFFF); }, 0},
-        {"truncated_in_third_pixels", [](Bytes& b) { b.resize(b.size() - 1); }, 2},
+        {"truncated_in_third_pixels", [](Bytes& b) { b.pop_back(); }, 2},
         {"truncated_in_third_record", [](Bytes& b) { b.resize(record_at(2) + 61); }, 2},
         {"truncated_after_second", [](Bytes& b) { b.resize(record_at(2)); }, 2},
         {"block_length_below_pixel_offset",
