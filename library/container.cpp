@@ -2,6 +2,7 @@
 #include "library/container.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "library/atomic_file.h"
@@ -208,8 +209,8 @@ Result<LibraryContents> read_entries(const std::string& path) {
     LibraryContents contents;
     Result<FileHeader> header = visit_entries(
         path,
-        [&contents](int, const ImageEntry& entry) {
-            contents.entries.push_back(entry);
+        [&contents](int, ImageEntry& entry) {
+            contents.entries.push_back(std::move(entry));
             return true;
         },
         &contents.stopped_because);

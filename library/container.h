@@ -60,8 +60,9 @@ Result<LibraryContents> read_entries(const std::string& path);
 
 // The same one entry at a time: visit(ordinal, entry) is called for each entry in file order
 // and returns false to stop. Returns the header; a faulty entry ends the visits as above, and
-// *stopped_because (when given) receives the reason.
-using EntryVisitor = std::function<bool(int ordinal, const ImageEntry& entry)>;
+// *stopped_because (when given) receives the reason. The entry is the visitor's to keep: it may
+// move the palette and pixels out.
+using EntryVisitor = std::function<bool(int ordinal, ImageEntry& entry)>;
 Result<FileHeader> visit_entries(const std::string& path, const EntryVisitor& visit,
                                  std::string* stopped_because = nullptr);
 

@@ -1,6 +1,8 @@
 #include "library/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -72,17 +74,33 @@ Result<BinaryFile> BinaryFile::open(const std::string& path, Mode mode) {
         std::fclose(f);
         return Result<BinaryFile>::failure("Cannot open " + in_quotes(path) + ": it is a folder");
     }
-    return BinaryFile(path, f);
+    const bool reads_ahead = mode == Mode::Read;
+    if (reads_ahead) {
+        // The read-ahead window is the only buffer; stdio's own would copy every byte twice.
+        std::setvbuf(f, nullptr, _IONBF, 0);
+    }
+    return BinaryFile(path, f, reads_ahead);
 }
 
 BinaryFile::BinaryFile(BinaryFile&& other) noexcept
-    : path_(std::move(other.path_)), file_(std::exchange(other.file_, nullptr)) {}
+    : path_(std::move(other.path_)),
+      file_(std::exchange(other.file_, nullptr)),
+      reads_ahead_(other.reads_ahead_),
+      window_(std::move(other.window_)),
+      window_length_(std::exchange(other.window_length_, 0)),
+      window_start_(other.window_start_),
+      position_(other.position_) {}
 
 BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     if (this != &other) {
         close();
         path_ = std::move(other.path_);
         file_ = std::exchange(other.file_, nullptr);
+        reads_ahead_ = other.reads_ahead_;
+        window_ = std::move(other.window_);
+        window_length_ = std::exchange(other.window_length_, 0);
+        window_start_ = other.window_start_;
+        position_ = other.position_;
     }
     return *this;
 }
@@ -96,11 +114,59 @@ std::optional<std::uint64_t> BinaryFile::size() {
 }
 
 bool BinaryFile::seek(std::uint64_t position) {
-    return file_ != nullptr && seek_to(file_, position);
+    if (file_ == nullptr) {
+        return false;
+    }
+    if (!reads_ahead_) {
+        return seek_to(file_, position);
+    }
+    // The system is asked only when bytes are needed; refuse here what it would refuse then.
+    if (position > std::uint64_t(std::numeric_limits<std::int64_t>::max())) {
+        return false;
+    }
+    position_ = position;
+    return true;
 }
 
 bool BinaryFile::read_exact(void* out, std::size_t size) {
-    return file_ != nullptr && std::fread(out, 1, size, file_) == size;
+    if (file_ == nullptr) {
+        return false;
+    }
+    if (!reads_ahead_) {
+        return std::fread(out, 1, size, file_) == size;
+    }
+    return read_through_window(static_cast<std::uint8_t*>(out), size);
+}
+
+bool BinaryFile::read_through_window(std::uint8_t* out, std::size_t size) {
+    // What the window already holds from the position on.
+    if (position_ >= window_start_ && position_ - window_start_ < window_length_) {
+        const std::size_t offset = std::size_t(position_ - window_start_);
+        const std::size_t taken = std::min(size, window_length_ - offset);
+        std::memcpy(out, window_.data() + offset, taken);
+        position_ += taken;
+        out += taken;
+        size -= taken;
+    }
+    if (size == 0) {
+        return true;
+    }
+    if (!seek_to(file_, position_)) {
+        return false;
+    }
+    if (size >= kReadWindow) {
+        // A large read goes straight to its destination.
+        const std::size_t got = std::fread(out, 1, size, file_);
+        position_ += got;
+        return got == size;
+    }
+    window_.resize(kReadWindow);
+    window_start_ = position_;
+    window_length_ = std::fread(window_.data(), 1, kReadWindow, file_);
+    const std::size_t taken = std::min(size, window_length_);
+    std::memcpy(out, window_.data(), taken);
+    position_ += taken;
+    return taken == size;
 }
 
 bool BinaryFile::write_all(const void* data, std::size_t size) {

@@ -37,7 +37,9 @@ class BinaryFile {
     std::optional<std::uint64_t> size();
 
     bool seek(std::uint64_t position);
-    // Reads exactly size bytes at the current position; false when fewer are there.
+    // Reads exactly size bytes at the current position; false when fewer are there. A file
+    // opened for reading reads ahead in windows of kReadWindow bytes, so walking many small
+    // records costs one system call per window rather than a seek and a read per record.
     bool read_exact(void* out, std::size_t size);
     // Writes all size bytes at the current position.
     bool write_all(const void* data, std::size_t size);
@@ -51,11 +53,22 @@ class BinaryFile {
     // "<what> \"<path>\": <reason of the last system error>".
     std::string failure(const std::string& what) const;
 
+    static constexpr std::size_t kReadWindow = 32 * 1024;
+
   private:
-    BinaryFile(std::string path, std::FILE* file) : path_(std::move(path)), file_(file) {}
+    BinaryFile(std::string path, std::FILE* file, bool reads_ahead)
+        : path_(std::move(path)), file_(file), reads_ahead_(reads_ahead) {}
+
+    bool read_through_window(std::uint8_t* out, std::size_t size);
 
     std::string path_;
     std::FILE* file_ = nullptr;
+    // Reading only: the bytes read ahead, where they start, and where the next read starts.
+    bool reads_ahead_ = false;
+    std::vector<std::uint8_t> window_;
+    std::size_t window_length_ = 0;
+    std::uint64_t window_start_ = 0;
+    std::uint64_t position_ = 0;
 };
 
 // The text of the last system error (errno).

@@ -133,7 +133,7 @@ TEST(CliList, ADamagedLibraryIsListedUpToTheFaultWithExit1) {
     ScratchFolder folder;
     const std::string path = folder.file("CUT.DAT");
     Bytes file = testing::one_group_library(1, 26000, two_hull_entries());
-    file.resize(file.size() - 1);
+    file.pop_back();
     testing::write_bytes(path, file);
     const CliRun run = cli(folder, {"list", path});
     EXPECT_EQ(run.exit_code, 1);

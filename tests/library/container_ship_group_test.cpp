@@ -184,7 +184,7 @@ Bytes with_u32(Bytes b, std::size_t at, std::uint32_t v) {
 std::vector<ShipFailureCase> ship_failure_cases() {
     const Bytes ship = ship_with_one_group();
     Bytes truncated = ship;
-    truncated.resize(truncated.size() - 10);
+    truncated.erase(truncated.end() - 10, truncated.end());
     Bytes no_signature = ship;
     no_signature[1] = 0;
     return {

@@ -143,13 +143,13 @@ TEST_P(SparseLibrary, EnumerationStopsCleanlyWithoutAllocating) {
 
 INSTANTIATE_TEST_SUITE_P(OneGigabyte, SparseLibrary,
                          ::testing::Values(SparseLibraryCase{"BlockPastTheEnd", 0, 0xFFFFFF00u, 0,
-                                                             "runs past the end of the file"},
+                                                             "runs past the end of the file", true},
                                            SparseLibraryCase{"AfterThreeEntries", 3, 0x7FFFFFFFu, 3,
-                                                             "runs past the end of the file"},
+                                                             "runs past the end of the file", true},
                                            // An honest 900 MB entry is listed by the walk without
                                            // being read; the zeros after it are no record.
                                            SparseLibraryCase{"HugeEntryInsideTheFile", 0,
-                                                             900u << 20, 0, ""}),
+                                                             900u << 20, 0, "", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The BMP header of an 8-bit file claiming width x height (bottom-up), a colour table of 256.
