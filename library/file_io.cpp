@@ -139,6 +139,9 @@ bool BinaryFile::read_exact(void* out, std::size_t size) {
 }
 
 bool BinaryFile::read_through_window(std::uint8_t* out, std::size_t size) {
+    if (size == 0) {
+        return true;  // out may be the empty data() of an empty vector
+    }
     // What the window already holds from the position on.
     if (position_ >= window_start_ && position_ - window_start_ < window_length_) {
         const std::size_t offset = std::size_t(position_ - window_start_);
