@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/palette_floor.h"
 #include "bench/speed_summary.h"
 #include "library/bmp_file.h"
 #include "library/row_run_codec.h"
@@ -55,24 +56,6 @@ Fixture two_byte_fixture(int w, int h) {
     return f;
 }
 
-void floor_loop(benchmark::State& state, int w, int h) {
-    const Bitmap8 picture = testing::craft_picture(w, h, 200);
-    std::array<std::uint32_t, 256> palette{};
-    for (std::size_t i = 0; i < picture.palette.size(); ++i) {
-        palette[i] = to_screen(picture.palette[i]);
-    }
-    std::vector<std::uint32_t> out(picture.pixels.size());
-    for (auto _ : state) {
-        const std::uint8_t* src = picture.pixels.data();
-        std::uint32_t* dst = out.data();
-        for (std::size_t i = 0, n = picture.pixels.size(); i < n; ++i) {
-            dst[i] = palette[src[i]];
-        }
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-}
-
 template <typename Body>
 void add(const std::string& name, Body body) {
     benchmark::RegisterBenchmark(name.c_str(), body);
@@ -85,7 +68,7 @@ std::vector<Comparison> register_all() {
         const std::string floor = "Floor/" + n;
         const int w = s.width;
         const int h = s.height;
-        add(floor, [w, h](benchmark::State& st) { floor_loop(st, w, h); });
+        add(floor, [w, h](benchmark::State& st) { bench::palette_floor(st, w, h); });
         add("RowRunDisplay/" + n, [w, h](benchmark::State& st) {
             const Fixture f = row_run_fixture(w, h);
             for (auto _ : st) {
@@ -154,7 +137,7 @@ std::vector<Comparison> register_all() {
         const ColourFunction tint =
             s.width == 32 ? ColourFunction::GreenTint : ColourFunction::YellowTint;
         const Colour mask = s.width == 32 ? kHullListMask : kMapListMask;
-        add(floor, [w, h](benchmark::State& st) { floor_loop(st, w, h); });
+        add(floor, [w, h](benchmark::State& st) { bench::palette_floor(st, w, h); });
         add("TwoByteDisplay/" + n, [w, h, tint](benchmark::State& st) {
             const Fixture f = two_byte_fixture(w, h);
             for (auto _ : st) {

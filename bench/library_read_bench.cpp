@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/palette_floor.h"
 #include "bench/speed_summary.h"
 #include "library/container.h"
 #include "library/row_run_codec.h"
@@ -191,27 +192,6 @@ void hull_pass_bench(benchmark::State& state, const std::string& path) {
     }
 }
 
-// `pictures` pictures of side x side pixels expanded through a palette.
-void floor_bench(benchmark::State& state, int pictures, int side) {
-    const Bitmap8 picture = testing::craft_picture(side, side, 200);
-    std::array<std::uint32_t, 256> palette{};
-    for (std::size_t i = 0; i < picture.palette.size(); ++i) {
-        palette[i] = to_screen(picture.palette[i]);
-    }
-    std::vector<std::uint32_t> out(picture.pixels.size());
-    for (auto _ : state) {
-        for (int k = 0; k < pictures; ++k) {
-            const std::uint8_t* src = picture.pixels.data();
-            std::uint32_t* dst = out.data();
-            for (std::size_t i = 0, n = picture.pixels.size(); i < n; ++i) {
-                dst[i] = palette[src[i]];
-            }
-            benchmark::DoNotOptimize(out.data());
-            benchmark::ClobberMemory();
-        }
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -230,8 +210,9 @@ int main(int argc, char** argv) {
     });
     benchmark::RegisterBenchmark("HullListPass/Hull1000",
                                  [&](benchmark::State& s) { hull_pass_bench(s, hull); });
-    benchmark::RegisterBenchmark("Floor/1000x32x32",
-                                 [](benchmark::State& s) { floor_bench(s, kHullImages, 32); });
+    benchmark::RegisterBenchmark("Floor/1000x32x32", [](benchmark::State& s) {
+        bench::palette_floor(s, 32, 32, kHullImages);
+    });
     benchmark::RegisterBenchmark("ReadEntries/Ship254", [&](benchmark::State& s) {
         read_entries_bench(s, ship, kShipPictures);
     });
@@ -240,8 +221,9 @@ int main(int argc, char** argv) {
     });
     benchmark::RegisterBenchmark("ShipPass/Ship254",
                                  [&](benchmark::State& s) { ship_pass_bench(s, ship); });
-    benchmark::RegisterBenchmark(
-        "Floor/254x180x180", [](benchmark::State& s) { floor_bench(s, kShipPictures, kShipSide); });
+    benchmark::RegisterBenchmark("Floor/254x180x180", [](benchmark::State& s) {
+        bench::palette_floor(s, kShipSide, kShipSide, kShipPictures);
+    });
     bench::SpeedSummary summary;
     benchmark::RunSpecifiedBenchmarks(&summary);
     const int missed = summary.print({

@@ -5,25 +5,13 @@
 // kLargestFuzzedPixels are left to the size tests.
 #include <algorithm>
 
+#include "fuzz/decoded_size_check.h"
 #include "fuzz/fuzz_entries.h"
 #include "fuzz/input_reader.h"
 #include "library/row_run_codec.h"
 
 namespace morvex::fuzz {
 namespace {
-
-constexpr std::int64_t kLargestFuzzedPixels = std::int64_t(1) << 18;
-
-template <typename Picture>
-void expect_size(const Picture& decoded, int width, int height) {
-    if (image_size_allowed(width, height)) {
-        expect(decoded.image.width == width && decoded.image.height == height);
-        expect(decoded.image.pixels.size() == std::size_t(width) * std::size_t(height));
-    } else {
-        expect(decoded.image.width == 0 && decoded.image.height == 0 && !decoded.complete);
-        expect(decoded.image.pixels.empty());
-    }
-}
 
 // A bitmap of up to 300 x 8 from the input's bytes (widths past 255 can need too many ops),
 // encoded and shown again: every pixel keeps its colour, except that the background colour

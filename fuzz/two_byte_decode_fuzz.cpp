@@ -3,28 +3,13 @@
 // is the pixel data. Sizes that are refused cost nothing and are all tried; allowed pictures
 // above kLargestFuzzedPixels are left to the size tests, so that the fuzzer spends its time
 // on the data rather than on filling large pictures.
+#include "fuzz/decoded_size_check.h"
 #include "fuzz/fuzz_entries.h"
 #include "fuzz/input_reader.h"
 #include "library/colour_functions.h"
 #include "library/two_byte_codec.h"
 
 namespace morvex::fuzz {
-namespace {
-
-constexpr std::int64_t kLargestFuzzedPixels = std::int64_t(1) << 18;
-
-template <typename Picture>
-void expect_size(const Picture& decoded, int width, int height) {
-    if (image_size_allowed(width, height)) {
-        expect(decoded.image.width == width && decoded.image.height == height);
-        expect(decoded.image.pixels.size() == std::size_t(width) * std::size_t(height));
-    } else {
-        expect(decoded.image.width == 0 && decoded.image.height == 0 && !decoded.complete);
-        expect(decoded.image.pixels.empty());
-    }
-}
-
-}  // namespace
 
 void two_byte_decode_input(Input data) {
     InputReader in(data);

@@ -16,6 +16,7 @@
 
 #include "library/colour.h"
 #include "library/dat_records.h"
+#include "tests/support/file_bytes.h"
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -27,8 +28,6 @@
 #endif
 
 namespace morvex::testing {
-
-using Bytes = std::vector<std::uint8_t>;
 
 // A fresh folder under the test temp folder, removed with everything in it.
 class ScratchFolder {
@@ -74,16 +73,6 @@ class ScratchFolder {
   private:
     std::filesystem::path path_;
 };
-
-inline Bytes read_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void write_bytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 template <typename Array>
 void append(Bytes& to, const Array& bytes) {

@@ -1,17 +1,20 @@
-// A fresh folder for one test, removed with everything in it, and whole-file helpers.
+// A fresh folder for one test, removed with everything in it (no GoogleTest needed, so the
+// Qt Test programs use it too), with the whole-file helpers that every test shares.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
+
 namespace reliability {
 
-using Bytes = std::vector<std::uint8_t>;
+using morvex::testing::Bytes;
+using morvex::testing::read_bytes;
+using morvex::testing::write_bytes;
 
 class Scratch {
   public:
@@ -33,15 +36,5 @@ class Scratch {
   private:
     std::filesystem::path path_;
 };
-
-inline Bytes read_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void write_bytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 }  // namespace reliability
