@@ -1,6 +1,7 @@
 #include "library/bmp_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,11 +22,18 @@ constexpr std::uint32_t kBitfields = 3;
 constexpr std::uint32_t kAlphaBitfields = 6;
 // Larger files cannot hold a picture within kMaxImagePixels at 32 bits a pixel.
 constexpr std::uintmax_t kMaxFileBytes = 80u << 20;
+// The reason given when a file cannot be opened or read at all.
+constexpr char kCannotBeRead[] = "it cannot be read";
 
 using Bytes = std::span<const std::uint8_t>;
 
 Result<BmpFile> damaged(const std::string& name, const std::string& what) {
     return Result<BmpFile>::failure("\"" + name + "\" is not a usable BMP file: " + what + ".");
+}
+
+// What is wrong with a file, without the file's name: "its pixels end early".
+Result<BmpFile> refused(const std::string& reason) {
+    return Result<BmpFile>::failure(reason);
 }
 
 // The header fields this reader needs, whatever the header's version.
@@ -38,6 +46,18 @@ struct Header {
     std::uint32_t compression = kRgb;
     std::uint32_t colours_used = 0;
     std::size_t table_entry_size = 4;
+};
+
+// Where one colour sits in a pixel of colour masks: `bits` bits from bit `shift` on.
+struct Channel {
+    int shift = 0;
+    int bits = 0;
+};
+
+struct Masks {
+    Channel red;
+    Channel green;
+    Channel blue;
 };
 
 std::optional<std::string> read_header(Bytes b, Header& h) {
@@ -81,9 +101,11 @@ std::optional<std::string> read_header(Bytes b, Header& h) {
     if (h.width <= 0 || h.height == 0) {
         return "its width or height is 0 or less";
     }
+    const std::int64_t rows = std::abs(h.height);
     if (!image_size_allowed(int(std::min<std::int64_t>(h.width, INT32_MAX)),
-                            int(std::min<std::int64_t>(std::abs(h.height), INT32_MAX)))) {
-        return "the picture is too large";
+                            int(std::min<std::int64_t>(rows, INT32_MAX)))) {
+        return "the picture of " + std::to_string(h.width) + " x " + std::to_string(rows) +
+               " pixels is larger than " + std::to_string(kMaxImagePixels) + " pixels";
     }
     return std::nullopt;
 }
@@ -121,6 +143,49 @@ std::optional<std::string> read_colour_table(Bytes b, const Header& h, Palette& 
     return std::nullopt;
 }
 
+std::optional<Channel> channel_of(std::uint32_t mask) {
+    if (mask == 0) {
+        return Channel{};
+    }
+    const int shift = std::countr_zero(mask);
+    const int bits = std::popcount(mask);
+    if ((std::uint64_t(mask) >> shift) != (std::uint64_t(1) << bits) - 1) {
+        return std::nullopt;  // not one run of bits
+    }
+    return Channel{shift, bits};
+}
+
+// The red, green and blue masks, right after the 40 bytes of the info header: following a
+// header of that size, or inside a longer one.
+std::optional<std::string> read_masks(Bytes b, const Header& h, Masks& masks) {
+    constexpr std::size_t at = kFileHeaderSize + kInfoHeaderSize;
+    if (h.header_size != kInfoHeaderSize && h.header_size < kInfoHeaderSize + 12) {
+        return "its header has no room for its colour masks";
+    }
+    if (at + 12 > b.size()) {
+        return "it ends inside its colour masks";
+    }
+    const std::optional<Channel> red = channel_of(read_u32(&b[at]));
+    const std::optional<Channel> green = channel_of(read_u32(&b[at + 4]));
+    const std::optional<Channel> blue = channel_of(read_u32(&b[at + 8]));
+    if (!red || !green || !blue) {
+        return "its colour masks are not runs of bits";
+    }
+    masks = {*red, *green, *blue};
+    return std::nullopt;
+}
+
+std::uint8_t level(std::uint32_t pixel, Channel c) {
+    if (c.bits == 0) {
+        return 0;
+    }
+    const std::uint64_t value = (std::uint64_t(pixel) >> c.shift) & ((std::uint64_t(1) << c.bits) - 1);
+    if (c.bits >= 8) {
+        return std::uint8_t(value >> (c.bits - 8));
+    }
+    return std::uint8_t(value * 255 / ((std::uint64_t(1) << c.bits) - 1));
+}
+
 // Stored row r (0 = first in the file) is picture row y.
 int picture_row(const Header& h, int r, int height) {
     return h.height > 0 ? height - 1 - r : r;
@@ -131,6 +196,26 @@ void read_uncompressed(Bytes b, const Header& h, Bitmap8& bitmap) {
     for (int r = 0; r < bitmap.height; ++r) {
         const std::uint8_t* src = &b[h.pixel_offset + stride * std::uint64_t(r)];
         std::copy_n(src, bitmap.width, &bitmap.at(0, picture_row(h, r, bitmap.height)));
+    }
+}
+
+// 24 bits: blue, green, red; 32 bits: blue, green, red and an unused byte, or colour masks.
+void read_true_colour(Bytes b, const Header& h, const std::optional<Masks>& masks,
+                      ScreenImage& image) {
+    const std::uint64_t stride = row_stride(h);
+    const std::size_t pixel_bytes = std::size_t(h.bits / 8);
+    for (int r = 0; r < image.height; ++r) {
+        const std::uint8_t* src = &b[h.pixel_offset + stride * std::uint64_t(r)];
+        ScreenPixel* out = &image.at(0, picture_row(h, r, image.height));
+        for (int x = 0; x < image.width; ++x, src += pixel_bytes) {
+            if (!masks) {
+                out[x] = to_screen(make_colour(src[2], src[1], src[0]));
+                continue;
+            }
+            const std::uint32_t pixel = read_u32(src);
+            out[x] = to_screen(make_colour(level(pixel, masks->red), level(pixel, masks->green),
+                                           level(pixel, masks->blue)));
+        }
     }
 }
 
@@ -187,12 +272,11 @@ std::optional<std::string> read_rle8(Bytes b, const Header& h, Bitmap8& bitmap) 
     return std::nullopt;
 }
 
-}  // namespace
-
-Result<BmpFile> parse_bmp(Bytes bytes, const std::string& name) {
+// The file parsed; a failure's message is the reason alone.
+Result<BmpFile> parse_checked(Bytes bytes) {
     Header h;
     if (auto error = read_header(bytes, h)) {
-        return damaged(name, *error);
+        return refused(*error);
     }
     BmpFile file;
     file.bits_per_pixel = h.bits;
@@ -202,47 +286,115 @@ Result<BmpFile> parse_bmp(Bytes bytes, const std::string& name) {
     const bool uncompressed =
         h.compression == kRgb || h.compression == kBitfields || h.compression == kAlphaBitfields;
     if (h.pixel_offset > bytes.size()) {
-        return damaged(name, "its pixels start past its end");
+        return refused("its pixels start past its end");
     }
     if (uncompressed && h.bits != 0 && !rows_fit(h, bytes.size())) {
-        return damaged(name, "its pixels end early");
+        return refused("its pixels end early");
+    }
+    if ((h.bits == 24 && h.compression == kRgb) || (h.bits == 32 && uncompressed)) {
+        std::optional<Masks> masks;
+        if (h.compression != kRgb) {
+            masks.emplace();
+            if (auto error = read_masks(bytes, h, *masks)) {
+                return refused(*error);
+            }
+        }
+        ScreenImage image(file.width, file.height);
+        read_true_colour(bytes, h, masks, image);
+        file.true_colour = std::move(image);
+        return file;
     }
     if (h.bits != 8) {
         return file;
     }
     if (h.compression != kRgb && h.compression != kRle8) {
-        return damaged(name, "its 8-bit pixels are stored in an unknown way");
+        return refused("its 8-bit pixels are stored in an unknown way");
     }
     Bitmap8 bitmap(file.width, file.height);
     if (auto error = read_colour_table(bytes, h, bitmap.palette)) {
-        return damaged(name, *error);
+        return refused(*error);
     }
     if (h.compression == kRgb) {
         read_uncompressed(bytes, h, bitmap);
     } else if (auto error = read_rle8(bytes, h, bitmap)) {
-        return damaged(name, *error);
+        return refused(*error);
     }
     file.bitmap = std::move(bitmap);
+    return file;
+}
+
+// The bytes of the file at a native path; a failure's message is the reason alone.
+Result<std::vector<std::uint8_t>> read_checked(const std::filesystem::path& path) {
+    using Out = Result<std::vector<std::uint8_t>>;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        return Out::failure(kCannotBeRead);
+    }
+    if (size > kMaxFileBytes) {
+        return Out::failure("the file is larger than " + std::to_string(kMaxFileBytes) +
+                            " bytes");
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) {
+        return Out::failure(kCannotBeRead);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+Result<BmpFile> parse_bmp(Bytes bytes, const std::string& name) {
+    Result<BmpFile> file = parse_checked(bytes);
+    if (!file) {
+        return damaged(name, file.error());
+    }
     return file;
 }
 
 Result<BmpFile> read_bmp_file(const std::string& path) {
     const std::filesystem::path fs_path(path);
     const std::string name = fs_path.filename().string();
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(fs_path, ec);
-    if (ec) {
-        return Result<BmpFile>::failure("\"" + name + "\" cannot be read.");
+    const Result<std::vector<std::uint8_t>> bytes = read_checked(fs_path);
+    if (!bytes) {
+        if (bytes.error() == kCannotBeRead) {
+            return Result<BmpFile>::failure("\"" + name + "\" cannot be read.");
+        }
+        return damaged(name, bytes.error());
     }
-    if (size > kMaxFileBytes) {
-        return damaged(name, "the file is too large");
+    return parse_bmp(*bytes, name);
+}
+
+Result<ScreenImage> read_bmp_picture(const std::string& path) {
+    using Out = Result<ScreenImage>;
+    const Result<std::vector<std::uint8_t>> bytes = read_checked(std::filesystem::path(path));
+    if (!bytes) {
+        return Out::failure(bytes.error());
     }
-    std::ifstream in(fs_path, std::ios::binary);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) {
-        return Result<BmpFile>::failure("\"" + name + "\" cannot be read.");
+    Result<BmpFile> file = parse_checked(*bytes);
+    if (!file) {
+        return Out::failure(file.error());
     }
-    return parse_bmp(bytes, name);
+    if (file->true_colour) {
+        return std::move(*file->true_colour);
+    }
+    if (!file->bitmap) {
+        const std::string bits = std::to_string(file->bits_per_pixel);
+        if (file->bits_per_pixel == 24 || file->bits_per_pixel == 32) {
+            return Out::failure("its " + bits + "-bit pixels are stored in an unknown way");
+        }
+        return Out::failure("it has " + bits +
+                            " bits a pixel; pictures of 8, 24 or 32 bits are read");
+    }
+    const Bitmap8& bitmap = *file->bitmap;
+    ScreenImage image(bitmap.width, bitmap.height);
+    for (int y = 0; y < bitmap.height; ++y) {
+        for (int x = 0; x < bitmap.width; ++x) {
+            image.at(x, y) = to_screen(bitmap.colour_at(x, y));
+        }
+    }
+    return image;
 }
 
 Result<std::vector<std::uint8_t>> encode_bmp(const Bitmap8& bitmap) {

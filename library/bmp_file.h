@@ -1,12 +1,14 @@
 // Windows bitmap files (BMP) without any platform library.
 //
 // Reading: every valid BMP header is understood far enough to report its bit depth and size, so
-// a window can refuse it with its own message. Pixels are decoded only for 8-bit files,
-// uncompressed (BI_RGB) or RLE8, bottom-up or top-down, with a colour table of any length up
-// to 256 entries (0 in the header means 256). Indices past the colour table read as black
-// (see Bitmap8). Every size and offset is checked against the length of the file; a damaged
-// or truncated file is an error, never a partial picture. Pictures above kMaxImagePixels
-// are refused.
+// a window can refuse it with its own message. Pixels are decoded for 8-bit files,
+// uncompressed (BI_RGB) or RLE8, with a colour table of any length up to 256 entries (0 in the
+// header means 256; indices past the table read as black, see Bitmap8), and for 24-bit and
+// 32-bit files, uncompressed (blue, green, red and, at 32 bits, an unused byte) or with colour
+// masks (BI_BITFIELDS, BI_ALPHABITFIELDS; alpha is dropped); bottom-up or top-down. Every size
+// and offset is checked against the length of the file; a damaged or truncated file is an
+// error, never a partial picture: no pixel is ever made up. Pictures above kMaxImagePixels
+// are refused before anything is allocated.
 //
 // Writing: an uncompressed, bottom-up 8-bit BMP with a colour table of 256 entries.
 #pragma once
@@ -28,6 +30,8 @@ struct BmpFile {
     int height = 0;                 // always positive; top-down files are turned the right way
     std::uint32_t compression = 0;  // 0 BI_RGB, 1 BI_RLE8, 2 BI_RLE4, 3 BI_BITFIELDS, ...
     std::optional<Bitmap8> bitmap;  // present exactly for 8-bit files
+    // Present exactly for 24- and 32-bit files stored uncompressed or with colour masks.
+    std::optional<ScreenImage> true_colour;
 };
 
 // Parses the bytes of a BMP file; `name` is the file name that error messages quote.
@@ -35,6 +39,12 @@ Result<BmpFile> parse_bmp(std::span<const std::uint8_t> bytes, const std::string
 
 // Reads and parses the file at a native path.
 Result<BmpFile> read_bmp_file(const std::string& path);
+
+// The picture of a BMP file at a native path as screen pixels, from a file of 8, 24 or 32 bits
+// a pixel (8-bit pixels through the colour table). Unlike read_bmp_file's, the message of a
+// failure is the reason alone, e.g. "its pixels end early" or "the picture of 5000 x 4000
+// pixels is larger than 16777216 pixels", for a caller that names the file in its own words.
+Result<ScreenImage> read_bmp_picture(const std::string& path);
 
 // The bytes of an uncompressed 8-bit BMP of the bitmap; its palette is written as 256
 // entries, black past its own. Fails for a bitmap whose size is not allowed or whose pixel

@@ -26,17 +26,23 @@ std::int32_t moved_by(std::int32_t value, int travel) {
 }  // namespace
 
 Edge edge_at(const IconRect& rect, int x, int y) {
-    if (near(x, rect.left) && between(y, rect.top, rect.bottom)) {
-        return Edge::Left;
+    const bool across = rect.left <= rect.right;
+    const bool down = rect.top <= rect.bottom;
+    const std::int32_t left = across ? rect.left : rect.right;
+    const std::int32_t right = across ? rect.right : rect.left;
+    const std::int32_t top = down ? rect.top : rect.bottom;
+    const std::int32_t bottom = down ? rect.bottom : rect.top;
+    if (near(x, left) && between(y, top, bottom)) {
+        return across ? Edge::Left : Edge::Right;
     }
-    if (near(x, rect.right) && between(y, rect.top, rect.bottom)) {
-        return Edge::Right;
+    if (near(x, right) && between(y, top, bottom)) {
+        return across ? Edge::Right : Edge::Left;
     }
-    if (near(y, rect.top) && between(x, rect.left, rect.right)) {
-        return Edge::Top;
+    if (near(y, top) && between(x, left, right)) {
+        return down ? Edge::Top : Edge::Bottom;
     }
-    if (near(y, rect.bottom) && between(x, rect.left, rect.right)) {
-        return Edge::Bottom;
+    if (near(y, bottom) && between(x, left, right)) {
+        return down ? Edge::Bottom : Edge::Top;
     }
     return Edge::None;
 }

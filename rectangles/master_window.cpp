@@ -1,10 +1,9 @@
 #include "rectangles/master_window.h"
 
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QDir>
-#include <QImageReader>
-#include <QLabel>
-#include <QListWidget>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -16,7 +15,10 @@
 #include "rectangles/button_pictures.h"
 #include "rectangles/game_folder.h"
 #include "rectangles/open_dialogs.h"
+#include "rectangles/readout_panel.h"
+#include "rectangles/sheet_file.h"
 #include "rectangles/sheet_image.h"
+#include "rectangles/ship_list_box.h"
 #include "rectangles/shiplist_file.h"
 #include "rectangles/shiplist_line.h"
 #include "rectangles/view_marker.h"
@@ -45,9 +47,10 @@ QToolButton* makeTextButton(QWidget* parent, const char* name, const QRect& plac
 }
 
 QToolButton* makePictureButton(QWidget* parent, const char* name, const QRect& place,
-                               const QIcon& picture) {
+                               const QIcon& picture, const QString& tip) {
     QToolButton* button = makeButton(parent, name, place);
     button->setIcon(picture);
+    button->setToolTip(tip);
     button->setIconSize(QSize(32, 32));
     button->setEnabled(false);
     return button;
@@ -99,20 +102,23 @@ void TMaster::createControls() {
     Image1->setGeometry(0, 0, 10, 10);
     ScrollBox1->setWidget(Image1);
 
-    ListBox1 = new QListWidget(this);
+    ListBox1 = new ShipListBox(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setGeometry(8, 344, 633, 121);
     ListBox1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setUniformItemSizes(true);
     ListBox1->setStyleSheet(QStringLiteral("QListWidget::item { height: 13px; }"));
 
     SpeedButton3 = makeTextButton(this, "SpeedButton3", {552, 8, 89, 41}, tr("Open LICON"));
     SpeedButton4 = makeTextButton(this, "SpeedButton4", {552, 56, 89, 41}, tr("Open SHIPLIST"));
-    SpeedButton1 = makePictureButton(this, "SpeedButton1", {552, 128, 41, 41}, zoomInPicture());
-    SpeedButton2 = makePictureButton(this, "SpeedButton2", {600, 128, 41, 41}, zoomOutPicture());
-    SpeedButton5 = makePictureButton(this, "SpeedButton5", {552, 176, 41, 41}, drawModePicture());
-    SpeedButton6 = makePictureButton(this, "SpeedButton6", {600, 176, 41, 41}, edgeModePicture());
+    SpeedButton1 = makePictureButton(this, "SpeedButton1", {552, 128, 41, 41}, zoomInPicture(),
+                                     tr("Zoom in"));
+    SpeedButton2 = makePictureButton(this, "SpeedButton2", {600, 128, 41, 41}, zoomOutPicture(),
+                                     tr("Zoom out"));
+    SpeedButton5 = makePictureButton(this, "SpeedButton5", {552, 176, 41, 41}, drawModePicture(),
+                                     tr("Draw a new rectangle"));
+    SpeedButton6 = makePictureButton(this, "SpeedButton6", {600, 176, 41, 41}, edgeModePicture(),
+                                     tr("Move the rectangle's edges"));
     SpeedButton5->setCheckable(true);
     SpeedButton6->setCheckable(true);
     SpeedButton6->setChecked(true);
@@ -120,11 +126,9 @@ void TMaster::createControls() {
     modes->addButton(SpeedButton5);
     modes->addButton(SpeedButton6);
 
-    Panel1 = new QLabel(QStringLiteral("0 0 0 0"), this);
+    Panel1 = new ReadoutPanel(QStringLiteral("0 0 0 0"), this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(552, 248, 89, 33);
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel1->setAlignment(Qt::AlignCenter);
 
     SpeedButton7 = makeTextButton(this, "SpeedButton7", {552, 288, 89, 49}, tr("Apply"));
     SpeedButton7->setEnabled(false);
@@ -160,9 +164,46 @@ bool TMaster::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMaster::FormCreate(const platform::RegistryText& gameEntry) {
-    setWindowTitle(QLatin1Char(' ') + QString::fromLatin1(kApplicationTitle));
+    showCaption();
     rect_ = IconRect{};
     gameFolder_ = game_folder_from_entry(gameEntry);
+}
+
+// " Sigilmark 0.1", and " - " + the ship list's file name while one is open.
+void TMaster::showCaption() {
+    QString caption = QLatin1Char(' ') + QString::fromLatin1(kApplicationTitle);
+    // The mode buttons are enabled exactly while a ship list is open.
+    if (SpeedButton6->isEnabled()) {
+        caption += QStringLiteral(" - ") + QFileInfo(shiplistFile_).fileName();
+    }
+    setWindowTitle(caption);
+}
+
+void TMaster::closeEvent(QCloseEvent* event) {
+    if (settleUnappliedChange()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+// With a change not applied, asks whether to apply it. True when the caller may go on: the
+// change was applied, or the user chose No; false after Cancel or a failed Apply.
+bool TMaster::settleUnappliedChange() {
+    if (!SpeedButton7->isEnabled()) {
+        return true;
+    }
+    const QString question = tr("Apply the changes to line %1?").arg(selectedLine_ + 1);
+    switch (platform::prompts().askYesNoCancel(this, question,
+                                               QString::fromLatin1(kApplicationTitle))) {
+        case platform::Answer::Yes:
+            return applyChange();
+        case platform::Answer::No:
+            return true;
+        case platform::Answer::Cancel:
+            break;
+    }
+    return false;
 }
 
 // --- the selection frame --------------------------------------------------------------------
@@ -187,7 +228,8 @@ void TMaster::setIconRect(const IconRect& rect) {
 }
 
 void TMaster::showReadout(const IconRect& rect) {
-    Panel1->setText(QString::asprintf("%d,%d,%d,%d", rect.left, rect.top, rect.right, rect.bottom));
+    Panel1->setReadout(
+        QString::asprintf("%d,%d,%d,%d", rect.left, rect.top, rect.right, rect.bottom));
 }
 
 // --- the view -------------------------------------------------------------------------------
@@ -248,23 +290,26 @@ void TMaster::SpeedButton3Click() {
 }
 
 bool TMaster::loadSheet(const QString& path) {
-    QImageReader reader(path, "bmp");
-    reader.setAutoDetectImageFormat(false);
-    const QImage picture = reader.read();
-    if (picture.isNull()) {
+    const morvex::Result<QImage> picture = read_sheet(path);
+    if (!picture) {
         platform::beepAndTell(this,
                               tr("Cannot load the icon sheet %1: %2")
-                                  .arg(QDir::toNativeSeparators(path), reader.errorString()),
+                                  .arg(QDir::toNativeSeparators(path),
+                                       QString::fromStdString(picture.error())),
                               kErrorCaption);
         return false;
     }
-    Image1->setSheet(picture);
+    Image1->setSheet(*picture);
     return true;
 }
 
 void TMaster::SpeedButton4Click() {
+    if (!settleUnappliedChange()) {
+        return;
+    }
     removeFrame();
     selectedLine_ = -1;
+    lineRead_ = false;
     {
         const QSignalBlocker quiet(ListBox1);
         ListBox1->clear();
@@ -272,6 +317,7 @@ void TMaster::SpeedButton4Click() {
     SpeedButton5->setEnabled(false);
     SpeedButton6->setEnabled(false);
     SpeedButton7->setEnabled(false);
+    showCaption();
     const std::optional<QString> path =
         platform::prompts().openFile(this, shiplistDialog(gameFolder_));
     if (!path) {
@@ -285,6 +331,7 @@ void TMaster::SpeedButton4Click() {
     SpeedButton5->setEnabled(true);
     SpeedButton6->setEnabled(true);
     shiplistFile_ = *path;
+    showCaption();
 }
 
 // --- the ship list --------------------------------------------------------------------------
@@ -296,16 +343,21 @@ int TMaster::listSelection() const {
 
 void TMaster::ListBox1Click() {
     selectedLine_ = listSelection();
+    SpeedButton7->setEnabled(false);
+    lineRead_ = false;
     if (selectedLine_ < 0) {
         return;
     }
-    SpeedButton7->setEnabled(false);
     const morvex::Result<IconRect> read =
         read_icon_rect(line_bytes(ListBox1->item(selectedLine_)->text()));
     if (!read) {
+        // The frame of the line selected before would stand for this one: it is hidden, and
+        // the mouse and Apply wait for a line whose rectangle was read.
+        removeFrame();
         platform::beepAndTell(this, QString::fromStdString(read.error()), kErrorCaption);
         return;
     }
+    lineRead_ = true;
     showReadout(*read);
     bringIntoView(*read);
     setIconRect(*read);
@@ -316,9 +368,15 @@ void TMaster::SpeedButton5Click() {
 }
 
 void TMaster::SpeedButton7Click() {
+    applyChange();
+}
+
+// Apply: the line takes the rectangle and the whole list is written. False when nothing was
+// written (the failure has been shown).
+bool TMaster::applyChange() {
     SpeedButton7->setEnabled(false);
-    if (selectedLine_ < 0 || selectedLine_ >= ListBox1->count()) {
-        return;
+    if (!lineRead() || selectedLine_ >= ListBox1->count()) {
+        return false;
     }
     QListWidgetItem* line = ListBox1->item(selectedLine_);
     line->setText(line_text(line_with_rect(line_bytes(line->text()), rect_)));
@@ -329,7 +387,9 @@ void TMaster::SpeedButton7Click() {
     const morvex::Status saved = save_shiplist(shiplistFile_, lines);
     if (!saved) {
         platform::beepAndTell(this, QString::fromStdString(saved.error()), kErrorCaption);
+        return false;
     }
+    return true;
 }
 
 // --- the mouse on the sheet -----------------------------------------------------------------
@@ -339,7 +399,7 @@ Edge TMaster::edgeUnder(int x, int y) const {
 }
 
 void TMaster::Image1MouseDown(int X, int Y) {
-    if (selectedLine_ < 0) {
+    if (!lineRead()) {
         return;
     }
     const int x = X / zoom_;
@@ -348,6 +408,7 @@ void TMaster::Image1MouseDown(int X, int Y) {
         drawing_ = true;
         setIconRect(IconRect{x, y, x + 4, y + 4});
         SpeedButton7->setEnabled(true);
+        showReadout(rect_);
         return;
     }
     drag_ = EdgeDrag{false, edgeUnder(x, y), x, y, rect_};
@@ -355,7 +416,7 @@ void TMaster::Image1MouseDown(int X, int Y) {
 }
 
 void TMaster::Image1MouseMove(int X, int Y) {
-    if (selectedLine_ < 0) {
+    if (!lineRead()) {
         return;
     }
     const int x = X / zoom_;
@@ -365,6 +426,7 @@ void TMaster::Image1MouseMove(int X, int Y) {
         if (drawing_) {
             setIconRect(IconRect{rect_.left, rect_.top, x, y});
             SpeedButton7->setEnabled(true);
+            showReadout(rect_);
         }
         return;
     }
@@ -377,7 +439,7 @@ void TMaster::Image1MouseMove(int X, int Y) {
 }
 
 void TMaster::Image1MouseUp(int, int) {
-    if (selectedLine_ < 0) {
+    if (!lineRead()) {
         return;
     }
     if (mode_ == MouseMode::Draw) {

@@ -2,8 +2,12 @@
 // the selected line, its icon rectangle as a dotted frame that the mouse moves or redraws;
 // Apply writes the numbers into the line and the whole list back to its file.
 //
-// File dialogs and messages go through platform::prompts(). The sheet is only ever read; the
-// list is written by Apply alone, through a temporary file renamed over the old one.
+// File dialogs, messages and questions go through platform::prompts(). The sheet is only ever
+// read; the list is written by Apply alone (see shiplist_file.h).
+//
+// No edit is lost without a word: the mouse changes the rectangle only of a selected line whose
+// rectangle was read, Apply is enabled only then, and closing the window or opening another
+// ship list with a change not applied asks first.
 #pragma once
 
 #include <QString>
@@ -13,8 +17,7 @@
 #include "rectangles/edge_drag.h"
 #include "rectangles/icon_rect.h"
 
-class QLabel;
-class QListWidget;
+class QCloseEvent;
 class QScrollArea;
 class QScrollBar;
 class QToolButton;
@@ -24,7 +27,9 @@ namespace sigilmark {
 // The application title; the window's caption is a blank followed by it.
 inline constexpr char kApplicationTitle[] = "Sigilmark 0.1";
 
+class ReadoutPanel;
 class SheetImage;
+class ShipListBox;
 
 class TMaster final : public QWidget {
     Q_OBJECT
@@ -39,9 +44,12 @@ class TMaster final : public QWidget {
     int selectedLine() const { return selectedLine_; }  // -1 for none
     const QString& shiplistFile() const { return shiplistFile_; }
     const std::string& gameFolder() const { return gameFolder_; }
+    // Whether the selected line's rectangle was read: the mouse and Apply work only then.
+    bool lineRead() const { return selectedLine_ >= 0 && lineRead_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     enum class MouseMode { Edge, Draw };
@@ -68,6 +76,9 @@ class TMaster final : public QWidget {
     void SpeedButton5Click();
     void SpeedButton7Click();
 
+    bool applyChange();
+    bool settleUnappliedChange();
+    void showCaption();
     void drawFrame();
     void removeFrame();
     void setIconRect(const IconRect& rect);
@@ -80,7 +91,7 @@ class TMaster final : public QWidget {
 
     QScrollArea* ScrollBox1 = nullptr;
     SheetImage* Image1 = nullptr;
-    QListWidget* ListBox1 = nullptr;
+    ShipListBox* ListBox1 = nullptr;
     QToolButton* SpeedButton1 = nullptr;
     QToolButton* SpeedButton2 = nullptr;
     QToolButton* SpeedButton3 = nullptr;
@@ -88,7 +99,7 @@ class TMaster final : public QWidget {
     QToolButton* SpeedButton5 = nullptr;
     QToolButton* SpeedButton6 = nullptr;
     QToolButton* SpeedButton7 = nullptr;
-    QLabel* Panel1 = nullptr;
+    ReadoutPanel* Panel1 = nullptr;
 
     std::string gameFolder_;
     QString shiplistFile_;
@@ -99,6 +110,7 @@ class TMaster final : public QWidget {
     bool drawing_ = false;
     EdgeDrag drag_;
     int selectedLine_ = -1;
+    bool lineRead_ = false;
     int selectionAtPress_ = -1;
 };
 

@@ -39,6 +39,46 @@ std::optional<QStringList> read_shiplist(const QString& path) {
     return lines;
 }
 
+namespace {
+
+// Writes the text through QSaveFile: a new file renamed over the old one, or, where no file can
+// be made beside it, the old file itself. The message of a failure is the reason.
+std::optional<QString> write_text(const QString& path, const std::string& text) {
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return file.errorString();
+    }
+    // The text sits in the file's buffer until flushed; commit() would not tell a failed flush
+    // (a full disk) and would put an empty or cut-short file in the list's place.
+    if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit()) {
+        return file.errorString();
+    }
+    return std::nullopt;
+}
+
+// After a failed write in place: the file gets its old bytes back when it lost them.
+void restore(const QString& path, const std::optional<QByteArray>& old) {
+    if (!old) {
+        return;
+    }
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.readAll() == *old) {
+        return;
+    }
+    file.close();
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write(*old);
+    }
+}
+
+}  // namespace
+
 morvex::Status save_shiplist(const QString& path, const QStringList& lines) {
     std::vector<std::string> bytes;
     bytes.reserve(std::size_t(lines.size()));
@@ -46,19 +86,13 @@ morvex::Status save_shiplist(const QString& path, const QStringList& lines) {
         bytes.push_back(line_bytes(line));
     }
     const std::string text = join_crlf_lines(bytes);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return write_failed(path, file.errorString());
+    std::optional<QByteArray> old;
+    if (QFile file(path); file.open(QIODevice::ReadOnly)) {
+        old = file.readAll();
     }
-    // The text sits in the file's buffer until flushed; commit() would not tell a failed flush
-    // (a full disk) and would put an empty or cut-short file in the list's place.
-    if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return write_failed(path, reason);
-    }
-    if (!file.commit()) {
-        return write_failed(path, file.errorString());
+    if (const std::optional<QString> reason = write_text(path, text)) {
+        restore(path, old);
+        return write_failed(path, *reason);
     }
     return morvex::Status::success();
 }

@@ -1,8 +1,10 @@
 // Reading and writing the ship list file.
 //
 // The file's bytes are taken as Latin-1 text, so every line comes back byte for byte when it
-// is written. Saving writes a temporary file beside the list and renames it over the old one:
-// when anything fails, the old file stays whole and the message names the file.
+// is written. Saving writes a temporary file beside the list and renames it over the old one.
+// Where no file can be made beside it (a read-only folder holding a writable list) the list is
+// written in place. When anything fails the message names the file and the old bytes stay: a
+// list written in place that failed half-way gets its old bytes back.
 #pragma once
 
 #include <QString>

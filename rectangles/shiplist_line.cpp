@@ -1,5 +1,6 @@
 #include "rectangles/shiplist_line.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -26,9 +27,21 @@ std::string not_a_number(std::string_view text) {
 
 }  // namespace
 
+std::size_t body_length(std::string_view line) {
+    std::size_t end = line.size();
+    while (end > 0 && line[end - 1] == '\r') {
+        --end;
+    }
+    std::size_t field = end;
+    while (field > 0 && line[field - 1] == ' ') {
+        --field;
+    }
+    return field > 0 && line[field - 1] == ',' ? field - 1 : end;
+}
+
 std::optional<std::size_t> tail_start(std::string_view line) {
     int commas = 0;
-    for (std::size_t i = line.size(); i > 0; --i) {
+    for (std::size_t i = body_length(line); i > 0; --i) {
         if (line[i - 1] == ',' && ++commas == kFieldCount) {
             return i;
         }
@@ -38,7 +51,7 @@ std::optional<std::size_t> tail_start(std::string_view line) {
 
 std::string_view rectangle_tail(std::string_view line) {
     const std::size_t start = tail_start(line).value_or(0);
-    return line.substr(start, kMaxTailLength);
+    return line.substr(start, std::min(body_length(line) - start, kMaxTailLength));
 }
 
 morvex::Result<std::int32_t> read_whole_number(std::string_view field) {
@@ -93,11 +106,9 @@ std::string written_tail(const IconRect& rect) {
 }
 
 std::string line_with_rect(std::string_view line, const IconRect& rect) {
-    const std::optional<std::size_t> start = tail_start(line);
-    if (!start) {
-        return written_tail(rect);
-    }
-    return std::string(line.substr(0, *start)) + written_tail(rect);
+    const std::size_t start = tail_start(line).value_or(0);
+    return std::string(line.substr(0, start)) + written_tail(rect) +
+           std::string(line.substr(body_length(line)));
 }
 
 }  // namespace sigilmark

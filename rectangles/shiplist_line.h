@@ -1,14 +1,19 @@
 // Reading and writing the icon rectangle at the end of a ship list line.
 //
 // A line is any text followed by four comma-separated fields: left, top, right, bottom. The
-// fields start after the fourth comma counted from the end of the line; a line with fewer than
-// four commas is read whole. Only the first 255 characters of that tail are read, blanks inside
-// a field are ignored, and each field must then be a whole number.
+// fields start after the fourth comma counted from the end of the line's body; a body with
+// fewer than four commas is read whole. Only the first 255 characters of that tail are read,
+// blanks inside a field are ignored, and each field must then be a whole number.
+//
+// The body is the line without its ending: the carriage returns at its very end (what is left
+// of a CR CR LF line end), and before them an empty last field, a comma followed by nothing but
+// blanks. The game reads the rectangle of such a line from the four fields before the empty
+// one, and writing keeps the ending as it was.
 //
 // A tail with fewer than four fields lacks numbers: each missing field reads as empty text,
 // which is no whole number, so such a line is refused with the same message as an empty field.
-// Writing never depends on the old numbers: the new tail replaces everything after the fourth
-// comma from the end, or the whole line when it has fewer than four commas.
+// Writing never depends on the old numbers: the new tail replaces everything of the body after
+// its fourth comma from the end, or the whole body when it has fewer than four commas.
 #pragma once
 
 #include <cstddef>
@@ -25,11 +30,16 @@ namespace sigilmark {
 // The longest tail that is read.
 inline constexpr std::size_t kMaxTailLength = 255;
 
-// The position just after the fourth comma from the end; nothing when the line holds fewer.
+// The length of the line's body: the line without its trailing carriage returns and without
+// an empty last field before them.
+std::size_t body_length(std::string_view line);
+
+// The position just after the fourth comma from the end of the body; nothing when the body
+// holds fewer.
 std::optional<std::size_t> tail_start(std::string_view line);
 
-// The text the numbers are read from: what follows the fourth comma from the end (or the whole
-// line), at most kMaxTailLength characters.
+// The text the numbers are read from: what follows the fourth comma from the end of the body
+// (or the whole body), at most kMaxTailLength characters.
 std::string_view rectangle_tail(std::string_view line);
 
 // One field with its blanks removed, as a whole number; the message names the text otherwise.
@@ -46,7 +56,7 @@ std::string written_number(std::int32_t value);
 // The four numbers written and joined by commas.
 std::string written_tail(const IconRect& rect);
 
-// The line with its tail replaced by the written rectangle.
+// The line with its tail replaced by the written rectangle; the line's ending is kept.
 std::string line_with_rect(std::string_view line, const IconRect& rect);
 
 }  // namespace sigilmark

@@ -6,14 +6,14 @@ std::vector<std::string> split_text_lines(std::string_view text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
+        const std::size_t feed = text.find('\n', start);
+        if (feed == std::string_view::npos) {
             lines.emplace_back(text.substr(start));
             break;
         }
-        lines.emplace_back(text.substr(start, end - start));
-        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-        start = end + (crlf ? 2 : 1);
+        const bool crlf = feed > start && text[feed - 1] == '\r';
+        lines.emplace_back(text.substr(start, feed - start - (crlf ? 1 : 0)));
+        start = feed + 1;
     }
     return lines;
 }

@@ -53,6 +53,21 @@ class RealPrompts final : public UserPrompts {
         dialog->setFileMode(QFileDialog::AnyFile);
         return runDialog(dialog);
     }
+
+    Answer askYesNoCancel(QWidget* parent, const QString& text, const QString& caption) override {
+        QMessageBox box(QMessageBox::Question, caption, text,
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+        switch (box.exec()) {
+            case QMessageBox::Yes:
+                return Answer::Yes;
+            case QMessageBox::No:
+                return Answer::No;
+            default:
+                return Answer::Cancel;
+        }
+    }
 };
 
 UserPrompts* installed = nullptr;

@@ -24,6 +24,9 @@ struct FileDialogRequest {
     QString defaultSuffix;  // without the dot, e.g. "dat"
 };
 
+// The answer to a question with the buttons Yes, No and Cancel; closing the box is Cancel.
+enum class Answer { Yes, No, Cancel };
+
 class UserPrompts {
   public:
     virtual ~UserPrompts() = default;
@@ -35,6 +38,8 @@ class UserPrompts {
     virtual std::optional<QString> openFile(QWidget* parent, const FileDialogRequest& request) = 0;
     // A save dialog that confirms replacing an existing file.
     virtual std::optional<QString> saveFile(QWidget* parent, const FileDialogRequest& request) = 0;
+    // A modal question with the buttons Yes, No and Cancel.
+    virtual Answer askYesNoCancel(QWidget* parent, const QString& text, const QString& caption) = 0;
 };
 
 // The prompts in use; the real dialogs unless a test installed others.

@@ -45,10 +45,34 @@ TEST(EdgeAt, LeftWinsOverRightOnANarrowRectangle) {
     EXPECT_EQ(edge_at(IconRect{0, 10, 10, 11}, 5, 11), Edge::Top);
 }
 
-TEST(EdgeAt, UpsideDownRectangleHasNoSideEdges) {
-    // Nothing orders the numbers: top below bottom leaves no y between them.
-    EXPECT_EQ(edge_at(IconRect{10, 40, 30, 20}, 10, 30), Edge::None);
+struct ReversedCase {
+    const char* name;
+    IconRect rect;
+    int x;
+    int y;
+    Edge edge;
+};
+
+class EdgeAtReversed : public ::testing::TestWithParam<ReversedCase> {};
+
+// A rectangle drawn towards the upper left has its edges where the frame shows them; the edge
+// named is the number that holds it.
+TEST_P(EdgeAtReversed, NamesTheNumberThatHoldsTheEdge) {
+    EXPECT_EQ(edge_at(GetParam().rect, GetParam().x, GetParam().y), GetParam().edge);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rectangles, EdgeAtReversed,
+    ::testing::Values(ReversedCase{"UpsideDownLeft", {10, 40, 30, 20}, 10, 30, Edge::Left},
+                      ReversedCase{"UpsideDownUpper", {10, 40, 30, 20}, 20, 20, Edge::Bottom},
+                      ReversedCase{"UpsideDownLower", {10, 40, 30, 20}, 20, 41, Edge::Top},
+                      ReversedCase{"MirroredLeftmost", {30, 20, 10, 40}, 9, 30, Edge::Right},
+                      ReversedCase{"MirroredRightmost", {30, 20, 10, 40}, 31, 30, Edge::Left},
+                      ReversedCase{"MirroredTop", {30, 20, 10, 40}, 20, 20, Edge::Top},
+                      ReversedCase{"BothLeftmost", {20, 20, 10, 12}, 10, 15, Edge::Right},
+                      ReversedCase{"BothUpper", {20, 20, 10, 12}, 15, 12, Edge::Bottom},
+                      ReversedCase{"BothInside", {20, 20, 10, 12}, 15, 16, Edge::None}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EdgeAt, FarNumbersDoNotOverflow) {
     constexpr auto kMin = std::numeric_limits<std::int32_t>::min();

@@ -16,14 +16,18 @@
 #include "platform/windows_path.h"
 #include "rectangles/focus_frame.h"
 #include "rectangles/master_window.h"
+#include "rectangles/readout_panel.h"
 #include "rectangles/sheet_image.h"
 #include "sheet_fixture.h"
 #include "tests/support/scripted_prompts.h"
 
 using sigilmark::IconRect;
 using sigilmark::TMaster;
+using platform::Answer;
+using sigilmark_testing::makeSheet;
 using sigilmark_testing::readBytes;
 using sigilmark_testing::saveSheet;
+using sigilmark_testing::sheetBmp;
 using sigilmark_testing::writeBytes;
 using testing_support::ScriptedPrompts;
 
@@ -89,7 +93,8 @@ class Session {
     }
     sigilmark::SheetImage* image() const { return control<sigilmark::SheetImage>("Image1"); }
     QListWidget* list() const { return control<QListWidget>("ListBox1"); }
-    QString readout() const { return control<QLabel>("Panel1")->text(); }
+    sigilmark::ReadoutPanel* panel() const { return control<sigilmark::ReadoutPanel>("Panel1"); }
+    QString readout() const { return panel()->readout(); }
     QScrollArea* scrollBox() const { return control<QScrollArea>("ScrollBox1"); }
 
     void click(int n) { QTest::mouseClick(button(n), Qt::LeftButton); }
@@ -105,10 +110,10 @@ class Session {
         openSheet(sheetPath);
         openList(listPath);
     }
-    void selectLine(int row) {
+    void selectLine(int row, Qt::KeyboardModifiers modifiers = {}) {
         QListWidgetItem* item = list()->item(row);
         list()->scrollToItem(item);
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, modifiers,
                           list()->visualItemRect(item).center());
     }
     void drawMode() { click(5); }
@@ -154,6 +159,21 @@ class TestMaster : public QObject {
     void shiplistThatCannotBeOpenedLeavesTheListEmpty();
     void selectingALineShowsItsRectangle();
     void lineThatIsNoNumbersShowsTheError();
+    void refusedLineCannotBeApplied();
+    void listKeepsItsSelection_data();
+    void listKeepsItsSelection();
+    void lineEndsAsTheGameReadsThem_data();
+    void lineEndsAsTheGameReadsThem();
+    void damagedSheetsAreRefused_data();
+    void damagedSheetsAreRefused();
+    void sheetsOfEachDepthShowTheirPixels_data();
+    void sheetsOfEachDepthShowTheirPixels();
+    void applyWritesInPlaceInAReadOnlyFolder();
+    void readoutFollowsTheMouseAndIsNeverClipped();
+    void edgesOfARectangleDrawnTowardsTheUpperLeft();
+    void unappliedChangeIsAskedFor_data();
+    void unappliedChangeIsAskedFor();
+    void captionNamesTheShipListAndButtonsHaveTips();
     void mouseDoesNothingWithoutASelectedLine();
     void edgeDragsAtEachZoom_data();
     void edgeDragsAtEachZoom();
@@ -388,11 +408,11 @@ void TestMaster::lineThatIsNoNumbersShowsTheError() {
     Session s;
     s.openBoth();
     s.selectLine(0);
+    const QImage clean = withFrame(s.image()->sheet(), {10, 20, 30, 40});  // the frame removed
     s.drawMode();
     s.press(50, 50);
     s.release(50, 50);
     QVERIFY(s.button(7)->isEnabled());
-    const QImage framed = s.image()->sheet();
 
     struct Bad {
         int row;
@@ -406,11 +426,47 @@ void TestMaster::lineThatIsNoNumbersShowsTheError() {
         QCOMPARE(s.prompts.messages.at(0).text, bad.message);
         QCOMPARE(s.prompts.messages.at(0).caption, QStringLiteral("Error"));
         QCOMPARE(s.master->selectedLine(), bad.row);
-        QCOMPARE(s.master->iconRect(), (IconRect{50, 50, 54, 54}));
-        QCOMPARE(s.readout(), QStringLiteral("10,20,30,40"));
-        QCOMPARE(s.image()->sheet(), framed);
+        QVERIFY(!s.master->lineRead());
+        QCOMPARE(s.readout(), QStringLiteral("50,50,54,54"));
+        // The frame of the line before does not stand for this one.
+        QVERIFY(!s.master->frameShown());
+        QCOMPARE(s.image()->sheet(), clean);
         QVERIFY(!s.button(7)->isEnabled());
     }
+}
+
+// A refused line is never written: the mouse changes nothing until a line whose rectangle was
+// read is selected, so Apply stays disabled and its ship name stays in the file.
+void TestMaster::refusedLineCannotBeApplied() {
+    Session s;
+    s.openBoth();
+    const QImage clean = s.image()->sheet();
+    s.selectLine(0);
+    s.selectLine(3);  // "1,2,3": too few fields
+    QCOMPARE(s.prompts.messages.size(), 1);
+    // Where the frame of (10, 20, 30, 40) was: its left edge finds nothing now.
+    s.move(10, 30);
+    QCOMPARE(s.image()->cursor().shape(), Qt::CrossCursor);
+    s.press(10, 30);
+    s.move(3, 30);
+    s.release(3, 30);
+    s.drawMode();
+    s.press(60, 60);
+    s.move(70, 70);
+    s.release(70, 70);
+    QVERIFY(!s.button(7)->isEnabled());
+    QVERIFY(!s.master->frameShown());
+    QCOMPARE(s.image()->sheet(), clean);
+    s.click(7);
+    QCOMPARE(readBytes(s.listPath), kShiplist);
+    QCOMPARE(s.list()->item(3)->text(), QStringLiteral("1,2,3"));
+
+    // A line that is read brings the frame and the mouse back.
+    s.selectLine(4);
+    QVERIFY(s.master->lineRead());
+    QCOMPARE(s.image()->sheet(), withFrame(clean, {100, 50, 130, 70}));
+    s.press(60, 60);
+    QVERIFY(s.button(7)->isEnabled());
 }
 
 void TestMaster::mouseDoesNothingWithoutASelectedLine() {
@@ -546,7 +602,9 @@ void TestMaster::drawPressWithoutMoving() {
     s.pressScreen(screen.x(), screen.y());
     QCOMPARE(s.master->iconRect(), rect);
     QVERIFY(s.button(7)->isEnabled());
-    QCOMPARE(s.readout(), QStringLiteral("10,20,30,40"));  // not updated in draw mode
+    const QString readout =
+        QString::asprintf("%d,%d,%d,%d", rect.left, rect.top, rect.right, rect.bottom);
+    QCOMPARE(s.readout(), readout);
     QCOMPARE(s.image()->sheet(), withFrame(clean, rect));
 }
 
@@ -562,7 +620,7 @@ void TestMaster::drawingTowardsTheUpperLeftIsAppliedSo() {
     QCOMPARE(s.master->iconRect(), (IconRect{20, 20, 10, 12}));
     s.move(0, 0);
     QCOMPARE(s.master->iconRect(), (IconRect{20, 20, 10, 12}));
-    QCOMPARE(s.readout(), QStringLiteral("10,20,30,40"));
+    QCOMPARE(s.readout(), QStringLiteral("20,20,10,12"));
     s.click(7);
     QVERIFY(!s.button(7)->isEnabled());
     QCOMPARE(s.list()->item(0)->text(),
@@ -588,6 +646,7 @@ void TestMaster::frameLeavesNoTraceOnTheSheet() {
     s.release(5, 5);
     QCOMPARE(s.image()->sheet(), withFrame(clean, {100, 100, 5, 5}));
     // Opening a ship list removes the frame; a cancelled dialog leaves the sheet as loaded.
+    s.prompts.answerNextQuestion(Answer::No);
     s.openList(QString());
     QVERIFY(!s.master->frameShown());
     QCOMPARE(s.image()->sheet(), clean);
@@ -650,14 +709,6 @@ void TestMaster::applyRewritesTheWholeFileWithCrLf() {
     QCOMPARE(s.list()->item(1)->text(), QStringLiteral("  X-Wing , T-65,\tx ,5  ,6  ,122,8  "));
     QVERIFY(s.prompts.messages.isEmpty());
     QVERIFY(!s.button(7)->isEnabled());
-
-    // A line read whole (three commas) becomes the tail alone.
-    s.drawMode();
-    s.selectLine(3);  // refused: it lacks a number; the frame stays where it was
-    s.prompts.messages.clear();
-    s.press(1, 2);
-    s.click(7);
-    QVERIFY(readBytes(s.listPath).contains("\r\n1  ,2  ,5  ,6  \r\nCaf"));
 }
 
 void TestMaster::applyThatCannotWriteKeepsTheOldFile_data() {
@@ -749,6 +800,331 @@ void TestMaster::sheetFileIsNeverWritten() {
     s.zoomTo(4);
     s.openSheet(s.sheetPath);
     QCOMPARE(readBytes(s.sheetPath), before);
+}
+
+// Once a line is selected it stays selected. A click below the last line or Ctrl+Space keeps
+// the line, its frame and an enabled Apply, and Apply then writes the change; a Ctrl+click on
+// the selected line is a click on it: the line is selected again, read again, and Apply is
+// disabled with nothing left to apply.
+void TestMaster::listKeepsItsSelection_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("keepsTheChange");
+    QTest::newRow("click below the last line") << "below" << true;
+    QTest::newRow("Ctrl+Space on the selected line") << "ctrl space" << true;
+    QTest::newRow("Ctrl+click on the selected line") << "ctrl" << false;
+}
+
+void TestMaster::listKeepsItsSelection() {
+    QFETCH(QString, how);
+    QFETCH(bool, keepsTheChange);
+    Session s;
+    s.openBoth();
+    s.selectLine(1);
+    s.press(8, 7);  // the right edge of (5, 6, 7, 8)
+    s.move(20, 7);
+    s.release(20, 7);
+    QVERIFY(s.button(7)->isEnabled());
+    if (how == QLatin1String("below")) {
+        const QRect last = s.list()->visualItemRect(s.list()->item(s.list()->count() - 1));
+        const QPoint below(last.center().x(), last.bottom() + 20);
+        QVERIFY(below.y() < s.list()->viewport()->height());
+        QVERIFY(!s.list()->indexAt(below).isValid());
+        QTest::mouseClick(s.list()->viewport(), Qt::LeftButton, {}, below);
+    } else if (how == QLatin1String("ctrl")) {
+        s.selectLine(1, Qt::ControlModifier);
+    } else {
+        QTest::keyClick(s.list(), Qt::Key_Space, Qt::ControlModifier);
+    }
+    QCOMPARE(s.list()->selectedItems().size(), 1);
+    QCOMPARE(s.list()->row(s.list()->selectedItems().constFirst()), 1);
+    QCOMPARE(s.master->selectedLine(), 1);
+    QVERIFY(s.master->frameShown());
+    if (!keepsTheChange) {
+        QCOMPARE(s.master->iconRect(), (IconRect{5, 6, 7, 8}));
+        QVERIFY(!s.button(7)->isEnabled());
+        return;
+    }
+    QCOMPARE(s.master->iconRect(), (IconRect{5, 6, 19, 8}));
+    QVERIFY(s.button(7)->isEnabled());
+    s.click(7);
+    QVERIFY(readBytes(s.listPath).contains("\r\n  X-Wing , T-65,\tx ,5  ,6  ,19 ,8  \r\n"));
+}
+
+// The lines as the game reads them: only LF and CR LF end a line. A ship list goes through
+// Apply with only the rectangle's bytes changed (and every line ending in CR LF).
+void TestMaster::lineEndsAsTheGameReadsThem_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<IconRect>("read");
+    QTest::addColumn<QByteArray>("applied");  // after dragging the right edge 10 to the right
+    QTest::newRow("CR CR LF line ends")
+        << QByteArray("A,1,1,1,2,3\r\r\nB,x,10,20,30,40\r\r\nC,1,1,1,1,1\r\r\n") << 3 << 1
+        << IconRect{10, 20, 30, 40}
+        << QByteArray("A,1,1,1,2,3\r\r\nB,x,10 ,20 ,40 ,40 \r\r\nC,1,1,1,1,1\r\r\n");
+    QTest::newRow("lone CR inside a line")
+        << QByteArray("A,1,1,1,2,3\r\nB\rb,x,10,20,30,40\r\nC,1,1,1,1,1\r\n") << 3 << 1
+        << IconRect{10, 20, 30, 40}
+        << QByteArray("A,1,1,1,2,3\r\nB\rb,x,10 ,20 ,40 ,40 \r\nC,1,1,1,1,1\r\n");
+    QTest::newRow("trailing comma")
+        << QByteArray("A,1,1,1,2,3\r\nB,x,10,20,30,40,\r\nC,1,1,1,1,1\r\n") << 3 << 1
+        << IconRect{10, 20, 30, 40}
+        << QByteArray("A,1,1,1,2,3\r\nB,x,10 ,20 ,40 ,40 ,\r\nC,1,1,1,1,1\r\n");
+    QTest::newRow("blanks after the last comma, LF ends")
+        << QByteArray("A,1,1,1,2,3\nB,x,10,20,30,40,  \nC,1,1,1,1,1") << 3 << 1
+        << IconRect{10, 20, 30, 40}
+        << QByteArray("A,1,1,1,2,3\r\nB,x,10 ,20 ,40 ,40 ,  \r\nC,1,1,1,1,1\r\n");
+}
+
+void TestMaster::lineEndsAsTheGameReadsThem() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, lines);
+    QFETCH(int, row);
+    QFETCH(IconRect, read);
+    QFETCH(QByteArray, applied);
+    Session s(file);
+    s.openBoth();
+    QCOMPARE(s.list()->count(), lines);
+    s.selectLine(row);
+    QVERIFY2(s.prompts.messages.isEmpty(),
+             qPrintable(s.prompts.messages.value(0).text));
+    QCOMPARE(s.master->iconRect(), read);
+    s.press(read.right, read.top + 5);
+    s.move(read.right + 10, read.top + 5);
+    s.release(read.right + 10, read.top + 5);
+    s.click(7);
+    QCOMPARE(readBytes(s.listPath), applied);
+    QCOMPARE(s.list()->count(), lines);
+}
+
+// A damaged, cut short or oversized sheet is refused with its reason; the view stays empty.
+void TestMaster::damagedSheetsAreRefused_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("reason");
+    const QByteArray real = sheetBmp(640, 480, 8);
+    QTest::newRow("first 5000 bytes of a sheet")
+        << real.left(5000) << QStringLiteral("its pixels end early");
+    QTest::newRow("24-bit sheet cut short")
+        << sheetBmp(300, 200, 24).chopped(700) << QStringLiteral("its pixels end early");
+    QTest::newRow("32-bit sheet cut short")
+        << sheetBmp(300, 200, 32).left(60000) << QStringLiteral("its pixels end early");
+    QByteArray badHeader = real;
+    badHeader[14] = 20;  // a header of 20 bytes
+    QTest::newRow("bad header") << badHeader << QStringLiteral("its header is of an unknown kind");
+    QTest::newRow("no bitmap") << QByteArray("BM this is no bitmap at all")
+                               << QStringLiteral("it ends inside its header");
+    QTest::newRow("empty file") << QByteArray()
+                                << QStringLiteral("it does not start with a BMP header");
+    QByteArray huge = sheetBmp(8, 8, 24);
+    sigilmark_testing::setSize(huge, 5000, 4000);
+    QTest::newRow("5000 x 4000 sheet")
+        << huge
+        << QStringLiteral("the picture of 5000 x 4000 pixels is larger than 16777216 pixels");
+    QByteArray fourBits = sheetBmp(8, 8, 24);
+    fourBits[28] = 4;
+    QTest::newRow("4 bits a pixel")
+        << fourBits << QStringLiteral("it has 4 bits a pixel; pictures of 8, 24 or 32 bits are read");
+}
+
+void TestMaster::damagedSheetsAreRefused() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, reason);
+    Session s;
+    s.openBoth();
+    s.selectLine(0);
+    const QString bad = s.dir.filePath(QStringLiteral("Frontres/Sigilmarks/licon2.bmp"));
+    QVERIFY(writeBytes(bad, file));
+    s.openSheet(bad);
+    QCOMPARE(s.prompts.messages.size(), 1);
+    QCOMPARE(s.prompts.messages.at(0).caption, QStringLiteral("Error"));
+    QCOMPARE(s.prompts.messages.at(0).text, QStringLiteral("Cannot load the icon sheet %1: %2")
+                                                .arg(QDir::toNativeSeparators(bad), reason));
+    QCOMPARE(s.prompts.beeps, 1);
+    QVERIFY(!s.image()->hasSheet());
+    QCOMPARE(s.image()->size(), QSize(0, 0));
+    QVERIFY(!s.button(1)->isEnabled());
+    QVERIFY(!s.button(2)->isEnabled());
+    // The same file read twice gives the same answer: nothing of it depends on memory.
+    s.prompts.messages.clear();
+    s.openSheet(bad);
+    QCOMPARE(s.prompts.messages.size(), 1);
+    QVERIFY(!s.image()->hasSheet());
+}
+
+void TestMaster::sheetsOfEachDepthShowTheirPixels_data() {
+    QTest::addColumn<int>("bits");
+    QTest::newRow("8 bits") << 8;
+    QTest::newRow("24 bits") << 24;
+    QTest::newRow("32 bits") << 32;
+}
+
+void TestMaster::sheetsOfEachDepthShowTheirPixels() {
+    QFETCH(int, bits);
+    Session s;
+    const QString path = s.dir.filePath(QStringLiteral("Frontres/Sigilmarks/licon.bmp"));
+    QVERIFY(saveSheet(path, 301, 199, bits));
+    s.openSheet(path);
+    QVERIFY(s.prompts.messages.isEmpty());
+    QCOMPARE(s.image()->size(), QSize(301, 199));
+    QCOMPARE(s.image()->sheet(), makeSheet(301, 199));
+}
+
+// Where no temporary file can be made beside the list, Apply writes the list in place.
+void TestMaster::applyWritesInPlaceInAReadOnlyFolder() {
+    if (geteuid() == 0) {
+        QSKIP("permission bits do not stop the superuser from writing");
+    }
+    Session s;
+    const QString folder = s.dir.filePath(QStringLiteral("lists"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/shiplist.txt");
+    QVERIFY(writeBytes(path, kShiplist));
+    s.openSheet(s.sheetPath);
+    s.openList(path);
+    s.selectLine(0);
+    s.drawMode();
+    s.press(3, 4);
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    s.click(7);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY2(s.prompts.messages.isEmpty(), qPrintable(s.prompts.messages.value(0).text));
+    QVERIFY(readBytes(path).startsWith("Imperial craft, TIE, tie,1,3  ,4  ,7  ,8  \r\n  X-Wing"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("shiplist.txt")});
+}
+
+// The readout shows the rectangle while it is drawn and is never clipped.
+void TestMaster::readoutFollowsTheMouseAndIsNeverClipped() {
+    Session s(
+        "wide,-1234,1234,1234,1234\n"
+        "widest,-2147483648,-2147483648,-2147483648,-2147483648\n"
+        "small,1,2,3,4\n");
+    s.openBoth();
+    const auto fitsThePanel = [&s] {
+        const QFontMetrics metrics(s.panel()->font());
+        const QStringList lines = s.panel()->text().split(QLatin1Char('\n'));
+        QString joined = lines.join(QString());
+        QCOMPARE(joined, s.readout());
+        for (const QString& line : lines) {
+            QVERIFY2(metrics.horizontalAdvance(line) <= s.panel()->contentsRect().width(),
+                     qPrintable(line));
+        }
+        QVERIFY(metrics.lineSpacing() * lines.size() <= s.panel()->contentsRect().height());
+        QVERIFY(metrics.height() >= 5);
+    };
+    for (int row = 0; row < 3; ++row) {
+        s.selectLine(row);
+        fitsThePanel();
+    }
+    QCOMPARE(s.readout(), QStringLiteral("1,2,3,4"));
+    QCOMPARE(s.panel()->text(), QStringLiteral("1,2,3,4"));
+    QCOMPARE(s.panel()->font(), s.master->font());
+    s.selectLine(0);
+    QCOMPARE(s.readout(), QStringLiteral("-1234,1234,1234,1234"));
+
+    // While drawing, the readout follows every move, before the button is released.
+    s.selectLine(2);
+    s.drawMode();
+    s.press(40, 50);
+    QCOMPARE(s.readout(), QStringLiteral("40,50,44,54"));
+    s.move(70, 90);
+    QCOMPARE(s.readout(), QStringLiteral("40,50,70,90"));
+    s.move(30, 20);
+    QCOMPARE(s.readout(), QStringLiteral("40,50,30,20"));
+    s.release(30, 20);
+}
+
+// A rectangle drawn towards the upper left keeps its numbers, and its edges can be dragged.
+void TestMaster::edgesOfARectangleDrawnTowardsTheUpperLeft() {
+    Session s("reversed,x,30,40,10,20\n");
+    s.openBoth();
+    const QImage clean = s.image()->sheet();
+    s.selectLine(0);
+    QCOMPARE(s.master->iconRect(), (IconRect{30, 40, 10, 20}));
+    s.move(9, 30);  // the leftmost edge, held by "right"
+    QCOMPARE(s.image()->cursor().shape(), Qt::SizeHorCursor);
+    s.press(9, 30);
+    s.move(4, 30);
+    s.release(4, 30);
+    QCOMPARE(s.master->iconRect(), (IconRect{30, 40, 5, 20}));
+    s.move(20, 41);  // the lower edge, held by "top"
+    QCOMPARE(s.image()->cursor().shape(), Qt::SizeVerCursor);
+    s.press(20, 41);
+    s.move(20, 50);
+    s.release(20, 50);
+    QCOMPARE(s.master->iconRect(), (IconRect{30, 49, 5, 20}));
+    QCOMPARE(s.readout(), QStringLiteral("30,49,5,20"));
+    QCOMPARE(s.image()->sheet(), withFrame(clean, {30, 49, 5, 20}));
+    s.click(7);
+    QCOMPARE(readBytes(s.listPath), QByteArray("reversed,x,30 ,49 ,5  ,20 \r\n"));
+}
+
+// Closing the window or opening another ship list with a change not applied asks first.
+void TestMaster::unappliedChangeIsAskedFor_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<bool>("goesOn");  // the window closes, the other list opens
+    for (const char* action : {"close", "open"}) {
+        const QByteArray a(action);
+        const QString name = QString::fromLatin1(action);
+        QTest::newRow(a + ", Yes") << name << int(Answer::Yes) << true << true;
+        QTest::newRow(a + ", No") << name << int(Answer::No) << false << true;
+        QTest::newRow(a + ", Cancel") << name << int(Answer::Cancel) << false << false;
+    }
+}
+
+void TestMaster::unappliedChangeIsAskedFor() {
+    QFETCH(QString, action);
+    QFETCH(int, answer);
+    QFETCH(bool, written);
+    QFETCH(bool, goesOn);
+    Session s;
+    const QString other = s.dir.filePath(QStringLiteral("other.txt"));
+    QVERIFY(writeBytes(other, "one,1,2,3,4\n"));
+    s.openBoth();
+    s.selectLine(1);
+    s.drawMode();
+    s.press(3, 4);
+    s.prompts.answerNextQuestion(Answer(answer));
+    if (action == QLatin1String("close")) {
+        s.master->close();
+        QCOMPARE(s.master->isVisible(), !goesOn);
+    } else {
+        s.openList(other);
+        QCOMPARE(s.list()->count(), goesOn ? 1 : 5);
+        QCOMPARE(s.master->shiplistFile(), goesOn ? other : s.listPath);
+    }
+    QCOMPARE(s.prompts.questions.size(), 1);
+    QCOMPARE(s.prompts.questions.at(0).text, QStringLiteral("Apply the changes to line 2?"));
+    QCOMPARE(readBytes(s.listPath).contains("T-65,\tx ,3  ,4  ,7  ,8  \r\n"), written);
+    if (!goesOn) {
+        // Nothing was lost: the change is still there to apply.
+        QVERIFY(s.button(7)->isEnabled());
+        QCOMPARE(s.master->iconRect(), (IconRect{3, 4, 7, 8}));
+        QVERIFY(s.master->frameShown());
+    }
+
+    // Without a change there is nothing to ask.
+    Session quiet;
+    quiet.openBoth();
+    quiet.selectLine(0);
+    quiet.master->close();
+    QVERIFY(!quiet.master->isVisible());
+    QVERIFY(quiet.prompts.questions.isEmpty());
+}
+
+void TestMaster::captionNamesTheShipListAndButtonsHaveTips() {
+    Session s;
+    QCOMPARE(s.master->windowTitle(), QStringLiteral(" Sigilmark 0.1"));
+    s.openList(s.listPath);
+    QCOMPARE(s.master->windowTitle(), QStringLiteral(" Sigilmark 0.1 - shiplist.txt"));
+    s.openList(QString());
+    QCOMPARE(s.master->windowTitle(), QStringLiteral(" Sigilmark 0.1"));
+    for (int n : {1, 2, 5, 6}) {
+        QVERIFY2(!s.button(n)->toolTip().isEmpty(), qPrintable(QString::number(n)));
+    }
+    QCOMPARE(s.button(1)->toolTip(), QStringLiteral("Zoom in"));
+    QCOMPARE(s.button(2)->toolTip(), QStringLiteral("Zoom out"));
 }
 
 QTEST_MAIN(TestMaster)

@@ -54,7 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"ThirtyTwoBitLimits",
                  "a,2147483647,-2147483648,0,0",
                  {2147483647, -2147483647 - 1, 0, 0}},
-        ReadCase{"FourCommasDropsTheFirstField", "1,2,3,4,5", {2, 3, 4, 5}}),
+        ReadCase{"FourCommasDropsTheFirstField", "1,2,3,4,5", {2, 3, 4, 5}},
+        // The game reads the four fields before an empty last field.
+        ReadCase{"EmptyLastField", "ship,cat,1,2,3,4,", {1, 2, 3, 4}},
+        ReadCase{"BlanksAfterTheLastComma", "ship,1,2,3,4,   ", {1, 2, 3, 4}},
+        ReadCase{"CrLeftOfACrCrLfEnd", "ship,1,2,3,4\r", {1, 2, 3, 4}},
+        ReadCase{"EmptyLastFieldThenCr", "ship,1,2,3,4, \r\r", {1, 2, 3, 4}},
+        ReadCase{"LoneCrInsideTheName", "sh\rip,x,1,2,3,4", {1, 2, 3, 4}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadCase {
@@ -84,7 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"TwoCommasLacksTheFourthNumber", "1,2,3", "'' is not a whole number."},
         BadCase{"NoCommaAtAll", "Imperial ships", "'Imperialships' is not a whole number."},
         BadCase{"EmptyLine", "", "'' is not a whole number."},
-        BadCase{"TabIsNoBlank", "ship,1,2,3,\t4", "'\t4' is not a whole number."}),
+        BadCase{"TabIsNoBlank", "ship,1,2,3,\t4", "'\t4' is not a whole number."},
+        BadCase{"OnlyOneEmptyLastFieldIsSkipped", "ship,1,2,3,4,,", "'' is not a whole number."},
+        BadCase{"EmptyLastFieldOfTooFewFields", "1,2,3,", "'' is not a whole number."},
+        BadCase{"CrInsideTheLastField", "ship,1,2,3,4\r5", "'4\r5' is not a whole number."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RectangleTail, IsLimitedTo255Characters) {
@@ -105,7 +114,9 @@ TEST(RectangleTail, StartsAfterTheFourthCommaFromTheEnd) {
     EXPECT_EQ(tail_start("a,b,1,2,3,4"), 4u);
     EXPECT_EQ(tail_start(",1,2,3,4"), 1u);
     EXPECT_EQ(tail_start("1,2,3,4"), std::nullopt);
-    EXPECT_EQ(tail_start(",,,,"), 1u);
+    EXPECT_EQ(tail_start(",,,,,"), 1u);
+    EXPECT_EQ(tail_start("a,b,1,2,3,4, \r"), 4u);
+    EXPECT_EQ(tail_start(",,,,"), std::nullopt) << "the last comma ends an empty last field";
 }
 
 struct ApplyCase {
@@ -136,6 +147,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "ship,0,0,0,0",
                   {-5, -12, 4000, 99},
                   "ship,-5 ,-12,4000,99 "},
+        ApplyCase{"EmptyLastFieldKept", "ship,1,2,3,4,", {5, 6, 7, 8}, "ship,5  ,6  ,7  ,8  ,"},
+        ApplyCase{"LineEndingKeptByteForByte",
+                  "ship,1,2,3,4 , \r\r",
+                  {5, 6, 7, 8},
+                  "ship,5  ,6  ,7  ,8  , \r\r"},
+        ApplyCase{"CrOfACrCrLfEndKept", "ship,1,2,3,4\r", {5, 6, 7, 8}, "ship,5  ,6  ,7  ,8  \r"},
+        ApplyCase{"LoneCrInsideKept", "a\rb,1,2,3,4", {5, 6, 7, 8}, "a\rb,5  ,6  ,7  ,8  "},
         ApplyCase{"LongTailReplacedWhole",
                   "ship,1,2,3,4" + std::string(300, ' '),
                   {1, 2, 3, 4},

@@ -14,6 +14,11 @@ struct ShownMessage {
     QString caption;
 };
 
+struct AskedQuestion {
+    QString text;
+    QString caption;
+};
+
 class ScriptedPrompts final : public platform::UserPrompts {
   public:
     ScriptedPrompts() { platform::setPrompts(this); }
@@ -21,6 +26,8 @@ class ScriptedPrompts final : public platform::UserPrompts {
 
     // The next file dialog returns this path; an empty QString means "cancelled".
     void answerNextDialog(const QString& path) { answers_.push_back(path); }
+    // The next Yes/No/Cancel question gets this answer; unscripted questions are cancelled.
+    void answerNextQuestion(platform::Answer answer) { replies_.push_back(answer); }
 
     void beep() override { ++beeps; }
     void message(QWidget*, const QString& text, const QString& caption) override {
@@ -32,10 +39,21 @@ class ScriptedPrompts final : public platform::UserPrompts {
     std::optional<QString> saveFile(QWidget*, const platform::FileDialogRequest& r) override {
         return answer(r);
     }
+    platform::Answer askYesNoCancel(QWidget*, const QString& text,
+                                    const QString& caption) override {
+        questions.append({text, caption});
+        if (replies_.empty()) {
+            return platform::Answer::Cancel;
+        }
+        const platform::Answer reply = replies_.front();
+        replies_.pop_front();
+        return reply;
+    }
 
     int beeps = 0;
     QList<ShownMessage> messages;
     QList<platform::FileDialogRequest> dialogs;  // every dialog that was asked for
+    QList<AskedQuestion> questions;
 
   private:
     std::optional<QString> answer(const platform::FileDialogRequest& r) {
@@ -51,6 +69,7 @@ class ScriptedPrompts final : public platform::UserPrompts {
         return path;
     }
     std::deque<QString> answers_;
+    std::deque<platform::Answer> replies_;
 };
 
 }  // namespace testing_support
