@@ -1,7 +1,8 @@
 // Fuzz target: the BMP reader. A file it reads as an 8-bit picture must come back the same
 // after writing it with the BMP writer and reading it again (pictures up to 512 x 512: a few
 // bytes of RLE8 can describe a picture of 16 M pixels, and the round trip would then be most
-// of the fuzzer's time).
+// of the fuzzer's time). A 24- or 32-bit picture must be whole: its size as the header says,
+// every pixel opaque.
 #include "fuzz/fuzz_entries.h"
 #include "library/bmp_file.h"
 #include "library/decoded_image.h"
@@ -14,6 +15,18 @@ void bmp_reader_input(Input data) {
     const Result<BmpFile> bmp = parse_bmp(data, "fuzz.bmp");
     if (!bmp) {
         expect(!bmp.error().empty());
+        return;
+    }
+    expect(!(bmp->bitmap && bmp->true_colour));
+    if (bmp->true_colour) {
+        const ScreenImage& picture = *bmp->true_colour;
+        expect(bmp->bits_per_pixel == 24 || bmp->bits_per_pixel == 32);
+        expect(image_size_allowed(picture.width, picture.height));
+        expect(picture.width == bmp->width && picture.height == bmp->height);
+        expect(picture.pixels.size() == std::size_t(picture.width) * std::size_t(picture.height));
+        for (std::size_t i = 0; i < picture.pixels.size(); i += 1 + picture.pixels.size() / 64) {
+            expect((picture.pixels[i] >> 24) == 0xFF);
+        }
         return;
     }
     if (!bmp->bitmap) {

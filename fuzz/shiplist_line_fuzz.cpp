@@ -35,6 +35,10 @@ void shiplist_line_input(Input data) {
     if (const auto start = sigilmark::tail_start(line)) {
         expect(written.compare(0, *start, line.substr(0, *start)) == 0);
     }
+    // The line's ending (carriage returns, an empty last field) is kept as it was.
+    const std::string_view ending = line.substr(sigilmark::body_length(line));
+    expect(written.size() >= ending.size() &&
+           written.compare(written.size() - ending.size(), ending.size(), ending) == 0);
     if (old_rect) {
         expect(sigilmark::read_icon_rect(sigilmark::line_with_rect(line, *old_rect)).ok());
     }

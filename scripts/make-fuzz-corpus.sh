@@ -97,6 +97,13 @@ put("bmp_reader", "top_down_8bit.bmp", bmp(6, 5, 8, grey, rows8, top_down=True))
 rle = bytes([3, 1, 0, 3, 2, 3, 1, 0, 0, 0, 6, 2, 0, 0, 0, 1])
 put("bmp_reader", "rle8.bmp", bmp(6, 2, 8, grey, [rle], compression=1))
 put("bmp_reader", "rgb24.bmp", bmp(2, 2, 24, [], [b"\x10\x20\x30\x40\x50\x60\0\0"] * 2))
+put("bmp_reader", "rgb32.bmp", bmp(2, 2, 32, [], [b"\x10\x20\x30\0\x40\x50\x60\0"] * 2,
+                                   top_down=True))
+# 32 bits with colour masks after the header (red in the low byte): the pixels follow them.
+masked = bytearray(bmp(2, 2, 32, [], [struct.pack("<III", 0xFF, 0xFF00, 0xFF0000)] +
+                       [b"\x10\x20\x30\xff\x40\x50\x60\0"] * 2, compression=3))
+struct.pack_into("<I", masked, 10, 14 + 40 + 12)
+put("bmp_reader", "bitfields32.bmp", bytes(masked))
 put("bmp_reader", "icon_sheet_head.bmp", read(os.path.join(game, "Frontres", "Sigilmarks",
                                                            "licon.bmp"))[:4096])
 
@@ -108,6 +115,7 @@ rect = struct.pack("<iiii", 4, 4, 59, 59)
 for i, line in enumerate(read(os.path.join(game, "shiplist.txt")).split(b"\r\n")[:3]):
     put("shiplist_line", "line_%d" % i, rect + line)
 put("shiplist_line", "short_line", struct.pack("<iiii", -5, 0, 1000, 2147483647) + b"a,b")
+put("shiplist_line", "line_ending", rect + b"a\rb,c,1,2,3,4 , \r\r")
 
 ini = b"; Morvex\r\n[Folders]\r\nXWingAlliance=C:\\Games\\XWA\\\r\nOther=\"quoted\"\r\n"
 put("ini_file", "morvex_ini", b"D:\\XWA\\\0" + ini)

@@ -188,6 +188,7 @@ struct OtherCase {
     BmpLayout layout;
     int bits;
     std::uint32_t compression;
+    bool true_colour;  // its pixels are read as screen pixels
 };
 
 class BmpOtherDepthTest : public ::testing::TestWithParam<OtherCase> {};
@@ -201,18 +202,126 @@ TEST_P(BmpOtherDepthTest, ReportsDepthAndSizeWithoutPixels) {
     EXPECT_EQ(f->width, c.layout.width);
     EXPECT_EQ(f->height, std::abs(c.layout.height));
     EXPECT_FALSE(f->bitmap.has_value());
+    EXPECT_EQ(f->true_colour.has_value(), c.true_colour);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Depths, BmpOtherDepthTest,
-    ::testing::Values(OtherCase{{40, 32, 32, 24, 0, 0, {}, Bytes(32 * 96)}, 24, 0},
-                      OtherCase{{40, 180, -180, 24, 0, 0, {}, Bytes(180 * 540)}, 24, 0},
-                      OtherCase{{40, 3, 2, 32, 3, 0, {}, Bytes(3 * 2 * 4 + 12)}, 32, 3},
-                      OtherCase{{40, 5, 2, 16, 0, 0, {}, Bytes(24)}, 16, 0},
-                      OtherCase{{40, 9, 2, 1, 0, 2, {kRed, kBlue}, Bytes(8)}, 1, 0},
-                      OtherCase{{40, 3, 2, 4, 0, 16, Palette(16), Bytes(8)}, 4, 0},
-                      OtherCase{{40, 3, 2, 4, 2, 16, Palette(16), {0, 1}}, 4, 2},
-                      OtherCase{{12, 4, 4, 24, 0, 0, {}, Bytes(48)}, 24, 0}));
+    ::testing::Values(OtherCase{{40, 32, 32, 24, 0, 0, {}, Bytes(32 * 96)}, 24, 0, true},
+                      OtherCase{{40, 180, -180, 24, 0, 0, {}, Bytes(180 * 540)}, 24, 0, true},
+                      OtherCase{{40, 3, 2, 32, 3, 0, {}, Bytes(3 * 2 * 4 + 12)}, 32, 3, true},
+                      OtherCase{{40, 5, 2, 16, 0, 0, {}, Bytes(24)}, 16, 0, false},
+                      OtherCase{{40, 9, 2, 1, 0, 2, {kRed, kBlue}, Bytes(8)}, 1, 0, false},
+                      OtherCase{{40, 3, 2, 4, 0, 16, Palette(16), Bytes(8)}, 4, 0, false},
+                      OtherCase{{40, 3, 2, 4, 2, 16, Palette(16), {0, 1}}, 4, 2, false},
+                      OtherCase{{40, 2, 2, 24, 3, 0, {}, Bytes(28)}, 24, 3, false},
+                      OtherCase{{40, 2, 2, 32, 4, 0, {}, Bytes(16)}, 32, 4, false},
+                      OtherCase{{12, 4, 4, 24, 0, 0, {}, Bytes(48)}, 24, 0, true}));
+
+// 24- and 32-bit pictures: screen pixels 0xFFRRGGBB, rows from the top.
+struct TrueColourCase {
+    const char* name;
+    Bytes file;
+    int width;
+    int height;
+    std::vector<ScreenPixel> pixels;  // rows from the top
+};
+
+class BmpTrueColourTest : public ::testing::TestWithParam<TrueColourCase> {};
+
+TEST_P(BmpTrueColourTest, ReadsScreenPixels) {
+    const TrueColourCase& c = GetParam();
+    const auto f = parse_bmp(c.file, "sheet.bmp");
+    ASSERT_TRUE(f.ok()) << f.error();
+    ASSERT_TRUE(f->true_colour.has_value());
+    EXPECT_FALSE(f->bitmap.has_value());
+    EXPECT_EQ(f->true_colour->width, c.width);
+    EXPECT_EQ(f->true_colour->height, c.height);
+    EXPECT_EQ(f->true_colour->pixels, c.pixels);
+}
+
+// A 32-bit file of one row whose 40-byte header is followed by its masks (three, or four with
+// alpha), then the pixels.
+Bytes masked_bmp(int width, std::uint32_t compression, std::vector<std::uint32_t> masks,
+                 const Bytes& pixels) {
+    Bytes lead(masks.size() * 4);
+    for (std::size_t i = 0; i < masks.size(); ++i) {
+        write_u32(&lead[4 * i], masks[i]);
+    }
+    lead.insert(lead.end(), pixels.begin(), pixels.end());
+    Bytes b = build_bmp({40, width, 1, 32, compression, 0, {}, lead});
+    write_u32(&b[10], std::uint32_t(54 + masks.size() * 4));
+    return b;
+}
+
+// A version 4 header (108 bytes) holds its masks at bytes 40 to 51.
+Bytes v4_with_masks(std::uint32_t red, std::uint32_t green, std::uint32_t blue, Bytes pixels) {
+    BmpLayout layout{108, 2, 1, 32, 3, 0, {}, std::move(pixels)};
+    Bytes b = build_bmp(layout);
+    write_u32(&b[14 + 40], red);
+    write_u32(&b[14 + 44], green);
+    write_u32(&b[14 + 48], blue);
+    return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BmpTrueColourTest,
+    ::testing::Values(
+        // 24 bits: blue, green, red; rows padded to 4 bytes, bottom-up.
+        TrueColourCase{
+            "bottomUp24",
+            build_bmp({40, 2, 2, 24, 0, 0, {}, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}}),
+            2,
+            2,
+            {0xFF090807u, 0xFF0C0B0Au, 0xFF030201u, 0xFF060504u}},
+        TrueColourCase{"topDown24",
+                       build_bmp({40, 1, -2, 24, 0, 0, {}, {1, 2, 3, 0, 4, 5, 6, 0}}),
+                       1,
+                       2,
+                       {0xFF030201u, 0xFF060504u}},
+        TrueColourCase{"lastRowUnpadded24",
+                       build_bmp({40, 1, 2, 24, 0, 0, {}, {1, 2, 3, 0, 4, 5, 6}}),
+                       1,
+                       2,
+                       {0xFF060504u, 0xFF030201u}},
+        TrueColourCase{
+            "coreHeader24", build_bmp({12, 1, 1, 24, 0, 0, {}, {1, 2, 3, 0}}), 1, 1, {0xFF030201u}},
+        // 32 bits: blue, green, red and a byte that is not shown.
+        TrueColourCase{"unused32",
+                       build_bmp({40, 2, 1, 32, 0, 0, {}, {1, 2, 3, 0x80, 4, 5, 6, 0}}),
+                       2,
+                       1,
+                       {0xFF030201u, 0xFF060504u}},
+        // Masks in another order (red in the low byte); alpha dropped.
+        TrueColourCase{"bitfieldsRedLow",
+                       masked_bmp(2, 3, {0x000000FFu, 0x0000FF00u, 0x00FF0000u},
+                                  {1, 2, 3, 0xFF, 4, 5, 6, 0}),
+                       2,
+                       1,
+                       {0xFF010203u, 0xFF040506u}},
+        TrueColourCase{"alphaBitfields",
+                       masked_bmp(1, 6, {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u},
+                                  {1, 2, 3, 4}),
+                       1,
+                       1,
+                       {0xFF030201u}},
+        // Narrow masks are stretched to 8 bits (5 bits of 31 are 255), wide ones keep their
+        // top 8 bits; a mask of 0 is black.
+        TrueColourCase{"narrowAndWideMasks",
+                       masked_bmp(1, 3, {0x0000001Fu, 0x00007FE0u, 0u}, {0xFF, 0x7F, 0, 0}),
+                       1,
+                       1,
+                       {0xFFFFFF00u}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BmpMaskTest, MasksInsideALongerHeader) {
+    const auto f = parse_bmp(v4_with_masks(0x0000FF00u, 0x00FF0000u, 0xFF000000u,
+                                           {9, 1, 2, 3, 9, 4, 5, 6}),
+                             "v4.bmp");
+    ASSERT_TRUE(f.ok()) << f.error();
+    ASSERT_TRUE(f->true_colour);
+    EXPECT_EQ(f->true_colour->pixels, (std::vector<ScreenPixel>{0xFF010203u, 0xFF040506u}));
+}
 
 struct ErrorCase {
     const char* name;
@@ -263,7 +372,21 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"rleWithoutEnd", rle({4, 1, 0, 0})},
         ErrorCase{"rleCutInAbsoluteRun", rle({0, 4, 1, 2})},
         ErrorCase{"rleCutInDelta", rle({0, 2, 1})},
-        ErrorCase{"rleOddLength", rle({4, 1, 0, 0, 4})}),
+        ErrorCase{"rleOddLength", rle({4, 1, 0, 0, 4})},
+        ErrorCase{"trueColourEndsInPixels",
+                  build_bmp({40, 3, 2, 24, 0, 0, {}, Bytes(16)})},
+        ErrorCase{"maskNotARunOfBits", masked_bmp(1, 3, {0x0F0Fu, 0xF000u, 0}, Bytes(4))},
+        ErrorCase{"endsInItsMasks", [] {
+                      Bytes b = build_bmp({40, 1, 1, 32, 3, 0, {}, {}});
+                      write_u32(&b[10], 54);
+                      b.resize(60);
+                      return b;
+                  }()},
+        ErrorCase{"headerTooShortForMasks", [] {
+                      Bytes b = build_bmp({40, 1, 1, 32, 3, 0, {}, Bytes(16)});
+                      write_u32(&b[14], 44);
+                      return b;
+                  }()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every prefix of a valid file and random damage: errors or pictures, never a crash or a read
@@ -296,6 +419,27 @@ TEST(BmpHostileTest, TruncatedAndDamagedFilesEndCleanly) {
         if (f.ok() && f->bitmap) {
             ASSERT_EQ(f->bitmap->pixels.size(),
                       std::size_t(f->bitmap->width) * std::size_t(f->bitmap->height));
+        }
+    }
+}
+
+// Every prefix of a true-colour file short of its last row is refused: no pixel is made up.
+TEST(BmpHostileTest, TrueColourPrefixesAreRefusedUntilTheLastRowIsThere) {
+    for (const int bits : {24, 32}) {
+        const int width = 5;
+        const int stride = (width * bits / 8 + 3) & ~3;
+        Bytes pixels(std::size_t(stride) * 3);
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            pixels[i] = std::uint8_t(i * 7);
+        }
+        const Bytes file = build_bmp({40, width, 3, std::uint16_t(bits), 0, 0, {}, pixels});
+        const std::size_t shortest = file.size() - std::size_t(stride - width * bits / 8);
+        for (std::size_t n = 0; n <= file.size(); ++n) {
+            const auto f = parse_bmp(Bytes(file.begin(), file.begin() + std::ptrdiff_t(n)), "x");
+            EXPECT_EQ(f.ok(), n >= shortest) << bits << " bits, " << n << " bytes";
+            if (f.ok()) {
+                EXPECT_EQ(f->true_colour->pixels.size(), std::size_t(width) * 3);
+            }
         }
     }
 }
@@ -403,6 +547,56 @@ TEST_F(BmpFileTest, FailuresNameTheFile) {
     EXPECT_NE(missing_file.error().find("absent.bmp"), std::string::npos);
     const auto folder = read_bmp_file(dir_.string());
     EXPECT_FALSE(folder.ok());
+}
+
+// read_bmp_picture: any depth it reads as screen pixels; a failure is the reason alone.
+TEST_F(BmpFileTest, PictureOfEachDepthAsScreenPixels) {
+    const std::string eight = (dir_ / "licon8.bmp").string();
+    Bitmap8 picture(2, 1, Palette{kRed, kGrey});
+    picture.pixels = {1, 0};
+    ASSERT_TRUE(write_bmp_file(eight, picture).ok());
+    const Result<ScreenImage> read8 = read_bmp_picture(eight);
+    ASSERT_TRUE(read8.ok()) << read8.error();
+    EXPECT_EQ(read8->pixels, (std::vector<ScreenPixel>{to_screen(kGrey), to_screen(kRed)}));
+
+    const std::string true_colour = (dir_ / "licon24.bmp").string();
+    const Bytes file24 = build_bmp({40, 1, 1, 24, 0, 0, {}, {1, 2, 3, 0}});
+    std::ofstream(true_colour, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file24.data()), std::streamsize(file24.size()));
+    const Result<ScreenImage> read24 = read_bmp_picture(true_colour);
+    ASSERT_TRUE(read24.ok()) << read24.error();
+    EXPECT_EQ(read24->pixels, (std::vector<ScreenPixel>{0xFF030201u}));
+}
+
+TEST_F(BmpFileTest, PictureFailuresGiveTheReasonAlone) {
+    struct Case {
+        Bytes file;
+        std::string reason;
+    };
+    const Bytes whole = build_bmp({40, 4, 4, 24, 0, 0, {}, Bytes(48)});
+    Bytes huge = whole;
+    write_u32(&huge[18], 5000);
+    write_u32(&huge[22], 4000);
+    const Case cases[] = {
+        {Bytes(whole.begin(), whole.end() - 13), "its pixels end early"},
+        {huge, "the picture of 5000 x 4000 pixels is larger than 16777216 pixels"},
+        {build_bmp({40, 9, 2, 1, 0, 2, {kRed, kBlue}, Bytes(8)}),
+         "it has 1 bits a pixel; pictures of 8, 24 or 32 bits are read"},
+        {build_bmp({40, 2, 2, 24, 3, 0, {}, Bytes(28)}),
+         "its 24-bit pixels are stored in an unknown way"},
+        {Bytes{'P', 'K'}, "it does not start with a BMP header"},
+    };
+    const std::string path = (dir_ / "licon.bmp").string();
+    for (const Case& c : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(c.file.data()), std::streamsize(c.file.size()));
+        const Result<ScreenImage> read = read_bmp_picture(path);
+        ASSERT_FALSE(read.ok()) << c.reason;
+        EXPECT_EQ(read.error(), c.reason);
+    }
+    const Result<ScreenImage> missing = read_bmp_picture((dir_ / "absent.bmp").string());
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error(), "it cannot be read");
 }
 
 TEST_F(BmpFileTest, AFullDiskIsAFailure) {

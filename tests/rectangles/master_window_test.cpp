@@ -715,7 +715,7 @@ void TestMaster::applyThatCannotWriteKeepsTheOldFile_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("folder removed") << "folder removed";
     QTest::newRow("a folder in place of the file") << "folder in place";
-    QTest::newRow("read-only folder") << "read-only folder";
+    QTest::newRow("read-only folder and file") << "read-only folder";
 }
 
 void TestMaster::applyThatCannotWriteKeepsTheOldFile() {
@@ -740,6 +740,7 @@ void TestMaster::applyThatCannotWriteKeepsTheOldFile() {
         QVERIFY(QFile::remove(path));
         QVERIFY(QDir().mkdir(path));
     } else {
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     }
     s.click(7);
