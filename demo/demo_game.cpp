@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "demo/demo_pictures.h"
+#include "demo/demo_wine_prefix.h"
 #include "game_tools/craft_names.h"
 #include "game_tools/game_executable.h"
 #include "library/bmp_file.h"
@@ -320,6 +321,7 @@ Status write_demo_game(const std::string& folder) {
         [&] { return write_mission_library(path_in(folder, kMissionLibrary)); },
         [&] { return write_bmp_file(path_in(folder, kIconSheet), icon_sheet()); },
         [&] { return write_file(path_in(folder, kShipList), ship_list_text()); },
+        [&] { return write_demo_wine_prefix(folder); },
     };
     for (const auto& step : steps) {
         if (Status s = step(); !s) {

@@ -10,7 +10,8 @@
 // - "xwingalliance.exe": a synthetic executable with "2.02" at the version mark whose HULL and
 //   MAP number tables and ship slot table point at the generated pictures;
 // - "Frontres\Sigilmarks\licon.bmp", an 8-bit icon sheet, and "shiplist.txt", whose lines end
-//   in the rectangles of the icons drawn on that sheet.
+//   in the rectangles of the icons drawn on that sheet;
+// - "wineprefix", a Wine prefix whose system.reg names the executable (demo_wine_prefix.h).
 //
 // The same call always writes the same bytes.
 #pragma once

@@ -26,6 +26,17 @@ TEST(CliDemoGame, WritesTheGameFolder) {
     EXPECT_TRUE(identify_kind(LibraryKind::Mission, game + "/Resdata/MISSDEMO.DAT"));
     EXPECT_EQ(testing::slurp(game + "/resdata.txt").substr(0, 22), "Resdata\\HULLDEMO.DAT\r\n");
     EXPECT_TRUE(std::filesystem::exists(game + "/Frontres/Sigilmarks/licon.bmp"));
+    EXPECT_EQ(testing::slurp(game + "/wineprefix/system.reg").substr(0, 24),
+              "WINE REGISTRY Version 2\n");
+#ifndef _WIN32
+    // The prefix's drive X: is the game folder: the executable that system.reg names is there.
+    EXPECT_TRUE(std::filesystem::equivalent(game + "/wineprefix/dosdevices/x:", game));
+    EXPECT_TRUE(std::filesystem::exists(game + "/wineprefix/dosdevices/x:/xwingalliance.exe"));
+    // Written again over itself, the folder stays as it was.
+    const CliRun again = testing::run_cli({"demo-game", game}, folder.path());
+    ASSERT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_TRUE(std::filesystem::equivalent(game + "/wineprefix/dosdevices/x:", game));
+#endif
 }
 
 struct DemoGameFailure {

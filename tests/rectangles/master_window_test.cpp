@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <memory>
 
+#include "demo/demo_game.h"
+#include "demo/demo_wine_prefix.h"
 #include "platform/windows_path.h"
 #include "rectangles/focus_frame.h"
 #include "rectangles/master_window.h"
@@ -174,6 +176,7 @@ class TestMaster : public QObject {
     void unappliedChangeIsAskedFor_data();
     void unappliedChangeIsAskedFor();
     void captionNamesTheShipListAndButtonsHaveTips();
+    void findsTheDemoGameThroughItsWinePrefix();
     void mouseDoesNothingWithoutASelectedLine();
     void edgeDragsAtEachZoom_data();
     void edgeDragsAtEachZoom();
@@ -1126,6 +1129,37 @@ void TestMaster::captionNamesTheShipListAndButtonsHaveTips() {
     }
     QCOMPARE(s.button(1)->toolTip(), QStringLiteral("Zoom in"));
     QCOMPARE(s.button(2)->toolTip(), QStringLiteral("Zoom out"));
+}
+
+// The demo game's Wine prefix names the game for Sigilmark as a Wine user's prefix would: the
+// sheet dialog starts in the demo's "Frontres\Sigilmarks" folder.
+void TestMaster::findsTheDemoGameThroughItsWinePrefix() {
+    QTemporaryDir dir;
+    const QString game = dir.filePath(QStringLiteral("game"));
+    const morvex::Status written = morvex::demo::write_demo_game(game.toStdString());
+    QVERIFY2(written.ok(), written.error().c_str());
+    const QByteArray before = qgetenv("WINEPREFIX");
+    const bool wasSet = qEnvironmentVariableIsSet("WINEPREFIX");
+    qputenv("WINEPREFIX", QFile::encodeName(game + QStringLiteral("/wineprefix")));
+    const platform::RegistryText entry = platform::read_game_executable_entry();
+    ScriptedPrompts prompts;
+    TMaster master(entry);
+    QTest::mouseClick(master.findChild<QToolButton*>("SpeedButton3"), Qt::LeftButton);
+    const QString sheetFolder = prompts.dialogs.value(0).initialFolder;
+    if (wasSet) {
+        qputenv("WINEPREFIX", before);
+    } else {
+        qunsetenv("WINEPREFIX");
+    }
+    QCOMPARE(int(entry.outcome), int(platform::RegistryOutcome::Value));
+    QCOMPARE(QString::fromStdString(entry.text),
+             QString::fromLatin1(morvex::demo::kExecutableEntry.data(),
+                                 qsizetype(morvex::demo::kExecutableEntry.size())));
+    QCOMPARE(QString::fromStdString(master.gameFolder()), QStringLiteral("X:\\"));
+    QVERIFY(!sheetFolder.isEmpty());
+    QCOMPARE(QFileInfo(sheetFolder).canonicalFilePath(),
+             QFileInfo(game + QStringLiteral("/Frontres/Sigilmarks")).canonicalFilePath());
+    QVERIFY(QFileInfo::exists(sheetFolder + QStringLiteral("/licon.bmp")));
 }
 
 QTEST_MAIN(TestMaster)
