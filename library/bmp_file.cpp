@@ -179,7 +179,8 @@ std::uint8_t level(std::uint32_t pixel, Channel c) {
     if (c.bits == 0) {
         return 0;
     }
-    const std::uint64_t value = (std::uint64_t(pixel) >> c.shift) & ((std::uint64_t(1) << c.bits) - 1);
+    const std::uint64_t value =
+        (std::uint64_t(pixel) >> c.shift) & ((std::uint64_t(1) << c.bits) - 1);
     if (c.bits >= 8) {
         return std::uint8_t(value >> (c.bits - 8));
     }
@@ -332,8 +333,7 @@ Result<std::vector<std::uint8_t>> read_checked(const std::filesystem::path& path
         return Out::failure(kCannotBeRead);
     }
     if (size > kMaxFileBytes) {
-        return Out::failure("the file is larger than " + std::to_string(kMaxFileBytes) +
-                            " bytes");
+        return Out::failure("the file is larger than " + std::to_string(kMaxFileBytes) + " bytes");
     }
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));

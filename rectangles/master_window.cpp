@@ -111,8 +111,8 @@ void TMaster::createControls() {
 
     SpeedButton3 = makeTextButton(this, "SpeedButton3", {552, 8, 89, 41}, tr("Open LICON"));
     SpeedButton4 = makeTextButton(this, "SpeedButton4", {552, 56, 89, 41}, tr("Open SHIPLIST"));
-    SpeedButton1 = makePictureButton(this, "SpeedButton1", {552, 128, 41, 41}, zoomInPicture(),
-                                     tr("Zoom in"));
+    SpeedButton1 =
+        makePictureButton(this, "SpeedButton1", {552, 128, 41, 41}, zoomInPicture(), tr("Zoom in"));
     SpeedButton2 = makePictureButton(this, "SpeedButton2", {600, 128, 41, 41}, zoomOutPicture(),
                                      tr("Zoom out"));
     SpeedButton5 = makePictureButton(this, "SpeedButton5", {552, 176, 41, 41}, drawModePicture(),
@@ -292,11 +292,11 @@ void TMaster::SpeedButton3Click() {
 bool TMaster::loadSheet(const QString& path) {
     const morvex::Result<QImage> picture = read_sheet(path);
     if (!picture) {
-        platform::beepAndTell(this,
-                              tr("Cannot load the icon sheet %1: %2")
-                                  .arg(QDir::toNativeSeparators(path),
-                                       QString::fromStdString(picture.error())),
-                              kErrorCaption);
+        platform::beepAndTell(
+            this,
+            tr("Cannot load the icon sheet %1: %2")
+                .arg(QDir::toNativeSeparators(path), QString::fromStdString(picture.error())),
+            kErrorCaption);
         return false;
     }
     Image1->setSheet(*picture);

@@ -270,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 24 bits: blue, green, red; rows padded to 4 bytes, bottom-up.
         TrueColourCase{
             "bottomUp24",
-            build_bmp({40, 2, 2, 24, 0, 0, {}, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}}),
+            build_bmp(
+                {40, 2, 2, 24, 0, 0, {}, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}}),
             2,
             2,
             {0xFF090807u, 0xFF0C0B0Au, 0xFF030201u, 0xFF060504u}},
@@ -293,18 +294,18 @@ INSTANTIATE_TEST_SUITE_P(
                        1,
                        {0xFF030201u, 0xFF060504u}},
         // Masks in another order (red in the low byte); alpha dropped.
-        TrueColourCase{"bitfieldsRedLow",
-                       masked_bmp(2, 3, {0x000000FFu, 0x0000FF00u, 0x00FF0000u},
-                                  {1, 2, 3, 0xFF, 4, 5, 6, 0}),
-                       2,
-                       1,
-                       {0xFF010203u, 0xFF040506u}},
-        TrueColourCase{"alphaBitfields",
-                       masked_bmp(1, 6, {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u},
-                                  {1, 2, 3, 4}),
-                       1,
-                       1,
-                       {0xFF030201u}},
+        TrueColourCase{
+            "bitfieldsRedLow",
+            masked_bmp(2, 3, {0x000000FFu, 0x0000FF00u, 0x00FF0000u}, {1, 2, 3, 0xFF, 4, 5, 6, 0}),
+            2,
+            1,
+            {0xFF010203u, 0xFF040506u}},
+        TrueColourCase{
+            "alphaBitfields",
+            masked_bmp(1, 6, {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u}, {1, 2, 3, 4}),
+            1,
+            1,
+            {0xFF030201u}},
         // Narrow masks are stretched to 8 bits (5 bits of 31 are 255), wide ones keep their
         // top 8 bits; a mask of 0 is black.
         TrueColourCase{"narrowAndWideMasks",
@@ -315,9 +316,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BmpMaskTest, MasksInsideALongerHeader) {
-    const auto f = parse_bmp(v4_with_masks(0x0000FF00u, 0x00FF0000u, 0xFF000000u,
-                                           {9, 1, 2, 3, 9, 4, 5, 6}),
-                             "v4.bmp");
+    const auto f = parse_bmp(
+        v4_with_masks(0x0000FF00u, 0x00FF0000u, 0xFF000000u, {9, 1, 2, 3, 9, 4, 5, 6}), "v4.bmp");
     ASSERT_TRUE(f.ok()) << f.error();
     ASSERT_TRUE(f->true_colour);
     EXPECT_EQ(f->true_colour->pixels, (std::vector<ScreenPixel>{0xFF010203u, 0xFF040506u}));

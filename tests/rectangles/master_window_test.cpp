@@ -23,9 +23,9 @@
 #include "sheet_fixture.h"
 #include "tests/support/scripted_prompts.h"
 
+using platform::Answer;
 using sigilmark::IconRect;
 using sigilmark::TMaster;
-using platform::Answer;
 using sigilmark_testing::makeSheet;
 using sigilmark_testing::readBytes;
 using sigilmark_testing::saveSheet;
@@ -890,8 +890,7 @@ void TestMaster::lineEndsAsTheGameReadsThem() {
     s.openBoth();
     QCOMPARE(s.list()->count(), lines);
     s.selectLine(row);
-    QVERIFY2(s.prompts.messages.isEmpty(),
-             qPrintable(s.prompts.messages.value(0).text));
+    QVERIFY2(s.prompts.messages.isEmpty(), qPrintable(s.prompts.messages.value(0).text));
     QCOMPARE(s.master->iconRect(), read);
     s.press(read.right, read.top + 5);
     s.move(read.right + 10, read.top + 5);
@@ -927,7 +926,8 @@ void TestMaster::damagedSheetsAreRefused_data() {
     QByteArray fourBits = sheetBmp(8, 8, 24);
     fourBits[28] = 4;
     QTest::newRow("4 bits a pixel")
-        << fourBits << QStringLiteral("it has 4 bits a pixel; pictures of 8, 24 or 32 bits are read");
+        << fourBits
+        << QStringLiteral("it has 4 bits a pixel; pictures of 8, 24 or 32 bits are read");
 }
 
 void TestMaster::damagedSheetsAreRefused() {

@@ -29,8 +29,9 @@ QByteArray eightBitBmp(int width, int height) {
         }
     }
     const morvex::Result<std::vector<std::uint8_t>> bytes = morvex::encode_bmp(bitmap);
-    return bytes ? QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()))
-                 : QByteArray();
+    return bytes
+               ? QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()))
+               : QByteArray();
 }
 
 // Uncompressed true colour with a 40-byte header: blue, green, red (and an unused byte).

@@ -22,7 +22,8 @@ TEST_P(SplitLines, StripsLineEndsAndKeepsTheRest) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, SplitLines,
     ::testing::Values(SplitCase{"Empty", "", {}}, SplitCase{"Crlf", "a\r\nb\r\n", {"a", "b"}},
-                      SplitCase{"Lf", "a\nb\n", {"a", "b"}}, SplitCase{"LoneCrIsNoLineEnd", "a\rb\r", {"a\rb\r"}},
+                      SplitCase{"Lf", "a\nb\n", {"a", "b"}},
+                      SplitCase{"LoneCrIsNoLineEnd", "a\rb\r", {"a\rb\r"}},
                       SplitCase{"Mixed", "a\r\nb\nc\rd", {"a", "b", "c\rd"}},
                       SplitCase{"NoEndOnLastLine", "a\nb", {"a", "b"}},
                       SplitCase{"EmptyLinesKept", "\n\r\n\nx\n", {"", "", "", "x"}},
