@@ -1,5 +1,7 @@
 #include "rectangles/open_dialogs.h"
 
+#include <QFileInfo>
+
 #include "platform/windows_path.h"
 #include "rectangles/game_folder.h"
 
@@ -10,7 +12,11 @@ QString nativeFolder(std::string_view windowsFolder) {
     if (windowsFolder.empty()) {
         return QString();
     }
-    return QString::fromStdString(platform::native_path(windowsFolder));
+    const QString path = QString::fromStdString(platform::native_path(windowsFolder));
+    // Through a Wine prefix the path runs through the prefix's drive link (dosdevices/c:):
+    // the dialog shows the folder that it leads to.
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return real.isEmpty() ? path : real;
 }
 
 }  // namespace

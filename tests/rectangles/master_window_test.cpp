@@ -1156,8 +1156,9 @@ void TestMaster::findsTheDemoGameThroughItsWinePrefix() {
              QString::fromLatin1(morvex::demo::kExecutableEntry.data(),
                                  qsizetype(morvex::demo::kExecutableEntry.size())));
     QCOMPARE(QString::fromStdString(master.gameFolder()), QStringLiteral("X:\\"));
+    // The dialog shows the folder itself, not the way through the prefix's drive link.
     QVERIFY(!sheetFolder.isEmpty());
-    QCOMPARE(QFileInfo(sheetFolder).canonicalFilePath(),
+    QCOMPARE(sheetFolder,
              QFileInfo(game + QStringLiteral("/Frontres/Sigilmarks")).canonicalFilePath());
     QVERIFY(QFileInfo::exists(sheetFolder + QStringLiteral("/licon.bmp")));
 }
