@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 namespace morvex::demo {
@@ -154,19 +155,24 @@ void draw_scenery(Bitmap8& b, int variant) {
             }
         }
     }
+    // The planet: its hue where lit, ordered dots of it fading into the dark side (the
+    // palette holds each hue at full brightness only).
     const int radius = b.height * 2 / 5;
     const int cx = b.width * (1 + variant % 3) / 4 + radius / 3;
     const int cy = b.height - radius / 2;
-    const int planet_hue = 30 + variant * 23;
-    draw_disc(b, cx, cy, radius, [&](int d2, int r2) {
-        return d2 * 5 > r2 * 4 ? hue_index(planet_hue + 4) : hue_index(planet_hue);
-    });
-    // The night side.
-    for (int y = std::max(1, cy - radius); y < std::min(b.height - 1, cy + radius); ++y) {
-        for (int x = cx + radius / 4; x < std::min(b.width - 1, cx + radius); ++x) {
-            if (squared(x - cx) + squared(y - cy) <= squared(radius)) {
-                b.at(x, y) = grey_index(4 + (x + y) % 2 * 3);
+    const std::uint8_t planet = hue_index(30 + variant * 23);
+    constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    const int lx = cx - radius / 2;
+    const int ly = cy - radius / 2;
+    for (int y = std::max(1, cy - radius); y < std::min(b.height - 1, cy + radius + 1); ++y) {
+        for (int x = std::max(1, cx - radius); x < std::min(b.width - 1, cx + radius + 1); ++x) {
+            if (squared(x - cx) + squared(y - cy) > squared(radius)) {
+                continue;
             }
+            const double lit =
+                1.0 - std::sqrt(double(squared(x - lx) + squared(y - ly))) / (1.7 * radius);
+            const int threshold = kBayer[y % 4][x % 4];
+            b.at(x, y) = lit * 16 > threshold + 1 ? planet : grey_index(4 + int(lit * 20));
         }
     }
     const int side = b.height / 2;

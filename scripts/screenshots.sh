@@ -11,15 +11,17 @@ cd "$(dirname "$0")/.."
 root=$PWD
 out=${1:-$root/docs}
 
-scripts/install-deps.sh xdotool
+scripts/install-deps.sh xdotool openbox
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
-cmake --build build -j2 --target morvex morvex-cli sigilmark >/dev/null
+cmake --build build -j2 --target morvex morvex-cli >/dev/null
 
 work=$(mktemp -d)
 xvfb_pid=""
+wm_pid=""
 app_pid=""
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
@@ -35,6 +37,10 @@ export QT_QPA_PLATFORM=xcb
 export TMPDIR=$work/tmp
 mkdir -p "$TMPDIR" "$out"
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+# A window manager, so that windows have frames and take the keyboard as on a desktop.
+openbox >/dev/null 2>&1 &
+wm_pid=$!
+sleep 1
 
 build/cli/morvex-cli demo-game "$work/demo-game" >/dev/null
 printf '[Folders]\r\nXWingAlliance=%s/demo-game/\r\n' "$work" >"$work/morvex.ini"
@@ -47,13 +53,21 @@ shot() {  # shot NAME: the whole screen, as a small PNG of 256 colours
 }
 
 window_of() {  # window_of TITLE-REGEX: the id of the first visible window with that title
-    xdotool search --sync --onlyvisible --name "$1" | head -1
+    local id=""
+    for _ in $(seq 100); do  # windows come and go meanwhile: search again until one is there
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
+        [ -n "$id" ] && break
+        sleep 0.1
+    done
+    [ -n "$id" ] || { echo "No window titled $1" >&2; exit 1; }
+    echo "$id"
 }
 
 # Ctrl+O, the kind chosen in the chooser (moving down from the item chosen last), the path
 # typed into the file dialog, Return.
 open_library() {  # open_library DOWN-PRESSES FILE
-    xdotool key --window "$main" ctrl+o
+    xdotool windowactivate --sync "$main" 2>/dev/null || true
+    xdotool key ctrl+o
     window_of '^Open project$' >/dev/null
     for _ in $(seq "$1"); do xdotool key Down; done
     xdotool key Return
@@ -74,7 +88,7 @@ app_pid=$!
 main=$(window_of 'Morvex 0.72b')
 sleep 1
 # The toolbar sits below the menu bar; its buttons are 22 high at top 6 within it.
-menu_height=${MORVEX_MENU_HEIGHT:-25}
+menu_height=${MORVEX_MENU_HEIGHT:-19}
 button_y=$((menu_height + 17))
 
 open_library 0 HULLDEMO.DAT
@@ -87,7 +101,6 @@ if ! awk -v f="$lime" 'BEGIN { exit !(f > 0.002) }'; then
 fi
 open_library 1 MAPDEMO.DAT
 open_library 1 SHIPDEMO.DAT
-click_at "$main" 244 "$button_y"  # Tile vert
 click_at "$main" 380 "$button_y"  # Resdata: hide the editor
 click_at "$main" 460 "$button_y"  # Preview: show it
 preview=$(window_of '^Preview$')
@@ -100,7 +113,9 @@ shot morvex-missions
 
 # Exit with the Preview shown ends the program.
 click_at "$main" 460 "$button_y"
-xdotool key --window "$main" alt+f
+window_of '^Preview$' >/dev/null
+xdotool windowactivate --sync "$main" 2>/dev/null || true
+xdotool key alt+f
 sleep 0.3
 xdotool key x
 for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
@@ -110,7 +125,8 @@ if kill -0 "$app_pid" 2>/dev/null; then
 fi
 app_pid=""
 
-if [ -f "$work/demo-game/wineprefix/system.reg" ] && [ -x scripts/run.sh ]; then
+if [ -f "$work/demo-game/wineprefix/system.reg" ]; then
+    cmake --build build -j2 --target sigilmark >/dev/null
     (cd "$work" && WINEPREFIX="$work/demo-game/wineprefix" exec "$root/build/rectangles/sigilmark") &
     app_pid=$!
     window_of 'Sigilmark' >/dev/null
