@@ -179,8 +179,10 @@ void draw_scenery(Bitmap8& b, int variant) {
     draw_craft(b, b.width / 12, b.height / 8, side, side, variant, colour_inks(variant));
     draw_craft(b, b.width / 12 + side, b.height / 10, side * 2 / 3, side * 2 / 3, variant + 1,
                colour_inks(variant + 1));
-    draw_craft(b, b.width - side / 2 - b.width / 16, b.height / 4, side / 2, side / 2, variant + 2,
-               colour_inks(variant + 2));
+    if (b.width >= 2 * b.height) {  // a battle scene has room for a third
+        draw_craft(b, b.width - side / 2 - b.width / 16, b.height / 4, side / 2, side / 2,
+                   variant + 2, colour_inks(variant + 2));
+    }
     for (int x = 0; x < b.width; ++x) {  // the frame
         b.at(x, 0) = 0;
         b.at(x, b.height - 1) = 0;
