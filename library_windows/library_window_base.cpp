@@ -116,6 +116,10 @@ void LibraryWindowBase::buildControls() {
     Button2->setEnabled(false);
     Button3->setEnabled(false);
     Button4->setEnabled(false);
+    // The main window gives the active library window these keys.
+    Button1->setToolTip(QStringLiteral("Read the library again (F5)"));
+    Button2->setToolTip(QStringLiteral("Export the selected pictures as BMP files (Ctrl+E)"));
+    Button3->setToolTip(QStringLiteral("Choose a BMP file to add (Ctrl+I)"));
     connect(Button1, &QPushButton::clicked, this, &LibraryWindowBase::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &LibraryWindowBase::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &LibraryWindowBase::Button3Click);

@@ -113,6 +113,10 @@ void TMaster::createControls() {
     SpeedButton2 = makePictureButton(this, "SpeedButton2", {600, 128, 41, 41}, zoomOutPicture());
     SpeedButton5 = makePictureButton(this, "SpeedButton5", {552, 176, 41, 41}, drawModePicture());
     SpeedButton6 = makePictureButton(this, "SpeedButton6", {600, 176, 41, 41}, edgeModePicture());
+    SpeedButton1->setToolTip(tr("Zoom in"));
+    SpeedButton2->setToolTip(tr("Zoom out"));
+    SpeedButton5->setToolTip(tr("Draw a new rectangle with the mouse"));
+    SpeedButton6->setToolTip(tr("Move the rectangle's edges with the mouse"));
     SpeedButton5->setCheckable(true);
     SpeedButton6->setCheckable(true);
     SpeedButton6->setChecked(true);
