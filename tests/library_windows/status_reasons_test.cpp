@@ -78,7 +78,7 @@ class StatusReasonsTest : public QObject {
         QTest::newRow("SHIP, outside the slots") << "SHIP" << 0 << "20255"
                                                  << "20255 is outside 20001 to 20254";
         QTest::newRow("mission, too large") << "mission" << 0 << "1000"
-                                            << "1000 is outside 0 to 999";
+                                            << "1000 is outside 0 to 998";
         QTest::newRow("battle, too large") << "mission" << 1 << "100"
                                            << "100 is outside 0 to 99";
     }
