@@ -182,7 +182,10 @@ double ellipse_distance(const Part& part, const Frame& f, double u, double v) {
     const double min_radius_v = 0.5 / (f.side * f.length);
     const double rx = std::max(part.radius.x, min_radius_u);
     const double ry = std::max(part.radius.y, min_radius_v);
-    return std::hypot((u - part.centre.x) / rx, (v - part.centre.y) / ry);
+    // sqrt is exactly rounded everywhere (hypot is not), so every platform draws the same.
+    const double du = (u - part.centre.x) / rx;
+    const double dv = (v - part.centre.y) / ry;
+    return std::sqrt(du * du + dv * dv);
 }
 
 std::uint8_t ink_at(const Part& part, const CraftInks& inks, int brightness, double u, double v,
