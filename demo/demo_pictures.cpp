@@ -1,13 +1,17 @@
 #include "demo/demo_pictures.h"
 
+#include "demo/craft_silhouettes.h"
+
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 namespace morvex::demo {
 namespace {
 
 constexpr int kHueSteps = 127;
+constexpr int kSmallestNumbered = 48;
 
 // Full-brightness colour at a hue step of 0..126 around the colour circle.
 Colour hue_colour(int step) {
@@ -71,7 +75,8 @@ int squared(int v) {
     return v * v;
 }
 
-// A disc of the given radius; shade(d2) gives the index at squared distance d2 from the centre.
+// A disc of the given radius; shade(d2, r2) gives the index at squared distance d2 from the
+// centre.
 template <typename Shade>
 void draw_disc(Bitmap8& bitmap, int cx, int cy, int radius, Shade shade) {
     const int r2 = squared(radius);
@@ -85,31 +90,107 @@ void draw_disc(Bitmap8& bitmap, int cx, int cy, int radius, Shade shade) {
     }
 }
 
+// Hue steps of the ramp (0 red, 21 yellow, 42 green, 63 cyan, 84 blue, 105 magenta).
+constexpr int kOrange = 9;
+constexpr int kYellow = 19;
+constexpr int kSkyBlue = 72;
+
+// Engines glow from orange at their rim through yellow to white at their heart.
+std::uint8_t engine_glow(int heat) {
+    if (heat > 100) {
+        return kWhiteIndex;
+    }
+    return hue_index(kOrange + (kYellow - kOrange) * heat / 100);
+}
+
+// Grey crafts: the tinted HULL and MAP icons show them in the tint's shades.
+CraftInks grey_inks() {
+    CraftInks inks;
+    inks.hull = [](int level) { return grey_index(level); };
+    inks.accent = [](int level) { return grey_index(std::min(126, level + 16)); };
+    inks.cockpit = grey_index(6);
+    inks.cockpit_glint = kWhiteIndex;
+    inks.glow = [](int heat) { return heat > 90 ? kWhiteIndex : grey_index(80 + heat / 3); };
+    return inks;
+}
+
+// Crafts in colour: grey hulls with stripes of a hue that changes from craft to craft, blue
+// cockpits and orange engines.
+CraftInks colour_inks(int variant) {
+    CraftInks inks;
+    inks.hull = [](int level) { return grey_index(level); };
+    const int stripe = kYellow + variant * 29;
+    inks.accent = [stripe](int) { return hue_index(stripe); };
+    inks.cockpit = hue_index(kSkyBlue + 10);
+    inks.cockpit_glint = kWhiteIndex;
+    inks.glow = engine_glow;
+    return inks;
+}
+
+// A small, fixed scramble of three numbers, for stars.
+unsigned scramble(int x, int y, int seed) {
+    unsigned h = unsigned(x) * 73856093u ^ unsigned(y) * 19349663u ^ unsigned(seed) * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    return h ^ (h >> 15);
+}
+
 void draw_shaded(Bitmap8& b, int variant) {
-    const int radius = std::min(b.width, b.height) / 2 - 1 - variant % 3;
-    draw_disc(b, b.width / 2, b.height / 2, radius,
-              [](int d2, int r2) { return grey_index(126 - 100 * d2 / std::max(1, r2)); });
+    draw_craft(b, 0, 0, b.width, b.height, variant, grey_inks());
 }
 
 void draw_coloured(Bitmap8& b, int variant) {
-    const int radius = std::min(b.width, b.height) * (5 + variant % 4) / 20;
-    const int cx = b.width / 2 + (variant % 5 - 2) * b.width / 20;
-    const int cy = b.height / 2;
-    draw_disc(b, cx, cy, radius, [variant](int d2, int r2) {
-        return hue_index(variant * 13 + 60 * d2 / std::max(1, r2));
-    });
+    const int margin = b.width / 16;
+    draw_craft(b, margin, margin, b.width - 2 * margin, b.height - 2 * margin, variant,
+               colour_inks(variant));
 }
 
+// Stars, a planet lit from the left and a few crafts, inside a black frame.
 void draw_scenery(Bitmap8& b, int variant) {
     for (int y = 1; y + 1 < b.height; ++y) {
         for (int x = 1; x + 1 < b.width; ++x) {
-            b.at(x, y) = hue_index(variant * 17 + 40 * y / b.height + 20 * x / b.width);
+            const unsigned h = scramble(x, y, variant);
+            if (h % 89 == 0) {
+                b.at(x, y) = h % 7 == 0 ? kWhiteIndex : grey_index(50 + int(h / 89 % 70));
+            }
         }
     }
-    const int radius = std::min(b.width, b.height) / 4;
-    const int cx = b.width * (2 + variant % 5) / 8;
-    draw_disc(b, cx, b.height / 2, radius,
-              [](int d2, int r2) { return grey_index(126 - 90 * d2 / std::max(1, r2)); });
+    // The planet: its hue where lit, ordered dots of it fading into the dark side (the
+    // palette holds each hue at full brightness only).
+    const int radius = b.height * 2 / 5;
+    const int cx = b.width * (1 + variant % 3) / 4 + radius / 3;
+    const int cy = b.height - radius / 2;
+    const std::uint8_t planet = hue_index(30 + variant * 23);
+    constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    const int lx = cx - radius / 2;
+    const int ly = cy - radius / 2;
+    for (int y = std::max(1, cy - radius); y < std::min(b.height - 1, cy + radius + 1); ++y) {
+        for (int x = std::max(1, cx - radius); x < std::min(b.width - 1, cx + radius + 1); ++x) {
+            if (squared(x - cx) + squared(y - cy) > squared(radius)) {
+                continue;
+            }
+            const double lit =
+                1.0 - std::sqrt(double(squared(x - lx) + squared(y - ly))) / (1.7 * radius);
+            const int threshold = kBayer[y % 4][x % 4];
+            b.at(x, y) = lit * 16 > threshold + 1 ? planet : grey_index(4 + int(lit * 20));
+        }
+    }
+    const int side = b.height / 2;
+    draw_craft(b, b.width / 12, b.height / 8, side, side, variant, colour_inks(variant));
+    draw_craft(b, b.width / 12 + side, b.height / 10, side * 2 / 3, side * 2 / 3, variant + 1,
+               colour_inks(variant + 1));
+    if (b.width >= 2 * b.height) {  // a battle scene has room for a third
+        draw_craft(b, b.width - side / 2 - b.width / 16, b.height / 4, side / 2, side / 2,
+                   variant + 2, colour_inks(variant + 2));
+    }
+    for (int x = 0; x < b.width; ++x) {  // the frame
+        b.at(x, 0) = 0;
+        b.at(x, b.height - 1) = 0;
+    }
+    for (int y = 0; y < b.height; ++y) {
+        b.at(0, y) = 0;
+        b.at(b.width - 1, y) = 0;
+    }
 }
 
 }  // namespace
@@ -156,8 +237,11 @@ Bitmap8 draw_numbered_picture(int width, int height, PictureStyle style, int var
             draw_scenery(bitmap, variant);
             break;
     }
-    const int scale = std::max(1, std::min(width, height) / 40);
-    draw_number(bitmap, 1 + scale, 1 + scale, number, scale, kWhiteIndex);
+    // Pictures large enough to spare the room carry their number in a corner.
+    if (std::min(width, height) >= kSmallestNumbered) {
+        const int scale = std::max(1, std::min(width, height) / 60);
+        draw_number(bitmap, 1 + scale, 1 + scale, number, scale, kWhiteIndex);
+    }
     return bitmap;
 }
 

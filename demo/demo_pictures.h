@@ -1,6 +1,7 @@
-// Synthetic pictures for the demo game folder: simple shapes that tell themselves apart at a
-// glance (gradients, discs and the picture's number drawn in blocks). Everything is computed
-// from the arguments alone, so the same call always draws the same picture.
+// Synthetic pictures for the demo game folder that look like a game's: craft silhouettes of
+// our own (craft_silhouettes.h) on black, and space scenes for the battle and mission
+// pictures, the larger ones with their number in a corner. Everything is computed from the
+// arguments alone, so the same call always draws the same picture.
 #pragma once
 
 #include <cstdint>
@@ -14,13 +15,14 @@ namespace morvex::demo {
 Palette demo_palette();
 
 enum class PictureStyle {
-    Shaded,    // black ground, a grey disc lit from its centre: for the tinted HULL and MAP
-    Coloured,  // black ground, a disc of hues: ship pictures
-    Scenery,   // a black frame around a hue gradient with a disc: battle and mission pictures
+    Shaded,    // black ground, a grey craft filling the picture: for the tinted HULL and MAP
+    Coloured,  // black ground, a craft in colour with a margin: ship pictures
+    Scenery,   // a black frame around stars, a planet and crafts: battle and mission pictures
 };
 
-// A picture of the given size in the style; `variant` moves and colours the disc, and
-// `number` is drawn in white block digits near the top-left corner.
+// A picture of the given size in the style; `variant` picks the craft (any number: the shapes
+// and their proportions take turns) and the scene, and `number` is drawn in white block
+// digits near the top-left corner of pictures at least 48 pixels on each side.
 Bitmap8 draw_numbered_picture(int width, int height, PictureStyle style, int variant, int number);
 
 // Draws `number` in block digits (3 x 5 cells of `scale` pixels each, one cell apart) with its

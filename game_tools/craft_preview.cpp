@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -15,6 +16,8 @@
 #include "game_tools/image_search.h"
 #include "game_tools/number_spin.h"
 #include "game_tools/resdata_editor.h"
+#include "platform/qt/pixel_label.h"
+#include "platform/qt/sharp_pixmap.h"
 #include "platform/qt/user_prompts.h"
 #include "platform/windows_path.h"
 
@@ -29,27 +32,38 @@ const QString kUnknown = QStringLiteral("?");
 const QString kNone = QStringLiteral("none");
 
 QIcon refreshGlyph() {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0, 110, 0), 2));
-    painter.drawArc(QRectF(3, 3, 10, 10), 60 * 16, 280 * 16);
-    painter.setBrush(QColor(0, 110, 0));
-    painter.setPen(Qt::NoPen);
-    painter.drawPolygon(QPolygonF({QPointF(9, 1), QPointF(14, 4), QPointF(9, 7)}));
-    return QIcon(pixmap);
+    return QIcon(
+        platform::drawnPixmap(QSize(16, 16), platform::screenPixelRatio(), [](QPainter& painter) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(QColor(0, 110, 0), 2));
+            painter.drawArc(QRectF(3, 3, 10, 10), 60 * 16, 280 * 16);
+            painter.setBrush(QColor(0, 110, 0));
+            painter.setPen(Qt::NoPen);
+            painter.drawPolygon(QPolygonF({QPointF(9, 1), QPointF(14, 4), QPointF(9, 7)}));
+        }));
 }
 
 QIcon saveGlyph() {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.fillRect(QRect(1, 1, 14, 14), QColor(0, 0, 128));
-    painter.fillRect(QRect(4, 2, 8, 5), Qt::white);
-    painter.fillRect(QRect(4, 10, 8, 5), QColor(192, 192, 192));
-    return QIcon(pixmap);
+    return QIcon(
+        platform::drawnPixmap(QSize(16, 16), platform::screenPixelRatio(), [](QPainter& painter) {
+            painter.fillRect(QRect(1, 1, 14, 14), QColor(0, 0, 128));
+            painter.fillRect(QRect(4, 2, 8, 5), Qt::white);
+            painter.fillRect(QRect(4, 10, 8, 5), QColor(192, 192, 192));
+        }));
 }
+
+// The craft list opens as a list of 16 rows below the box, in every style (some styles
+// otherwise open it over the box, as tall as the screen).
+class ListPopupStyle : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == QStyle::SH_ComboBox_Popup) {
+            return 0;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
 
 // A black panel with a lowered bevel and a red bold caption, holding an image box of the
 // given size at 4, 4.
@@ -60,7 +74,8 @@ QLabel* imagePanel(QWidget* parent, const QRect& geometry, int imageSize, QLabel
     panel->setAlignment(Qt::AlignCenter);
     panel->setAutoFillBackground(true);
     panel->setStyleSheet(QStringLiteral("QLabel { background: black; color: red; }"));
-    *image = new QLabel(panel);
+    // Game pictures stay sharp blocks of pixels at any scale.
+    *image = new platform::PixelLabel(panel);
     (*image)->setGeometry(4, 4, imageSize, imageSize);
     (*image)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     (*image)->setStyleSheet(QStringLiteral("QLabel { background: transparent; }"));
@@ -134,6 +149,9 @@ void TTOOL1::createControls() {
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setGeometry(8, 8, 297, 21);
     ComboBox1->setMaxVisibleItems(16);
+    auto* popupStyle = new ListPopupStyle;
+    popupStyle->setParent(ComboBox1);
+    ComboBox1->setStyle(popupStyle);
     Button1 = new QPushButton(refreshGlyph(), QStringLiteral("Refresh"), this);
     Button1->setGeometry(8, 32, 81, 25);
     SpeedButton2 = new QToolButton(this);
@@ -145,6 +163,10 @@ void TTOOL1::createControls() {
     Button2 = new QPushButton(saveGlyph(), QStringLiteral("Save"), this);
     Button2->setGeometry(224, 32, 81, 25);
     Button2->setEnabled(false);
+    Button1->setToolTip(QStringLiteral("Refresh: show the craft's pictures again"));
+    Button2->setToolTip(QStringLiteral("Save the numbers into the game executable"));
+    SpeedButton2->setToolTip(QStringLiteral("Previous craft"));
+    SpeedButton3->setToolTip(QStringLiteral("Next craft"));
     createImagePanels();
     createEnabledImages();
 

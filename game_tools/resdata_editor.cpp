@@ -1,5 +1,6 @@
 #include "game_tools/resdata_editor.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFontDatabase>
@@ -12,6 +13,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 
+#include "platform/qt/sharp_pixmap.h"
 #include "platform/qt/user_prompts.h"
 #include "platform/windows_path.h"
 
@@ -22,29 +24,27 @@ constexpr int kClientHeight = 317;
 constexpr int kMemoTop = 40;
 
 QIcon reloadGlyph() {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0, 110, 0), 2));
-    painter.drawArc(QRectF(3, 3, 10, 10), 60 * 16, 280 * 16);
-    QPainterPath head;
-    head.moveTo(9, 1);
-    head.lineTo(14, 4);
-    head.lineTo(9, 7);
-    head.closeSubpath();
-    painter.fillPath(head, QColor(0, 110, 0));
-    return QIcon(pixmap);
+    return QIcon(
+        platform::drawnPixmap(QSize(16, 16), platform::screenPixelRatio(), [](QPainter& painter) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(QColor(0, 110, 0), 2));
+            painter.drawArc(QRectF(3, 3, 10, 10), 60 * 16, 280 * 16);
+            QPainterPath head;
+            head.moveTo(9, 1);
+            head.lineTo(14, 4);
+            head.lineTo(9, 7);
+            head.closeSubpath();
+            painter.fillPath(head, QColor(0, 110, 0));
+        }));
 }
 
 QIcon saveGlyph() {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.fillRect(QRect(1, 1, 14, 14), QColor(0, 0, 128));
-    painter.fillRect(QRect(4, 2, 8, 5), Qt::white);
-    painter.fillRect(QRect(4, 10, 8, 5), QColor(192, 192, 192));
-    return QIcon(pixmap);
+    return QIcon(
+        platform::drawnPixmap(QSize(16, 16), platform::screenPixelRatio(), [](QPainter& painter) {
+            painter.fillRect(QRect(1, 1, 14, 14), QColor(0, 0, 128));
+            painter.fillRect(QRect(4, 2, 8, 5), Qt::white);
+            painter.fillRect(QRect(4, 10, 8, 5), QColor(192, 192, 192));
+        }));
 }
 
 // Fixedsys where there is one, else the system's fixed-pitch font; 9 pt, regular.
@@ -120,6 +120,18 @@ TTOOL0::TTOOL0(const QString& gameFolder, QWidget* parent)
     SpeedButton1 = speedButton(this, QStringLiteral("Reload"), reloadGlyph(), 8);
     SpeedButton2 = speedButton(this, QStringLiteral("Save"), saveGlyph(), 328);
     SpeedButton2->setEnabled(false);
+    SpeedButton1->setToolTip(QStringLiteral("Reload resdata.txt from the game folder"));
+    SpeedButton2->setToolTip(QStringLiteral("Save resdata.txt (Ctrl+S)"));
+    // Ctrl+S saves while the editor is the active window, as its Save button would.
+    auto* saveKey = new QAction(this);
+    saveKey->setShortcut(QKeySequence::Save);
+    saveKey->setShortcutContext(Qt::WindowShortcut);
+    connect(saveKey, &QAction::triggered, this, [this] {
+        if (SpeedButton2->isEnabled()) {
+            SpeedButton2->click();
+        }
+    });
+    addAction(saveKey);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -45,6 +45,13 @@ bool HullMapWindow::acceptsNumber(int, int number) const {
     return hull_map::acceptsId(number);
 }
 
+QString HullMapWindow::refusalReason(int, int number) const {
+    if (number < 0 || number > hull_map::kHighestId) {
+        return QStringLiteral("%1 is outside 0 to %2").arg(number).arg(hull_map::kHighestId);
+    }
+    return QStringLiteral("%1 is not a multiple of %2").arg(number).arg(hull_map::kIdStep);
+}
+
 morvex::Result<morvex::RenumberOutcome> HullMapWindow::renumber(const PendingRename& rename) {
     return morvex::renumber_image(libraryFile(), rename.position, std::uint16_t(rename.oldId),
                                   std::uint16_t(rename.newId));

@@ -24,6 +24,7 @@ class HullMapWindow : public LibraryWindowBase {
     ListEntry listEntry(const morvex::ImageEntry& entry) override;
     void endScan() override;
     bool acceptsNumber(int row, int number) const override;
+    QString refusalReason(int row, int number) const override;
     morvex::Result<morvex::RenumberOutcome> renumber(const PendingRename& rename) override;
 
   private:

@@ -19,6 +19,10 @@ class LibraryWindow : public QWidget {
     // else happens to the window, never changed.
     virtual void setLibraryPath(const QString& path) = 0;
     virtual QString libraryPath() const = 0;
+    // Tells the user, in the window's status bar, why something did not happen or happened
+    // otherwise than asked ("4750 is not a multiple of 100"). The next Refresh replaces it
+    // with the picture count.
+    virtual void showStatusReason(const QString& reason) = 0;
 
   public slots:
     // Refresh: reads the library and fills the list.

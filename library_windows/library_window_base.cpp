@@ -11,6 +11,8 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "library_windows/picture_images.h"
 #include "library_windows/picture_rules.h"
 #include "library_windows/swatch_strip.h"
+#include "platform/qt/pixel_label.h"
 #include "platform/qt/user_prompts.h"
 #include "platform/windows_path.h"
 
@@ -113,6 +116,10 @@ void LibraryWindowBase::buildControls() {
     Button2->setEnabled(false);
     Button3->setEnabled(false);
     Button4->setEnabled(false);
+    // The main window gives the active library window these keys.
+    Button1->setToolTip(QStringLiteral("Read the library again (F5)"));
+    Button2->setToolTip(QStringLiteral("Export the selected pictures as BMP files (Ctrl+E)"));
+    Button3->setToolTip(QStringLiteral("Choose a BMP file to add (Ctrl+I)"));
     connect(Button1, &QPushButton::clicked, this, &LibraryWindowBase::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &LibraryWindowBase::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &LibraryWindowBase::Button3Click);
@@ -140,7 +147,7 @@ void LibraryWindowBase::buildControls() {
     QFont panelFont = font();
     panelFont.setBold(traits_.boldPanelCaption);
     Panel1->setFont(panelFont);
-    Image1 = new QLabel(Panel1);
+    Image1 = new platform::PixelLabel(Panel1);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(traits_.image);
     Image1->setScaledContents(true);
@@ -176,6 +183,24 @@ void LibraryWindowBase::setLibraryPath(const QString& path) {
 
 QString LibraryWindowBase::libraryPath() const {
     return libraryPath_;
+}
+
+QString LibraryWindowBase::restingStatus() const {
+    return QString::asprintf("%d pictures", pictureCount_);
+}
+
+void LibraryWindowBase::showStatusReason(const QString& reason) {
+    StatusBar1->showMessage(reason);
+}
+
+QSize LibraryWindowBase::sizeHint() const {
+    return traits_.windowSize;
+}
+
+// The list, the status bar and the first button stay in view at the smallest height.
+QSize LibraryWindowBase::minimumSizeHint() const {
+    return QSize(traits_.minimumWidth,
+                 traits_.refreshAt.y() + kButtonSize.height() + kStatusBarHeight);
 }
 
 std::string LibraryWindowBase::libraryFile() const {
@@ -223,7 +248,7 @@ void LibraryWindowBase::Button1Click() {
     pictureCount_ = int(items.size());
     // A library that cannot be read at all is shown empty and read-only.
     setEditable(header.ok() && header->kind_code == std::uint32_t(traits_.kindCode));
-    StatusBar1->showMessage(QString::asprintf("%d pictures", pictureCount_));
+    StatusBar1->showMessage(restingStatus());
     endScan();
     ListView1SelectItem();
 }
@@ -285,6 +310,8 @@ void LibraryWindowBase::ListView1Edited(QTreeWidgetItem* item, const QString& te
     const int number = text.toInt(&isNumber);
     if (!isNumber || !acceptsNumber(row, number)) {
         item->setText(0, captionBeforeEdit_);
+        showStatusReason(isNumber ? refusalReason(row, number)
+                                  : QStringLiteral("\"%1\" is not a whole number").arg(text));
         return;
     }
     item->setText(0, text);
@@ -307,6 +334,19 @@ void LibraryWindowBase::TimerTimer() {
     if (!writePendingRenames()) {
         Button1Click();
     }
+    if (const std::optional<PendingRename> dropped = std::exchange(droppedRename_, {})) {
+        tellDroppedRename(*dropped);
+    }
+}
+
+// The list, read again, shows another number than the one typed: say why.
+void LibraryWindowBase::tellDroppedRename(const PendingRename& rename) {
+    const int row = rename.position - 1;
+    const QString now =
+        row < ListView1->topLevelItemCount()
+            ? QStringLiteral("entry %1 now holds %2").arg(rename.position).arg(entryCaption(row))
+            : QStringLiteral("entry %1 is gone").arg(rename.position);
+    showStatusReason(fileName() + QStringLiteral(" changed on disk: ") + now);
 }
 
 // True when every pending rename changed the file; a write failure is shown and ends the
@@ -320,7 +360,10 @@ bool LibraryWindowBase::writePendingRenames() {
             platform::beepAndTell(this, fromStd(outcome.error()), kErrorCaption);
             return false;
         }
-        allChanged = allChanged && *outcome == morvex::RenumberOutcome::Changed;
+        if (*outcome != morvex::RenumberOutcome::Changed) {
+            allChanged = false;
+            droppedRename_ = rename;
+        }
     }
     return allChanged;
 }
@@ -332,6 +375,11 @@ void LibraryWindowBase::Button2Click() {
         platform::beepAndTell(this, fromStd(walker.error()), kErrorCaption);
         return;
     }
+    // The output folder is made again when it went missing while the program ran, under the
+    // name start-up gives it.
+    std::error_code ignored;
+    std::filesystem::create_directory(
+        platform::native_path(programFolder_.toStdString() + "OutPut"), ignored);
     ExportReport report;
     std::vector<bool> reached(std::size_t(ListView1->topLevelItemCount()), false);
     while (const auto walked = walker->next()) {
@@ -384,7 +432,10 @@ void LibraryWindowBase::Button3Click() {
     importedPicture_.reset();
     auto file = morvex::read_bmp_file(chosen->toStdString());
     if (!file) {
-        return;  // not a bitmap at all: nothing to say
+        // Not a bitmap at all: no message box, a word in the status bar.
+        showStatusReason(QStringLiteral("Not a BMP file: ") +
+                         fromStd(platform::file_name_part(chosen->toStdString())));
+        return;
     }
     if (!acceptsImport(kind(), *file)) {
         const std::string_view refusal = picture_rules::importErrorText(kind());
@@ -407,8 +458,14 @@ void LibraryWindowBase::Spin1Change() {
         return;
     }
     const int value = Spin1->value();
-    Button4->setEnabled(value % traits_.spinStep == 0 && value >= Spin1->minimum() &&
-                        value <= Spin1->maximum());
+    const bool addable =
+        value % traits_.spinStep == 0 && value >= Spin1->minimum() && value <= Spin1->maximum();
+    Button4->setEnabled(addable);
+    if (!addable) {
+        showStatusReason(refusalReason(-1, value));
+    } else if (StatusBar1->currentMessage() != restingStatus()) {
+        StatusBar1->showMessage(restingStatus());
+    }
 }
 
 // <- Add: the imported picture goes to the end of the library; the list then shows the file.

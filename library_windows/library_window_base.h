@@ -61,6 +61,12 @@ class LibraryWindowBase : public LibraryWindow {
 
     void setLibraryPath(const QString& path) override;
     QString libraryPath() const override;
+    void showStatusReason(const QString& reason) override;
+
+    // The window's size and its minimum width: the controls are placed by hand, so these
+    // tell the MDI area how large to open, cascade and tile the window.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     const LibraryWindowTraits& traits() const { return traits_; }
     // The library kind whose code the traits carry.
@@ -103,6 +109,8 @@ class LibraryWindowBase : public LibraryWindow {
     // Renaming: whether a number typed into the caption of the entry at row (0-based) is taken;
     // what to add to that entry's shown numbers to get the stored ones; the write itself.
     virtual bool acceptsNumber(int row, int number) const = 0;
+    // Why a number that acceptsNumber refuses is refused ("4750 is not a multiple of 100").
+    virtual QString refusalReason(int row, int number) const = 0;
     virtual int idBase(int row) const;
     virtual morvex::Result<morvex::RenumberOutcome> renumber(const PendingRename& rename) = 0;
 
@@ -139,6 +147,8 @@ class LibraryWindowBase : public LibraryWindow {
     void buildList();
     void setEditable(bool editable);
     bool writePendingRenames();
+    QString restingStatus() const;  // "%d pictures", what Refresh shows
+    void tellDroppedRename(const PendingRename& rename);
 
     LibraryWindowTraits traits_;
     QString programFolder_;
@@ -146,6 +156,7 @@ class LibraryWindowBase : public LibraryWindow {
     bool editable_ = false;
     int pictureCount_ = 0;
     QList<PendingRename> pendingRenames_;
+    std::optional<PendingRename> droppedRename_;  // a rename the changed file did not take
     QString captionBeforeEdit_;
     std::optional<morvex::Bitmap8> importedPicture_;
     QString lastImportFile_;  // what the Import dialog returned last

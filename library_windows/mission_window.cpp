@@ -75,6 +75,16 @@ bool TfMIS::acceptsNumber(int row, int number) const {
     return kind && mission_pictures::acceptsNumber(*kind, number);
 }
 
+QString TfMIS::refusalReason(int row, int number) const {
+    const std::optional<PictureKind> kind = kindAt(row);
+    if (!kind) {
+        return QStringLiteral("This entry's type takes no number");
+    }
+    return QStringLiteral("%1 is outside 0 to %2")
+        .arg(number)
+        .arg(mission_pictures::info(*kind).highestNumber());
+}
+
 int TfMIS::idBase(int row) const {
     const std::optional<PictureKind> kind = kindAt(row);
     return kind ? mission_pictures::info(*kind).idBase : 0;

@@ -26,6 +26,7 @@ class TfMIS : public LibraryWindowBase {
     ListEntry listEntry(const morvex::ImageEntry& entry) override;
     void endScan() override;
     bool acceptsNumber(int row, int number) const override;
+    QString refusalReason(int row, int number) const override;
     int idBase(int row) const override;
     morvex::Result<morvex::RenumberOutcome> renumber(const PendingRename& rename) override;
     void importStarted() override;

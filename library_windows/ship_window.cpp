@@ -58,6 +58,13 @@ bool TfSHIP::acceptsNumber(int, int number) const {
     return ship_numbers::acceptsNumber(number);
 }
 
+QString TfSHIP::refusalReason(int, int number) const {
+    return QStringLiteral("%1 is outside %2 to %3")
+        .arg(number)
+        .arg(ship_numbers::kFirst)
+        .arg(ship_numbers::kLast);
+}
+
 morvex::Result<morvex::RenumberOutcome> TfSHIP::renumber(const PendingRename& rename) {
     return morvex::renumber_ship_group(libraryFile(), rename.position, std::uint16_t(rename.oldId),
                                        std::uint16_t(rename.newId));

@@ -22,6 +22,7 @@ class TfSHIP : public LibraryWindowBase {
     ListEntry listEntry(const morvex::ImageEntry& entry) override;
     void endScan() override;
     bool acceptsNumber(int row, int number) const override;
+    QString refusalReason(int row, int number) const override;
     morvex::Result<morvex::RenumberOutcome> renumber(const PendingRename& rename) override;
     void showImported(const morvex::Bitmap8& picture) override;
 

@@ -4,19 +4,20 @@
 #include <QPixmap>
 #include <functional>
 
+#include "platform/qt/sharp_pixmap.h"
+
 namespace sigilmark {
 namespace {
 
 constexpr int kSize = 32;
 
+// Drawn at the screen's device pixel ratio, so that the picture stays sharp at any scale.
 QIcon picture(const std::function<void(QPainter&)>& draw) {
-    QPixmap pixmap(kSize, kSize);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    draw(painter);
-    painter.end();
-    return QIcon(pixmap);
+    return QIcon(platform::drawnPixmap(QSize(kSize, kSize), platform::screenPixelRatio(),
+                                       [&draw](QPainter& painter) {
+                                           painter.setRenderHint(QPainter::Antialiasing, true);
+                                           draw(painter);
+                                       }));
 }
 
 void drawMagnifier(QPainter& painter, bool plus) {

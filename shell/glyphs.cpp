@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <functional>
 
+#include "platform/qt/sharp_pixmap.h"
+
 namespace shell {
 namespace {
 
@@ -11,13 +13,9 @@ const QColor kNavy(0, 0, 128);
 const QColor kTeal(0, 128, 128);
 const QColor kYellow(255, 220, 64);
 
+// Drawn at the screen's device pixel ratio, so that the glyph stays sharp at any scale.
 QIcon drawn(int size, const std::function<void(QPainter&)>& draw) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    draw(painter);
-    painter.end();
-    return QIcon(pixmap);
+    return QIcon(platform::drawnPixmap(QSize(size, size), platform::screenPixelRatio(), draw));
 }
 
 // A little window: a frame with a coloured title bar.

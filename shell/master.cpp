@@ -1,6 +1,8 @@
 #include "shell/master.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFrame>
 #include <QMdiArea>
@@ -37,8 +39,12 @@ TMaster::TMaster(const QString& programFolder, const QString& gameFolder, QWidge
     : QMainWindow(parent), programFolder_(programFolder), gameFolder_(gameFolder) {
     setWindowIcon(shell::programIcon());
     MdiArea = new QMdiArea;
+    // Windows tiled or placed beyond the frame keep their size; the area scrolls to them.
+    MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     createPanel();
     createMenus();
+    createKeyboard();
 
     auto* client = new QWidget;
     auto* layout = new QVBoxLayout(client);
@@ -66,7 +72,9 @@ void TMaster::createMenus() {
     New1 = File1->addAction(QStringLiteral("&New project..."), this, &TMaster::New1Click);
     Open1 = File1->addAction(QStringLiteral("&Open project..."), this, &TMaster::Open1Click);
     File1->addSeparator();
-    Exit1 = File1->addAction(QStringLiteral("Exit"), this, &TMaster::Exit1Click);
+    New1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    Open1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    Exit1 = File1->addAction(QStringLiteral("E&xit"), this, &TMaster::Exit1Click);
     Exit1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
 
     Window1 = menuBar()->addMenu(QStringLiteral("&Window"));
@@ -93,9 +101,14 @@ void TMaster::createPanel() {
     SpeedButton5 = speedButton(QString(), shell::tileOneAboveTheOtherGlyph(), 272, 41);
     SpeedButton6 = speedButton(QStringLiteral("Resdata"), shell::resdataGlyph(), 344, 73);
     SpeedButton7 = speedButton(QStringLiteral("Preview"), shell::previewGlyph(), 424, 73);
-    SpeedButton3->setToolTip(QStringLiteral("Cascade"));
-    SpeedButton4->setToolTip(QStringLiteral("Tile vertically"));
-    SpeedButton5->setToolTip(QStringLiteral("Tile horizontally"));
+    SpeedButton1->setToolTip(QStringLiteral("New project: create a library (Ctrl+N)"));
+    SpeedButton2->setToolTip(QStringLiteral("Open project: open a library (Ctrl+O)"));
+    SpeedButton3->setToolTip(QStringLiteral("Cascade the library windows (Alt+W, C)"));
+    SpeedButton4->setToolTip(QStringLiteral("Tile the library windows side by side (Alt+W, V)"));
+    SpeedButton5->setToolTip(
+        QStringLiteral("Tile the library windows one above the other (Alt+W, H)"));
+    SpeedButton6->setToolTip(QStringLiteral("Show or hide the resdata.txt editor"));
+    SpeedButton7->setToolTip(QStringLiteral("Show or hide the craft preview"));
 
     connect(SpeedButton1, &QToolButton::clicked, this, &TMaster::New1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TMaster::Open1Click);
@@ -104,6 +117,51 @@ void TMaster::createPanel() {
     connect(SpeedButton5, &QToolButton::clicked, this, &TMaster::Tilehorz1Click);
     connect(SpeedButton6, &QToolButton::clicked, this, &TMaster::SpeedButton6Click);
     connect(SpeedButton7, &QToolButton::clicked, this, &TMaster::SpeedButton7Click);
+}
+
+// Keys that act on the active library window, as its buttons would (a disabled button
+// ignores its key), and Ctrl+Tab from one library window to the next.
+void TMaster::createKeyboard() {
+    const auto add = [this](const QString& text, const QKeySequence& key, auto slot) {
+        auto* action = new QAction(text, this);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, slot);
+        addAction(action);
+        return action;
+    };
+    RefreshKey = add(QStringLiteral("Refresh"), QKeySequence(Qt::Key_F5),
+                     [this] { clickInActiveWindow("Button1"); });
+    ExportKey = add(QStringLiteral("Export BMP"), QKeySequence(Qt::CTRL | Qt::Key_E),
+                    [this] { clickInActiveWindow("Button2"); });
+    ImportKey = add(QStringLiteral("Import BMP"), QKeySequence(Qt::CTRL | Qt::Key_I),
+                    [this] { clickInActiveWindow("Button3"); });
+    NextWindowKey = add(QStringLiteral("Next window"), QKeySequence(Qt::CTRL | Qt::Key_Tab),
+                        [this] { MdiArea->activateNextSubWindow(); });
+}
+
+void TMaster::clickInActiveWindow(const char* buttonName) {
+    QMdiSubWindow* active = MdiArea->activeSubWindow();
+    if (!active || !active->widget()) {
+        return;
+    }
+    auto* button = active->widget()->findChild<QAbstractButton*>(QLatin1String(buttonName));
+    if (button && button->isEnabled()) {
+        button->click();
+    }
+}
+
+void TMaster::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (!event->isAccepted()) {
+        return;
+    }
+    for (QWidget* toolWindow : {static_cast<QWidget*>(resdataEditor_), preview_}) {
+        if (toolWindow) {
+            toolWindow->hide();
+        }
+    }
+    emit closed();
 }
 
 QToolButton* TMaster::speedButton(const QString& caption, const QIcon& glyph, int left, int width) {
@@ -244,10 +302,14 @@ void TMaster::tile(shell::TileDirection direction) {
             tiled.append(subWindow);
         }
     }
+    QList<QSize> minimumSizes;
+    for (QMdiSubWindow* subWindow : tiled) {
+        subWindow->showNormal();
+        minimumSizes.append(subWindow->minimumSizeHint().expandedTo(subWindow->minimumSize()));
+    }
     const QList<QRect> rects =
-        shell::tiledRects(MdiArea->viewport()->rect(), static_cast<int>(tiled.size()), direction);
+        shell::tiledRects(MdiArea->viewport()->rect(), minimumSizes, direction);
     for (qsizetype i = 0; i < tiled.size(); ++i) {
-        tiled.at(i)->showNormal();
         tiled.at(i)->setGeometry(rects.at(i));
     }
 }
@@ -279,6 +341,8 @@ QMdiSubWindow* TMaster::addLibraryWindow(const shell::KindChoice& choice, const 
     window->setWindowTitle(shell::libraryCaption(choice, fileName));
     QMdiSubWindow* subWindow = MdiArea->addSubWindow(window);
     subWindow->setAttribute(Qt::WA_DeleteOnClose);
+    // The window opens whole, list and buttons in view, whatever the area's own choice.
+    subWindow->resize(subWindow->sizeHint());
     return subWindow;
 }
 

@@ -63,6 +63,11 @@ class TMaster : public QMainWindow {
     QAction* Tilehorz1;
     QAction* Help2;
     QAction* About1;
+    // Keys of the active library window and of the frame (see createKeyboard).
+    QAction* RefreshKey;
+    QAction* ExportKey;
+    QAction* ImportKey;
+    QAction* NextWindowKey;
 
   public slots:
     void New1Click();
@@ -77,9 +82,18 @@ class TMaster : public QMainWindow {
     void About1Click();
     void Window1Popup();
 
+  signals:
+    // The main window has closed: the program ends, whatever tool windows are shown.
+    void closed();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
   private:
     void createMenus();
     void createPanel();
+    void createKeyboard();
+    void clickInActiveWindow(const char* buttonName);
     QToolButton* speedButton(const QString& caption, const QIcon& glyph, int left, int width);
     void tile(shell::TileDirection direction);
     bool refuseIfAlreadyOpen(const QString& fileName);

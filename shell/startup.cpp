@@ -11,18 +11,17 @@
 #include "shell/about_box.h"
 #include "shell/glyphs.h"
 #include "shell/kind_chooser.h"
+#include "shell/right_edge_placement.h"
 
 namespace shell {
 namespace {
 
 constexpr int kToolWindowTop = 80;
 
-// Places a tool window flush with the right edge of the screen, 80 from the top.
+// Places a tool window flush with the right edge of the screen, frame included, 80 from the
+// top.
 void placeAtRightEdge(QWidget* window) {
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        window->move(screen->geometry().width() - window->width(), kToolWindowTop);
-    }
+    new RightEdgePlacement(window, kToolWindowTop);
 }
 
 }  // namespace
@@ -84,6 +83,8 @@ int runMorvex(QApplication& app) {
     }
     TMaster* master = windows.master.get();
     instance.listen([master] { platform::SingleInstance::bringToFront(master); });
+    // Closing the main window ends the program even while a tool window is shown.
+    QObject::connect(master, &TMaster::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     master->show();
     return app.exec();
 }

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QSize>
 
 namespace shell {
 
@@ -11,5 +12,11 @@ enum class TileDirection { SideBySide, OneAboveTheOther };
 // `count` rectangles that fill `area` without gaps or overlaps, in order from left to right
 // (side by side) or from top to bottom (one above the other); sizes differ by one pixel at most.
 QList<QRect> tiledRects(const QRect& area, int count, TileDirection direction);
+
+// The same rectangles, each widened (and, one above the other, heightened) to at least the
+// window's minimum size, the following ones moved on so that none overlaps: where the area is
+// too small the rectangles reach past it, and the area scrolls.
+QList<QRect> tiledRects(const QRect& area, const QList<QSize>& minimumSizes,
+                        TileDirection direction);
 
 }  // namespace shell

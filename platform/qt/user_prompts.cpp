@@ -1,23 +1,31 @@
 #include "platform/qt/user_prompts.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+
+#include "platform/qt/shown_paths.h"
 
 namespace platform {
 namespace {
 
 QFileDialog* makeDialog(QWidget* parent, const FileDialogRequest& request) {
-    auto* dialog = new QFileDialog(parent, request.title, request.initialFolder);
+    auto* dialog = new QFileDialog(parent, request.title, shownPaths(request.initialFolder));
     const QStringList filters = qtFilters(request.filter);
     dialog->setNameFilters(filters);
-    if (request.filterIndex >= 1 && request.filterIndex <= filters.size()) {
-        dialog->selectNameFilter(filters.at(request.filterIndex - 1));
+    // Selected by position among the filters as the dialog holds them: the dialog tidies the
+    // texts (repeated blanks become one), so the texts given would match nothing.
+    const QStringList held = dialog->nameFilters();
+    if (request.filterIndex >= 1 && request.filterIndex <= held.size()) {
+        dialog->selectNameFilter(held.at(request.filterIndex - 1));
     }
     if (!request.fileName.isEmpty()) {
         dialog->selectFile(request.fileName);
     }
     dialog->setDefaultSuffix(request.defaultSuffix);
+    // Names match their patterns without regard to case, as on Windows.
+    dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
     dialog->setSizeGripEnabled(true);
     return dialog;
 }
@@ -87,16 +95,24 @@ QStringList qtFilters(const QString& windowsFilter) {
     const QStringList parts = windowsFilter.split(QLatin1Char('|'));
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& description = parts.at(i);
         QString patterns = parts.at(i + 1);
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters << parts.at(i) + QStringLiteral(" (") + patterns + QLatin1Char(')');
+        // A description that already ends in its patterns (names match without regard to
+        // case) shows them once: "Bitmaps (*.bmp)", "HULLs  (hull*.dat)".
+        if (description.endsWith(QLatin1Char('(') + patterns + QLatin1Char(')'),
+                                 Qt::CaseInsensitive)) {
+            filters << description;
+        } else {
+            filters << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
+        }
     }
     return filters;
 }
 
 void beepAndTell(QWidget* parent, const QString& text, const QString& caption) {
     prompts().beep();
-    prompts().message(parent, text, caption);
+    prompts().message(parent, shownPaths(text), caption);
 }
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 // The craft preview driven through its real controls, on the demo game folder.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
@@ -157,6 +158,29 @@ class CraftPreviewTest : public QObject {
         QCOMPARE(preview_->Spin1->maximum(), 65500);
         QCOMPARE(preview_->Spin1->singleStep(), 100);
         QCOMPARE(preview_->Spin3->maximum(), 255);
+    }
+
+    // The craft list opens below the box as 16 rows, whatever the style's own habit.
+    void craft_list_opens_with_16_rows() {
+        open();
+        preview_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(preview_.get()));
+        preview_->ComboBox1->showPopup();
+        QAbstractItemView* view = preview_->ComboBox1->view();
+        QTRY_VERIFY(view->isVisible());
+        const int rowHeight = view->visualRect(view->model()->index(0, 0)).height();
+        QVERIFY(rowHeight > 0);
+        QCOMPARE(view->viewport()->height() / rowHeight, 16);
+        preview_->ComboBox1->hidePopup();
+    }
+
+    void buttons_with_pictures_have_tooltips() {
+        open();
+        for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
+                 preview_->Button1, preview_->Button2, preview_->SpeedButton2,
+                 preview_->SpeedButton3}) {
+            QVERIFY2(!button->toolTip().isEmpty(), qPrintable(button->objectName()));
+        }
     }
 
     void creation_shows_numbers_without_searching() {

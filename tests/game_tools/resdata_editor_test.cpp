@@ -154,6 +154,25 @@ class ResdataEditorTest : public QObject {
         QVERIFY(QDir(dir_.path()).entryList(QDir::Files) == QStringList{"resdata.txt"});
     }
 
+    // Ctrl+S in the editor saves as its Save button does, and does nothing while there is
+    // nothing to save.
+    void ctrlSSaves() {
+        writeFile(resdataPath(), "a\r\n");
+        TTOOL0 editor(gameFolder());
+        QVERIFY(editor.SpeedButton2->toolTip().contains(QStringLiteral("Ctrl+S")));
+        editor.show();
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        QTest::keyClick(editor.Memo1, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(prompts_->beeps, 0);
+        editor.Memo1->moveCursor(QTextCursor::Start);
+        QTest::keyClick(editor.Memo1, Qt::Key_B);
+        QVERIFY(editor.SpeedButton2->isEnabled());
+        QTest::keyClick(editor.Memo1, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(readFile(resdataPath()), QByteArray("ba\r\n"));
+        QVERIFY(!editor.SpeedButton2->isEnabled());
+    }
+
     void savedTextIsWhatWasTyped() {
         writeFile(resdataPath(), "a\nb");
         TTOOL0 editor(gameFolder());

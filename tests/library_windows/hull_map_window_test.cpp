@@ -419,9 +419,25 @@ class HullMapWindowTest : public QObject {
         QCOMPARE(bmp->bitmap->colour_at(scene.kind.side - 1, 0), morvex::kBlack);
     }
 
-    void exportReportsFilesThatCouldNotBeWritten() {
+    // Deleted while the program runs, the output folder is made again by the next Export.
+    void exportRecreatesAMissingOutputFolder() {
         Scene scene(kindCase("HULL"), {4700, 4800});
         QVERIFY(QDir(scene.workspace.outputFolder()).removeRecursively());
+        fixtures::selectRows(scene.window.get(), {0, 1});
+        scene.button("Button2")->click();
+        QCOMPARE(scene.prompts.messages.size(), 1);
+        QCOMPARE(scene.prompts.messages[0].text, QStringLiteral("Picture exported"));
+        QCOMPARE(QDir(scene.workspace.outputFolder()).entryList(QDir::Files),
+                 (QStringList{"hull_26000_4700.bmp", "hull_26000_4800.bmp"}));
+    }
+
+    void exportReportsFilesThatCouldNotBeWritten() {
+        Scene scene(kindCase("HULL"), {4700, 4800});
+        // A file where the output folder belongs: no folder can be made there.
+        QVERIFY(QDir(scene.workspace.outputFolder()).removeRecursively());
+        QFile blocker(scene.workspace.outputFolder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
         fixtures::selectRows(scene.window.get(), {0, 1});
         scene.button("Button2")->click();
         QCOMPARE(scene.prompts.messages.size(), 1);

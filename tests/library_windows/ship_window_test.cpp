@@ -292,7 +292,11 @@ class ShipWindowTest : public QObject {
 
     void exportNamesTheFilesThatCouldNotBeWritten() {
         Scene scene({20001, 20002});
+        // A file where the output folder belongs: no folder can be made there.
         QVERIFY(QDir(scene.workspace.outputFolder()).removeRecursively());
+        QFile blocker(scene.workspace.outputFolder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
         fixtures::selectRows(scene.w(), {1});
         scene.button("Button2")->click();
         QCOMPARE(scene.prompts.messages.size(), 1);

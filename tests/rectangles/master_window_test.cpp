@@ -1,5 +1,6 @@
 // TMaster driven through its real controls on the offscreen platform.
 #include <unistd.h>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -243,6 +244,11 @@ void TestMaster::controlsSitAtTheirPlaces() {
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget(), s.master.get());
     QCOMPARE(widget->geometry(), place);
+    // A button that shows only a picture says what it does.
+    if (auto* button = qobject_cast<QAbstractButton*>(widget); button && button->text().isEmpty()) {
+        QVERIFY(!button->icon().isNull());
+        QVERIFY(!button->toolTip().isEmpty());
+    }
 }
 
 void TestMaster::dialogsStartBelowTheGameFolder_data() {

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "library_windows/library_window.h"
 
@@ -15,6 +16,7 @@ class FakeLibraryWindow : public LibraryWindow {
 
     void setLibraryPath(const QString& path) override;
     QString libraryPath() const override { return path_; }
+    void showStatusReason(const QString& reason) override { reasons << reason; }
 
     morvex::LibraryKind kind;
     QString programFolder;
@@ -24,6 +26,7 @@ class FakeLibraryWindow : public LibraryWindow {
     QString captionAtRefresh;
     bool visibleAtRefresh = false;
     bool waitCursorAtRefresh = false;
+    QStringList reasons;  // what showStatusReason was given
 
     // Every window made by createLibraryWindow and not yet destroyed.
     static QList<FakeLibraryWindow*> alive;

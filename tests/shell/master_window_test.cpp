@@ -84,7 +84,8 @@ class MasterWindowTest : public QObject {
         }
         QCOMPARE(titles, (QStringList{"&File", "&Window", "&?"}));
         QCOMPARE(itemTexts(master->File1),
-                 (QStringList{"&New project...", "&Open project...", "-", "Exit\tAlt+F4"}));
+                 (QStringList{"&New project...\tCtrl+N", "&Open project...\tCtrl+O", "-",
+                              "E&xit\tAlt+F4"}));
         QCOMPARE(itemTexts(master->Window1), (QStringList{"&Cascade", "Tile &vert", "Tile &horz"}));
         QCOMPARE(itemTexts(master->Help1), (QStringList{"&Help\tF1", "-", "&About..."}));
         QVERIFY(master->statusBar()->isVisible());
@@ -295,12 +296,77 @@ class MasterWindowTest : public QObject {
         QVERIFY(f.windows.about->isHidden());
     }
 
+    void everyToolbarButtonHasATooltip_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("New") << 1 << "Ctrl+N";
+        QTest::newRow("Open") << 2 << "Ctrl+O";
+        QTest::newRow("Cascade") << 3 << "Alt+W, C";
+        QTest::newRow("Tile vertically") << 4 << "Alt+W, V";
+        QTest::newRow("Tile horizontally") << 5 << "Alt+W, H";
+        QTest::newRow("Resdata") << 6 << "";
+        QTest::newRow("Preview") << 7 << "";
+    }
+    void everyToolbarButtonHasATooltip() {
+        QFETCH(int, button);
+        QFETCH(QString, key);
+        ShellFixture f;
+        f.start();
+        TMaster* m = f.master();
+        const QList<QToolButton*> buttons{m->SpeedButton1, m->SpeedButton2, m->SpeedButton3,
+                                          m->SpeedButton4, m->SpeedButton5, m->SpeedButton6,
+                                          m->SpeedButton7};
+        const QString tip = buttons.at(button - 1)->toolTip();
+        QVERIFY(!tip.isEmpty());
+        QVERIFY2(tip.contains(key), qPrintable(tip));
+    }
+
+    // Ctrl+N and Ctrl+O run New project and Open project: the chooser comes up with its
+    // caption.
+    void projectKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Ctrl+N") << int(Qt::Key_N) << "New project";
+        QTest::newRow("Ctrl+O") << int(Qt::Key_O) << "Open project";
+    }
+    void projectKeys() {
+        QFETCH(int, key);
+        QFETCH(QString, caption);
+        ShellFixture f;
+        f.start();
+        f.master()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.master()));
+        shell_testing::ChooserVisit visit;
+        shell_testing::answerChooser(f.windows.chooser, 0, &visit);
+        QTest::keyClick(f.master(), Qt::Key(key), Qt::ControlModifier);
+        QVERIFY(visit.visited);
+        QCOMPARE(visit.caption, caption);
+    }
+
+    // Ctrl+Tab goes from one library window to the next.
+    void ctrlTabActivatesTheNextWindow() {
+        ShellFixture f;
+        openThree(f);
+        TMaster* master = f.master();
+        master->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), master);
+        QMdiSubWindow* before = master->MdiArea->activeSubWindow();
+        QVERIFY(before);
+        QTest::keyClick(master, Qt::Key_Tab, Qt::ControlModifier);
+        QVERIFY(master->MdiArea->activeSubWindow() != before);
+        QVERIFY(master->MdiArea->activeSubWindow());
+    }
+
     // Exit closes the main window, and that ends the program although the resdata.txt editor
-    // is still shown.
+    // and the preview are still shown; the tool windows go with it.
     void exitEndsTheProgram() {
         ShellFixture f;
         openThree(f);
         QVERIFY(f.windows.resdataEditor->isVisible());
+        QTest::mouseClick(f.master()->SpeedButton7, Qt::LeftButton);
+        QVERIFY(f.windows.preview->isVisible());
+        bool closedSaid = false;
+        connect(f.master(), &TMaster::closed, this, [&closedSaid] { closedSaid = true; });
         QTimer::singleShot(0, f.master()->Exit1, &QAction::trigger);
         QTimer guard;  // ends the loop with another code if closing did not
         guard.setSingleShot(true);
@@ -308,6 +374,9 @@ class MasterWindowTest : public QObject {
         guard.start(5000);
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(f.master()->isHidden());
+        QVERIFY(closedSaid);
+        QVERIFY(f.windows.resdataEditor->isHidden());
+        QVERIFY(f.windows.preview->isHidden());
     }
 };
 

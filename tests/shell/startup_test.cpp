@@ -60,15 +60,16 @@ class StartupTest : public QObject {
         QCOMPARE(prompts.beeps, 0);
         QVERIFY(prompts.messages.isEmpty());
 
-        // The resdata.txt editor is loaded, shown at the right edge of the screen, 80 down.
+        // The resdata.txt editor is loaded, shown with its whole frame at the right edge of the
+        // screen, 80 down.
         TTOOL0* editor = windows.resdataEditor;
         QVERIFY(editor);
         QCOMPARE(editor->lines(), QStringList{"Resdata\\A.DAT"});
         QVERIFY(editor->Memo1->isEnabled());
         QVERIFY(editor->isVisible());
-        const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
-        QCOMPARE(editor->x(), screenWidth - editor->width());
-        QCOMPARE(editor->y(), 80);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(editor->frameGeometry().right(), screen.right());
+        QCOMPARE(editor->frameGeometry().top(), screen.top() + 80);
 
         // The dialogs exist, hidden, and belong to the main window like the editor.
         QVERIFY(windows.chooser && windows.chooser->isHidden());
@@ -78,12 +79,14 @@ class StartupTest : public QObject {
               static_cast<QWidget*>(windows.about)}) {
             QCOMPARE(owned->parentWidget(), master);
         }
-        // The craft preview too, hidden at the same place.
+        // The craft preview too, hidden; once shown, at the same place, frame included.
         QVERIFY(windows.preview);
         QCOMPARE(windows.preview->parentWidget(), master);
         QVERIFY(windows.preview->isHidden());
-        QCOMPARE(windows.preview->x(), screenWidth - windows.preview->width());
-        QCOMPARE(windows.preview->y(), 80);
+        windows.preview->show();
+        QTRY_COMPARE(windows.preview->frameGeometry().right(), screen.right());
+        QCOMPARE(windows.preview->frameGeometry().top(), screen.top() + 80);
+        windows.preview->hide();
 
         // The main window knows both tool windows: its buttons switch them.
         master->show();

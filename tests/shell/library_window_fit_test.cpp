@@ -1,0 +1,225 @@
+// The library windows as the main window's MDI area shows them: each opens whole, list and
+// buttons in view, after New and after Open, and keeps its size on Cascade; Tile never
+// squeezes a window below its minimum width, and the area scrolls instead.
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+#include "demo/demo_game.h"
+#include "library_windows/library_window.h"
+#include "shell/master.h"
+#include "tests/shell/shell_fixture.h"
+
+using shell_testing::answerChooser;
+using shell_testing::ShellFixture;
+
+namespace {
+
+// Size of the window's client area (the inner widget) and its minimum width.
+struct KindSize {
+    QSize size;
+    int minimumWidth = 0;
+};
+
+KindSize kindSize(int item) {
+    switch (item) {
+        case 1:
+            return {QSize(225, 339), 225};
+        case 2:
+            return {QSize(225, 378), 225};
+        case 3:
+            return {QSize(411, 416), 394};
+        default:
+            return {QSize(514, 448), 0};
+    }
+}
+
+QString demoLibrary(int item) {
+    static const char* const names[] = {"HULLDEMO.DAT", "MAPDEMO.DAT", "SHIPDEMO.DAT",
+                                        "MISSDEMO.DAT"};
+    return QString::fromLatin1(names[item - 1]);
+}
+
+// The demo's libraries, relative to the game folder: its "Resdata" folder, or the fixture's
+// "resdata" when the demo found that one.
+QString demoPath(const ShellFixture& f, const QString& name) {
+    const QString upper = QStringLiteral("Resdata/") + name;
+    return QFileInfo::exists(f.path(upper)) ? upper : QStringLiteral("resdata/") + name;
+}
+
+QMdiSubWindow* subWindowOf(const TMaster* master, const QString& caption) {
+    for (QMdiSubWindow* subWindow : master->MdiArea->subWindowList()) {
+        if (subWindow->widget()->windowTitle() == caption) {
+            return subWindow;
+        }
+    }
+    return nullptr;
+}
+
+// Pixels of the grabbed subwindow inside its list's viewport that are not the list's black.
+int litListPixels(QMdiSubWindow* subWindow) {
+    const auto* list = subWindow->widget()->findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+    if (!list) {
+        return -1;
+    }
+    const QImage shot = subWindow->grab().toImage();
+    const QRect inShot(list->viewport()->mapTo(subWindow, QPoint(0, 0)), list->viewport()->size());
+    const QRect seen = inShot.intersected(shot.rect());
+    int lit = 0;
+    for (int y = seen.top(); y <= seen.bottom(); ++y) {
+        for (int x = seen.left(); x <= seen.right(); ++x) {
+            lit += (shot.pixel(x, y) & 0xFFFFFFu) != 0 ? 1 : 0;
+        }
+    }
+    return lit;
+}
+
+// The window shows its client area at `least` or more, the list's rows included when the
+// library holds pictures (an empty list is all black, and taller than a title bar).
+void verifyWhole(QMdiSubWindow* subWindow, QSize least, bool withRows, const char* when) {
+    QVERIFY2(subWindow, when);
+    QWidget* inner = subWindow->widget();
+    const QString what = QStringLiteral("%1: inner %2 x %3, subwindow %4 x %5")
+                             .arg(QLatin1String(when))
+                             .arg(inner->width())
+                             .arg(inner->height())
+                             .arg(subWindow->width())
+                             .arg(subWindow->height());
+    QVERIFY2(inner->isVisible(), qPrintable(what));
+    QVERIFY2(inner->width() >= least.width() && inner->height() >= least.height(),
+             qPrintable(what));
+    QVERIFY2(subWindow->width() > inner->width() && subWindow->height() > inner->height(),
+             qPrintable(what));
+    const auto* list = inner->findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+    QVERIFY2(list && list->viewport()->height() > 100, qPrintable(what));
+    const int lit = litListPixels(subWindow);
+    QVERIFY2(withRows ? lit > 100 : lit >= 0,
+             qPrintable(what + QStringLiteral(", lit %1").arg(lit)));
+}
+
+}  // namespace
+
+class LibraryWindowFitTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { QCoreApplication::setApplicationName(QStringLiteral("Morvex 0.72b")); }
+
+    void windowsOpenWholeAndKeepTheirSize_data() {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("HULL") << 1 << "HULL (";
+        QTest::newRow("MAP") << 2 << "MAP (";
+        QTest::newRow("SHIP") << 3 << "SHIP (";
+        QTest::newRow("BATTLE/MISSION") << 4 << "MISSION (";
+    }
+    void windowsOpenWholeAndKeepTheirSize() {
+        QFETCH(int, item);
+        QFETCH(QString, prefix);
+        const KindSize expected = kindSize(item);
+        ShellFixture f;
+        QVERIFY(morvex::demo::write_demo_game(f.gameFolder().toStdString()).ok());
+        f.start();
+        TMaster* master = f.master();
+
+        const QString opened = demoLibrary(item);
+        f.openThroughTheButton(item, demoPath(f, opened));
+        QMdiSubWindow* openedWindow = subWindowOf(master, prefix + opened + QLatin1Char(')'));
+        verifyWhole(openedWindow, expected.size, true, "after Open");
+
+        answerChooser(f.windows.chooser, item);
+        f.prompts.answerNextDialog(f.resdataFolder() + QStringLiteral("NEW.DAT"));
+        QTest::mouseClick(master->SpeedButton1, Qt::LeftButton);
+        QMdiSubWindow* newWindow = subWindowOf(master, prefix + QStringLiteral("NEW.DAT)"));
+        verifyWhole(newWindow, expected.size, false, "after New");
+
+        QTest::mouseClick(master->SpeedButton3, Qt::LeftButton);
+        verifyWhole(openedWindow, expected.size, true, "after Cascade");
+        verifyWhole(newWindow, expected.size, false, "after Cascade");
+
+        const QSize tiledLeast(expected.minimumWidth, 0);
+        QTest::mouseClick(master->SpeedButton4, Qt::LeftButton);
+        verifyWhole(openedWindow, tiledLeast, true, "after Tile vert");
+        verifyWhole(newWindow, tiledLeast, false, "after Tile vert");
+        QTest::mouseClick(master->SpeedButton5, Qt::LeftButton);
+        verifyWhole(openedWindow, tiledLeast, true, "after Tile horz");
+        verifyWhole(newWindow, tiledLeast, false, "after Tile horz");
+
+        // Back to its own size after tiling.
+        QTest::mouseClick(master->SpeedButton3, Qt::LeftButton);
+        verifyWhole(openedWindow, expected.size, true, "after Cascade again");
+    }
+
+    // F5, Ctrl+E and Ctrl+I act on the active library window as its buttons would; a disabled
+    // button ignores its key.
+    void keysActOnTheActiveLibraryWindow() {
+        ShellFixture f;
+        QVERIFY(morvex::demo::write_demo_game(f.gameFolder().toStdString()).ok());
+        f.start();
+        TMaster* master = f.master();
+        f.openThroughTheButton(1, demoPath(f, demoLibrary(1)));
+        f.openThroughTheButton(2, demoPath(f, demoLibrary(2)));
+        QMdiSubWindow* map = subWindowOf(master, QStringLiteral("MAP (MAPDEMO.DAT)"));
+        QCOMPARE(master->MdiArea->activeSubWindow(), map);
+        // The chooser and the file dialog have come and gone: the main window is active again.
+        master->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), master);
+        auto* window = static_cast<LibraryWindow*>(map->widget());
+        auto* status = window->findChild<QStatusBar*>(QStringLiteral("StatusBar1"));
+        const QString count = status->currentMessage();
+        f.forgetPrompts();
+
+        window->showStatusReason(QStringLiteral("something else"));
+        QTest::keyClick(master, Qt::Key_F5);
+        QCOMPARE(status->currentMessage(), count);
+
+        QTest::keyClick(master, Qt::Key_E, Qt::ControlModifier);  // nothing selected
+        QVERIFY(f.prompts.messages.isEmpty());
+        auto* list = window->findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+        list->topLevelItem(0)->setSelected(true);
+        QTest::keyClick(master, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(f.prompts.messages.size(), 1);
+        QCOMPARE(f.prompts.messages.at(0).caption, QStringLiteral("Export"));
+
+        QTest::keyClick(master, Qt::Key_I, Qt::ControlModifier);
+        QCOMPARE(f.prompts.dialogs.size(), 1);
+        QCOMPARE(f.prompts.dialogs.at(0).title, QStringLiteral("Open BMP"));
+
+        QTest::keyClick(master, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(master->MdiArea->activeSubWindow(),
+                 subWindowOf(master, QStringLiteral("HULL (HULLDEMO.DAT)")));
+    }
+
+    // Three SHIP windows side by side need more width than the frame has: each keeps its
+    // minimum width, none overlaps another, and the area scrolls to the last.
+    void tilingKeepsTheMinimumWidthAndScrolls() {
+        ShellFixture f;
+        QVERIFY(morvex::demo::write_demo_game(f.gameFolder().toStdString()).ok());
+        f.start();
+        TMaster* master = f.master();
+        master->resize(900, 700);
+        master->showNormal();
+        master->resize(900, 700);
+        const QStringList names{"S1.DAT", "S2.DAT", "S3.DAT"};
+        for (const QString& name : names) {
+            QVERIFY(QFile::copy(f.path(demoPath(f, demoLibrary(3))), f.resdataFolder() + name));
+            f.openThroughTheButton(3, QStringLiteral("resdata/") + name);
+        }
+        QCOMPARE(master->MdiArea->subWindowList().size(), 3);
+        QTest::mouseClick(master->SpeedButton4, Qt::LeftButton);
+        QVERIFY(3 * 394 > master->MdiArea->viewport()->width());
+        int right = -1;
+        for (QMdiSubWindow* subWindow : master->MdiArea->subWindowList(QMdiArea::CreationOrder)) {
+            verifyWhole(subWindow, QSize(394, 0), true, "tiled side by side");
+            QVERIFY(subWindow->geometry().left() > right);
+            right = subWindow->geometry().right();
+        }
+        QTRY_VERIFY(master->MdiArea->horizontalScrollBar()->isVisible());
+        QVERIFY(master->MdiArea->horizontalScrollBar()->maximum() > 0);
+    }
+};
+
+QTEST_MAIN(LibraryWindowFitTest)
+#include "library_window_fit_test.moc"
