@@ -139,6 +139,7 @@ class LibraryWindowBase : public LibraryWindow {
     void buildList();
     void setEditable(bool editable);
     bool writePendingRenames();
+    std::optional<int> numberHolder(int row, int storedNumber) const;
 
     LibraryWindowTraits traits_;
     QString programFolder_;
