@@ -48,6 +48,31 @@ std::vector<TextLine> split_lines(std::string_view bytes) {
     return lines;
 }
 
+std::string first_resdata_problem(std::string_view bytes) {
+    const std::vector<TextLine> lines = split_lines(bytes);
+    std::size_t last_named = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!is_blank(lines[i].text)) {
+            last_named = i + 1;
+        }
+    }
+    for (std::size_t i = 0; i < last_named; ++i) {
+        const TextLine& line = lines[i];
+        const std::string number = std::to_string(i + 1);
+        if (line.offset + line.text.size() > kResdataBytesRead) {
+            return "The game reads only the first 10000 bytes: lines from " + number +
+                   " on are ignored";
+        }
+        if (line.text.size() > kResdataLineLength) {
+            return "Line " + number + " is longer than 255 characters";
+        }
+        if (line.text.empty()) {
+            return "The game stops reading at the empty line " + number;
+        }
+    }
+    return {};
+}
+
 std::optional<std::string> find_in_game_folder(const std::string& folder,
                                                std::string_view relative) {
     fs::path path(folder);

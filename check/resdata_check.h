@@ -29,6 +29,12 @@ std::vector<TextLine> split_lines(std::string_view bytes);
 std::optional<std::string> find_in_game_folder(const std::string& folder,
                                                std::string_view relative);
 
+// The first thing in resdata.txt's bytes that the game will not read, as one sentence:
+// "The game stops reading at the empty line 7", "The game reads only the first 10000 bytes:
+// lines from 412 on are ignored" or "Line 3 is longer than 255 characters"; empty when the
+// game reads every line. Empty lines at the end are no problem.
+std::string first_resdata_problem(std::string_view bytes);
+
 // A library resdata.txt lists, as the game reads its line.
 struct ListedLibrary {
     std::string name;  // the line, as the game cuts it

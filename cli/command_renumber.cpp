@@ -52,7 +52,8 @@ int run_renumber(const Arguments& args, std::ostream& out, std::ostream& err) {
     // A number another entry holds would hide one of the two pictures in the game.
     if (const std::optional<int> holder =
             picture_rules::findNumberUse(*kind, path, int(*new_id), int(*ordinal))) {
-        err << "renumber: " << picture_rules::usedByEntryText(int(*new_id), *holder) << "\n";
+        err << "renumber: " << picture_rules::usedByEntryText(int(*new_id), *holder)
+            << "; the file is unchanged\n";
         return kExitFailure;
     }
     const auto from = std::uint16_t(*old_id);

@@ -5,12 +5,14 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <optional>
 
 #include "shell/kind_choices.h"
 #include "shell/tiling.h"
 
+class GameCheckWindow;
 class LibraryWindow;
 class QAction;
 class QFrame;
@@ -40,6 +42,9 @@ class TMaster : public QMainWindow {
     void setChooser(TCHOOSE* chooser) { chooser_ = chooser; }
     void setAbout(TAbout* about) { about_ = about; }
 
+    // The window of the last "Check game folder", or null.
+    GameCheckWindow* gameCheckWindow() const { return gameCheck_; }
+
     // The library windows in the frame, in creation order.
     QList<LibraryWindow*> libraryWindows() const;
 
@@ -61,6 +66,7 @@ class TMaster : public QMainWindow {
     QAction* Cascade1;
     QAction* Tilevert1;
     QAction* Tilehorz1;
+    QAction* CheckGameFolder1;
     QAction* Help2;
     QAction* About1;
 
@@ -71,6 +77,7 @@ class TMaster : public QMainWindow {
     void Cascade1Click();
     void Tilevert1Click();
     void Tilehorz1Click();
+    void CheckGameFolder1Click();
     void SpeedButton6Click();
     void SpeedButton7Click();
     void Help2Click();
@@ -95,4 +102,5 @@ class TMaster : public QMainWindow {
     TCHOOSE* chooser_ = nullptr;
     TAbout* about_ = nullptr;
     QList<QAction*> windowListActions_;
+    QPointer<GameCheckWindow> gameCheck_;
 };

@@ -350,6 +350,9 @@ class MissionWindowTest : public QObject {
         QTest::newRow("mission -1 (id 0) to 4") << 3 << "4" << 5;
         QTest::newRow("mission 2099 (id 2100) back into range") << 4 << "5" << 6;
         QTest::newRow("a number in use") << 1 << "4" << 5;
+        // Image id 6 is entry 2's: the game would show only one of the two.
+        QTest::newRow("mission to 5, another mission's, refused") << 3 << "5" << 0;
+        QTest::newRow("small mission to 5, which other kinds show") << 2 << "5" << 1005;
     }
     void editedNumberIsCheckedAndWrittenLater() {
         QFETCH(int, row);

@@ -11,6 +11,7 @@
 
 #include "game_tools/resdata_editor.h"
 #include "shell/about_box.h"
+#include "shell/game_check_window.h"
 #include "shell/master.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -85,10 +86,37 @@ class MasterWindowTest : public QObject {
         QCOMPARE(titles, (QStringList{"&File", "&Window", "&?"}));
         QCOMPARE(itemTexts(master->File1),
                  (QStringList{"&New project...", "&Open project...", "-", "Exit\tAlt+F4"}));
-        QCOMPARE(itemTexts(master->Window1), (QStringList{"&Cascade", "Tile &vert", "Tile &horz"}));
+        QCOMPARE(itemTexts(master->Window1), (QStringList{"&Cascade", "Tile &vert", "Tile &horz",
+                                                          "-", "Check game folder"}));
         QCOMPARE(itemTexts(master->Help1), (QStringList{"&Help\tF1", "-", "&About..."}));
         QVERIFY(master->statusBar()->isVisible());
         QCOMPARE(master->statusBar()->currentMessage(), QString());
+    }
+
+    // The game folder read as the game reads it; the report in a read-only text window, shown
+    // anew by each click.
+    void checkGameFolderShowsTheReport() {
+        ShellFixture f;
+        f.prepare(QStringLiteral("map"), QStringLiteral("resdata/MAP.DAT"));
+        f.start("Resdata\\MAP.DAT\r\n\r\nResdata\\GONE.DAT\r\n");
+        TMaster* master = f.master();
+        master->CheckGameFolder1->trigger();
+        GameCheckWindow* check = master->gameCheckWindow();
+        QVERIFY(check);
+        QTRY_VERIFY(check->isVisible());
+        QVERIFY(check->Memo1->isReadOnly());
+        const QStringList lines = check->reportText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() >= 2, qPrintable(check->reportText()));
+        QCOMPARE(lines.first(), QStringLiteral("error: resdata.txt:2: The game stops reading at the "
+                                               "empty line 2: the libraries after it are not "
+                                               "loaded"));
+        QVERIFY2(lines.last().startsWith(QStringLiteral("1 errors, ")), qPrintable(lines.last()));
+
+        shell_testing::writeBytes(f.resdataTxt(), "Resdata\\MAP.DAT\r\n");
+        master->CheckGameFolder1->trigger();
+        QCOMPARE(master->gameCheckWindow(), check);
+        QVERIFY2(!check->reportText().contains(QStringLiteral("error:")),
+                 qPrintable(check->reportText()));
     }
 
     void toolbarPanel_data() {
