@@ -38,7 +38,8 @@ std::optional<CraftNumbers> read_craft_numbers(const std::string& path) {
             numbers.hull[std::size_t(craft)] =
                 read_u16(data + layout::kHullTable.offset + 2 * (craft - 1));
         }
-        numbers.map[std::size_t(craft)] = read_u16(data + layout::kMapTable.offset + 2 * (craft - 1));
+        numbers.map[std::size_t(craft)] =
+            read_u16(data + layout::kMapTable.offset + 2 * (craft - 1));
     }
     // Entry i names the craft that uses ship picture 20000 + i; the highest entry wins.
     for (int slot = 1; slot <= kShipSlotCount; ++slot) {
@@ -111,15 +112,14 @@ void report_unheld(const char* what, const std::string& exe, const Unheld& unhel
 
 }  // namespace
 
-void check_craft_numbers(const std::string& folder, const HeldNumbers& held,
-                         Findings& findings) {
+void check_craft_numbers(const std::string& folder, const HeldNumbers& held, Findings& findings) {
     const std::string exe(kGameExecutable);
     const std::optional<std::string> path = find_in_game_folder(folder, exe);
     const std::optional<CraftNumbers> numbers =
         path ? read_craft_numbers(*path) : std::optional<CraftNumbers>();
     if (!numbers) {
-        findings.error(exe, path ? "not version 2.02 of the game executable"
-                                 : "The file does not exist");
+        findings.error(
+            exe, path ? "not version 2.02 of the game executable" : "The file does not exist");
     }
     check_id_steps("HULL", kHullGroupId, held, numbers ? &numbers->hull : nullptr, findings);
     check_id_steps("MAP", kMapGroupId, held, numbers ? &numbers->map : nullptr, findings);

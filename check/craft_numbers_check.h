@@ -18,7 +18,6 @@ inline constexpr std::string_view kGameExecutable = "xwingalliance.exe";
 // Reads the executable (error when it is not version 2.02), then warns of HULL and MAP ids out
 // of step (naming the first and the crafts whose icon the renderers would show differently)
 // and of craft numbers that no listed library holds.
-void check_craft_numbers(const std::string& folder, const HeldNumbers& held,
-                         Findings& findings);
+void check_craft_numbers(const std::string& folder, const HeldNumbers& held, Findings& findings);
 
 }  // namespace morvex::check

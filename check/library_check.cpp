@@ -70,16 +70,22 @@ bool partly_transparent(const std::vector<std::uint8_t>& data) {
     return false;
 }
 
-void check_library(const ListedLibrary& library, const std::string& native_path,
-                   HeldNumbers& held, Findings& findings) {
+void check_library(const ListedLibrary& library, const std::string& native_path, HeldNumbers& held,
+                   Findings& findings) {
     const std::string& name = library.name;
+    if (Result<EntryWalker> walker = EntryWalker::open(native_path);
+        !walker || !walker->header().has_signature()) {
+        findings.error(name, "not an image library");
+        return;
+    }
     std::string stopped;
     std::map<std::pair<std::uint16_t, std::uint16_t>, int> own;  // number -> first ordinal
     std::set<std::uint16_t> groups_twice;  // groups with an image number used twice
     int entries = 0;
     int transparent = 0;
-    const Result<FileHeader> header =
-        visit_entries(native_path, [&](int ordinal, ImageEntry& entry) {
+    const Result<FileHeader> header = visit_entries(
+        native_path,
+        [&](int ordinal, ImageEntry& entry) {
             entries = ordinal;
             const ImageRecord& r = entry.record;
             const std::pair<std::uint16_t, std::uint16_t> number{r.group_id, r.image_id};
@@ -99,14 +105,15 @@ void check_library(const ListedLibrary& library, const std::string& native_path,
                 ++transparent;
             }
             return true;
-        }, &stopped);
+        },
+        &stopped);
     if (!header || !header->has_signature()) {
         findings.error(name, "not an image library");
         return;
     }
     if (!stopped.empty()) {
-        findings.error(name, "entry " + std::to_string(entries + 1) +
-                                 " does not fit the file: " + stopped);
+        findings.error(
+            name, "entry " + std::to_string(entries + 1) + " does not fit the file: " + stopped);
     }
     bool complete = false;
     const std::vector<std::uint16_t> groups = group_ids(native_path, header->group_count, complete);

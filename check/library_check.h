@@ -28,8 +28,8 @@ struct HeldNumbers {
 };
 
 // Checks one listed library (its native path found) and adds its numbers to `held`.
-void check_library(const ListedLibrary& library, const std::string& native_path,
-                   HeldNumbers& held, Findings& findings);
+void check_library(const ListedLibrary& library, const std::string& native_path, HeldNumbers& held,
+                   Findings& findings);
 
 // True when a run op of the row-run data holds a pixel whose alpha is below 255: the game
 // blends such a pixel with what lies behind it, or does not draw it.

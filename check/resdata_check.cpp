@@ -149,7 +149,8 @@ std::vector<ListedLibrary> check_resdata(const std::string& folder, Findings& fi
             if (!stopped) {
                 findings.error(std::string(kResdata),
                                "The game stops reading at the empty line " +
-                                   std::to_string(number) + ": the libraries after it are not loaded",
+                                   std::to_string(number) +
+                                   ": the libraries after it are not loaded",
                                number);
             }
             stopped = true;
@@ -160,8 +161,8 @@ std::vector<ListedLibrary> check_resdata(const std::string& folder, Findings& fi
         }
         const std::string name = trimmed(line.text.substr(0, kResdataLineLength));
         if (!find_in_game_folder(folder, name)) {
-            findings.error(std::string(kResdata),
-                           "The listed library " + name + " does not exist", number);
+            findings.error(std::string(kResdata), "The listed library " + name + " does not exist",
+                           number);
             continue;
         }
         listed.push_back({name, number});

@@ -71,8 +71,8 @@ void export_entry(ExportJob& job, EntryWalker& walker, const WalkedEntry& walked
     const std::string file_name = name->substr(picture_rules::kOutputFolder.size());
     if (const auto [taken, fresh] = job.names.emplace(file_name, walked.ordinal); !fresh) {
         skip(job, walked.ordinal, describe(r),
-             "entries " + std::to_string(taken->second) + " and " +
-                 std::to_string(walked.ordinal) + " share the name " + file_name);
+             "entries " + std::to_string(taken->second) + " and " + std::to_string(walked.ordinal) +
+                 " share the name " + file_name);
         return;
     }
     Result<ImageEntry> entry = walker.read_palette_and_pixels();

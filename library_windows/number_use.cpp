@@ -25,8 +25,7 @@ std::optional<std::vector<std::uint16_t>> groupIds(morvex::EntryWalker& walker) 
     return ids;
 }
 
-std::optional<int> findShipGroup(morvex::EntryWalker& walker, int storedNumber,
-                                 int exceptOrdinal) {
+std::optional<int> findShipGroup(morvex::EntryWalker& walker, int storedNumber, int exceptOrdinal) {
     const auto ids = groupIds(walker);
     if (!ids) {
         return std::nullopt;

@@ -51,8 +51,8 @@ void write_resdata(const fs::path& game, const std::vector<std::string>& lines) 
     write_text(game / "resdata.txt", text);
 }
 
-std::vector<std::string> with(std::vector<std::string> lines,
-                              const std::vector<std::string>& more, bool first = false) {
+std::vector<std::string> with(std::vector<std::string> lines, const std::vector<std::string>& more,
+                              bool first = false) {
     lines.insert(first ? lines.begin() : lines.end(), more.begin(), more.end());
     return lines;
 }
@@ -131,7 +131,9 @@ const CheckCase kCases[] = {
      "1 errors, 0 warnings",
      1},
     {"ResdataEmptyLinesAtTheEnd",
-     [](const fs::path& game) { write_resdata(game, with(kDemoResdata, {"", ""})); },
+     [](const fs::path& game) {
+         write_resdata(game, with(kDemoResdata, {"", ""}));
+     },
      {},
      "0 errors, 0 warnings",
      0},
@@ -140,9 +142,8 @@ const CheckCase kCases[] = {
          // 48 lines of 211 characters each, naming empty libraries, reach past 10000 bytes.
          std::vector<std::string> lines = kDemoResdata;
          for (int n = 0; n < 48; ++n) {
-             const std::string name =
-                 "Resdata\\" + std::string(196, char('A' + n % 26)) + std::to_string(100 + n) +
-                 ".DAT";
+             const std::string name = "Resdata\\" + std::string(196, char('A' + n % 26)) +
+                                      std::to_string(100 + n) + ".DAT";
              write_library(game, name, LibraryKind::Map, {});
              lines.push_back(name);
          }
@@ -282,9 +283,8 @@ const CheckCase kCases[] = {
      1},
     {"ShiplistRectangleOutsideTheSheet",
      [](const fs::path& game) {
-         edit_shiplist_line(game, 3, [](std::string line) {
-             return line.substr(0, line.rfind(',') + 1) + "300";
-         });
+         edit_shiplist_line(
+             game, 3, [](std::string line) { return line.substr(0, line.rfind(',') + 1) + "300"; });
      },
      {"warning: shiplist.txt:3: The icon rectangle lies outside the icon sheet of 512 x 256"},
      "0 errors, 1 warnings",
@@ -368,8 +368,7 @@ TEST(CliCheckUsage, ExitsWith2WithoutAFolder) {
     ScratchFolder folder;
     EXPECT_EQ(testing::run_cli({"check"}, folder.path()).exit_code, 2);
     EXPECT_EQ(testing::run_cli({"check", folder.file("missing")}, folder.path()).exit_code, 2);
-    EXPECT_EQ(testing::run_cli({"check", folder.path().string(), "x"}, folder.path()).exit_code,
-              2);
+    EXPECT_EQ(testing::run_cli({"check", folder.path().string(), "x"}, folder.path()).exit_code, 2);
 }
 
 TEST(CliCheckUsage, AFolderWithoutResdataIsAnError) {

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
-#include <QTextCursor>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include "game_tools/resdata_editor.h"
@@ -98,15 +98,15 @@ class ResdataEditorTest : public QObject {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("problem");
         QTest::newRow("all read") << QByteArray("Resdata\\A.DAT\r\nResdata\\B.DAT\r\n") << "";
-        QTest::newRow("empty lines at the end")
-            << QByteArray("Resdata\\A.DAT\r\n\r\n\r\n") << "";
+        QTest::newRow("empty lines at the end") << QByteArray("Resdata\\A.DAT\r\n\r\n\r\n") << "";
         QTest::newRow("empty line before a library")
             << QByteArray("A\r\nB\r\n\r\nC\r\n") << "The game stops reading at the empty line 3";
         QTest::newRow("a line of 256 characters")
             << QByteArray("A\r\nB\r\n") + QByteArray(256, 'x') + "\r\n"
             << "Line 3 is longer than 255 characters";
         QTest::newRow("a line of 255 characters")
-            << QByteArray("A\r\n") + QByteArray(255, 'x') + "\r\n" << "";
+            << QByteArray("A\r\n") + QByteArray(255, 'x') + "\r\n"
+            << "";
         // 99 lines of 99 characters and CR LF fill 9999 bytes; line 100 runs past 10000.
         QByteArray longFile;
         for (int i = 0; i < 100; ++i) {
@@ -137,10 +137,10 @@ class ResdataEditorTest : public QObject {
         cursor.movePosition(QTextCursor::EndOfBlock);
         editor.Memo1->setTextCursor(cursor);
         QTest::keyClick(editor.Memo1, Qt::Key_Return);
-        QCOMPARE(editor.Label1->text(), QStringLiteral("The game stops reading at the empty line 2"));
+        QCOMPARE(editor.Label1->text(),
+                 QStringLiteral("The game stops reading at the empty line 2"));
         editor.SpeedButton2->click();
-        QCOMPARE(readFile(resdataPath()),
-                 QByteArray("Resdata\\A.DAT\r\n\r\nResdata\\B.DAT\r\n"));
+        QCOMPARE(readFile(resdataPath()), QByteArray("Resdata\\A.DAT\r\n\r\nResdata\\B.DAT\r\n"));
         QTest::keyClick(editor.Memo1, Qt::Key_Backspace);
         QCOMPARE(editor.Label1->text(), QString());
     }

@@ -625,7 +625,8 @@ class HullMapWindowTest : public QObject {
         scene.button("Button4")->click();
         QCOMPARE(scene.prompts.messages.size(), 1);
         QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Error"));
-        QCOMPARE(scene.prompts.messages[0].text, QStringLiteral("4700 is already used in HULL_A.DAT"));
+        QCOMPARE(scene.prompts.messages[0].text,
+                 QStringLiteral("4700 is already used in HULL_A.DAT"));
         QCOMPARE(scene.prompts.beeps, 1);
         QCOMPARE(morvex::testing::read_bytes(scene.file()), before);
         QCOMPARE(fixtures::listCaptions(scene.window.get()), QStringList({"4600", "4700"}));

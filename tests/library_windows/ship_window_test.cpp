@@ -427,7 +427,8 @@ class ShipWindowTest : public QObject {
         scene.button("Button4")->click();
         QCOMPARE(scene.prompts.messages.size(), 1);
         QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Error"));
-        QCOMPARE(scene.prompts.messages[0].text, QStringLiteral("20002 is already used in SHIP_A.DAT"));
+        QCOMPARE(scene.prompts.messages[0].text,
+                 QStringLiteral("20002 is already used in SHIP_A.DAT"));
         QCOMPARE(fixtures::fileBytes(scene.file()), before);
         QVERIFY(!QFile::exists(scene.shipTmp()));
         QCOMPARE(fixtures::listCaptions(scene.w()), QStringList({"20001", "20002"}));

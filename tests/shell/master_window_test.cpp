@@ -86,8 +86,8 @@ class MasterWindowTest : public QObject {
         QCOMPARE(titles, (QStringList{"&File", "&Window", "&?"}));
         QCOMPARE(itemTexts(master->File1),
                  (QStringList{"&New project...", "&Open project...", "-", "Exit\tAlt+F4"}));
-        QCOMPARE(itemTexts(master->Window1), (QStringList{"&Cascade", "Tile &vert", "Tile &horz",
-                                                          "-", "Check game folder"}));
+        QCOMPARE(itemTexts(master->Window1),
+                 (QStringList{"&Cascade", "Tile &vert", "Tile &horz", "-", "Check game folder"}));
         QCOMPARE(itemTexts(master->Help1), (QStringList{"&Help\tF1", "-", "&About..."}));
         QVERIFY(master->statusBar()->isVisible());
         QCOMPARE(master->statusBar()->currentMessage(), QString());
@@ -107,9 +107,10 @@ class MasterWindowTest : public QObject {
         QVERIFY(check->Memo1->isReadOnly());
         const QStringList lines = check->reportText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY2(lines.size() >= 2, qPrintable(check->reportText()));
-        QCOMPARE(lines.first(), QStringLiteral("error: resdata.txt:2: The game stops reading at the "
-                                               "empty line 2: the libraries after it are not "
-                                               "loaded"));
+        QCOMPARE(lines.first(),
+                 QStringLiteral("error: resdata.txt:2: The game stops reading at the "
+                                "empty line 2: the libraries after it are not "
+                                "loaded"));
         QVERIFY2(lines.last().startsWith(QStringLiteral("1 errors, ")), qPrintable(lines.last()));
 
         shell_testing::writeBytes(f.resdataTxt(), "Resdata\\MAP.DAT\r\n");
