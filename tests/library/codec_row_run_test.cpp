@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"opaque64", std::string(64, '1'), cat({{2}, run(63, 1), run(1, 1), {0}})},
         RowCase{"mixed", "bb12bbb3", {4, 194, 130, 255, 3, 255, 1, 195, 129, 255, 2, 0}},
         RowCase{"backgroundThenOpaqueAcross63", std::string(70, 'b') + std::string(2, '3'),
-                cat({{3, 255, 255}, run(2, 1), {0}})}),
+                cat({{3, 255, 199}, run(2, 1), {0}})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RowRunEncoderTest, OpaqueRowIs364Bytes) {

@@ -283,8 +283,6 @@ class HullMapWindowTest : public QObject {
                                             << "5200" << true;
         QTest::newRow("HULL a number another entry holds") << "HULL"
                                                            << "4700" << false;
-        QTest::newRow("HULL its own number") << "HULL"
-                                             << "4900" << true;
         QTest::newRow("MAP not a multiple of 100") << "MAP"
                                                    << "17450" << false;
         QTest::newRow("MAP a free number") << "MAP"

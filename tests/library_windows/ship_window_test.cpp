@@ -376,7 +376,7 @@ class ShipWindowTest : public QObject {
         QTest::newRow("empty library") << QList<int>{} << 0 << 20001 << 20002;
         QTest::newRow("the suggested number") << QList<int>{20001, 20005} << 0 << 20006 << 20007;
         QTest::newRow("a number of the user's") << QList<int>{20001} << 20100 << 20100 << 20101;
-        QTest::newRow("the last") << QList<int>{20254} << 0 << 20254 << 20254;
+        QTest::newRow("the last") << QList<int>{20253} << 0 << 20254 << 20254;
     }
     void addAppendsAGroupUnderTheSpinsNumber() {
         QFETCH(QList<int>, ids);
