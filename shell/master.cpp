@@ -207,6 +207,10 @@ void TMaster::About1Click() {
     }
 }
 
+GameCheckWindow* TMaster::gameCheckWindow() const {
+    return gameCheck_.data();
+}
+
 // Reads the game folder as the game does and shows what it would not read as meant.
 void TMaster::CheckGameFolder1Click() {
     if (!gameCheck_) {

@@ -43,7 +43,7 @@ class TMaster : public QMainWindow {
     void setAbout(TAbout* about) { about_ = about; }
 
     // The window of the last "Check game folder", or null.
-    GameCheckWindow* gameCheckWindow() const { return gameCheck_; }
+    GameCheckWindow* gameCheckWindow() const;
 
     // The library windows in the frame, in creation order.
     QList<LibraryWindow*> libraryWindows() const;

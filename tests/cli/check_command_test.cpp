@@ -139,18 +139,18 @@ const CheckCase kCases[] = {
      0},
     {"ResdataLongerThan10000Bytes",
      [](const fs::path& game) {
-         // 48 lines of 211 characters each, naming empty libraries, reach past 10000 bytes.
+         // 97 lines of 102 characters each, naming empty libraries, reach past 10000 bytes.
          std::vector<std::string> lines = kDemoResdata;
-         for (int n = 0; n < 48; ++n) {
-             const std::string name = "Resdata\\" + std::string(196, char('A' + n % 26)) +
+         for (int n = 0; n < 97; ++n) {
+             const std::string name = "Resdata\\" + std::string(87, char('A' + n % 26)) +
                                       std::to_string(100 + n) + ".DAT";
              write_library(game, name, LibraryKind::Map, {});
              lines.push_back(name);
          }
          write_resdata(game, lines);
      },
-     // Lines 1..5 take 108 bytes, then 213 a line: line 52 runs from 9906 to 10117.
-     {"error: resdata.txt:52: The game reads only the first 10000 bytes: lines from 52 on are "
+     // Lines 1..5 take 108 bytes, then 104 a line: line 101 runs from 9988 to 10090.
+     {"error: resdata.txt:101: The game reads only the first 10000 bytes: lines from 101 on are "
       "ignored"},
      "1 errors, 0 warnings",
      1},
