@@ -252,24 +252,26 @@ class MasterWindowTest : public QObject {
         emit master->Window1->aboutToShow();
         emit master->Window1->aboutToShow();  // built anew each time, never twice
         QStringList texts = itemTexts(master->Window1);
-        QCOMPARE(texts, (QStringList{"&Cascade", "Tile &vert", "Tile &horz", "-", "&1 HULL (A.DAT)",
-                                     "&2 HULL (B.DAT)", "&3 HULL (C.DAT)"}));
+        QCOMPARE(texts,
+                 (QStringList{"&Cascade", "Tile &vert", "Tile &horz", "-", "Check game folder", "-",
+                              "&1 HULL (A.DAT)", "&2 HULL (B.DAT)", "&3 HULL (C.DAT)"}));
         const QList<QAction*> actions = master->Window1->actions();
-        QVERIFY(actions.at(6)->isChecked());  // the last one opened is active
-        QVERIFY(!actions.at(4)->isChecked());
+        QVERIFY(actions.at(8)->isChecked());  // the last one opened is active
+        QVERIFY(!actions.at(6)->isChecked());
 
-        actions.at(4)->trigger();
+        actions.at(6)->trigger();
         QCOMPARE(master->MdiArea->activeSubWindow()->widget()->windowTitle(),
                  QStringLiteral("HULL (A.DAT)"));
         emit master->Window1->aboutToShow();
-        QVERIFY(master->Window1->actions().at(4)->isChecked());
+        QVERIFY(master->Window1->actions().at(6)->isChecked());
 
         for (QMdiSubWindow* subWindow : master->MdiArea->subWindowList()) {
             subWindow->close();
         }
         QTRY_COMPARE(FakeLibraryWindow::alive.size(), 0);
         emit master->Window1->aboutToShow();
-        QCOMPARE(itemTexts(master->Window1), (QStringList{"&Cascade", "Tile &vert", "Tile &horz"}));
+        QCOMPARE(itemTexts(master->Window1),
+                 (QStringList{"&Cascade", "Tile &vert", "Tile &horz", "-", "Check game folder"}));
     }
 
     void resdataButtonShowsAndHidesTheEditor() {
