@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
@@ -31,6 +32,7 @@ struct ExportJob {
     std::ostream& out;
     std::ostream& err;
     int skipped = 0;
+    std::map<std::string, int> names;  // file name -> the entry written under it
 };
 
 void skip(ExportJob& job, int ordinal, const std::string& which, const std::string& reason) {
@@ -64,6 +66,15 @@ void export_entry(ExportJob& job, EntryWalker& walker, const WalkedEntry& walked
                  " is none of 510, 260 and 100, so it is not saved");
         return;
     }
+    // A library holding a number twice: the first entry keeps the name, the others are
+    // reported rather than written over it.
+    const std::string file_name = name->substr(picture_rules::kOutputFolder.size());
+    if (const auto [taken, fresh] = job.names.emplace(file_name, walked.ordinal); !fresh) {
+        skip(job, walked.ordinal, describe(r),
+             "entries " + std::to_string(taken->second) + " and " + std::to_string(walked.ordinal) +
+                 " share the name " + file_name);
+        return;
+    }
     Result<ImageEntry> entry = walker.read_palette_and_pixels();
     if (!entry) {
         skip(job, walked.ordinal, describe(r), "could not be read: " + entry.error());
@@ -74,8 +85,7 @@ void export_entry(ExportJob& job, EntryWalker& walker, const WalkedEntry& walked
         skip(job, walked.ordinal, describe(r), undecoded_reason(r));
         return;
     }
-    const std::string path =
-        (job.folder / name->substr(picture_rules::kOutputFolder.size())).string();
+    const std::string path = (job.folder / file_name).string();
     if (const Status written = write_bmp_file(path, *picture); !written) {
         skip(job, walked.ordinal, describe(r),
              "could not be written to \"" + path + "\": " + written.error());
@@ -129,7 +139,7 @@ int run_export(const Arguments& args, std::ostream& out, std::ostream& err) {
     if (!asked) {
         return kExitUsage;
     }
-    ExportJob job{*kind, args[1], std::filesystem::path(args[2]), out, err};
+    ExportJob job{*kind, args[1], std::filesystem::path(args[2]), out, err, 0, {}};
     if (!identify_kind(*kind, job.library)) {
         err << "export: \"" << job.library << "\" is not a " << kind_name(*kind) << " library\n";
         return kExitFailure;

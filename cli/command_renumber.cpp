@@ -1,9 +1,11 @@
 // morvex-cli renumber KIND FILE ORDINAL OLD NEW: for hull, map and mission the image id of
 // the ORDINAL-th image, for ship the group id of the ORDINAL-th group and image. Only a
-// writable library (kind code of KIND) is changed.
+// writable library (kind code of KIND) is changed, and only when no other entry already holds
+// NEW.
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "library/container.h"
+#include "library_windows/number_use.h"
 
 namespace morvex::cli {
 
@@ -45,6 +47,13 @@ int run_renumber(const Arguments& args, std::ostream& out, std::ostream& err) {
     }
     const std::string& path = args[1];
     if (!is_writable(*kind, path, err)) {
+        return kExitFailure;
+    }
+    // A number another entry holds would hide one of the two pictures in the game.
+    if (const std::optional<int> holder =
+            picture_rules::findNumberUse(*kind, path, int(*new_id), int(*ordinal))) {
+        err << "renumber: " << picture_rules::usedByEntryText(int(*new_id), *holder)
+            << "; the file is unchanged\n";
         return kExitFailure;
     }
     const auto from = std::uint16_t(*old_id);

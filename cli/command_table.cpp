@@ -16,6 +16,7 @@ constexpr Command kCommands[] = {
     {"demo-game", "DIR", run_demo_game},
     {"export", "KIND FILE OUTDIR [ORDINAL...]", run_export},
     {"import", "KIND FILE BMP NUMBER", run_import},
+    {"check", "GAME_FOLDER", run_check},
 };
 // clang-format on
 

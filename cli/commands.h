@@ -41,5 +41,6 @@ int run_renumber(const Arguments& args, std::ostream& out, std::ostream& err);
 int run_demo_game(const Arguments& args, std::ostream& out, std::ostream& err);
 int run_export(const Arguments& args, std::ostream& out, std::ostream& err);
 int run_import(const Arguments& args, std::ostream& out, std::ostream& err);
+int run_check(const Arguments& args, std::ostream& out, std::ostream& err);
 
 }  // namespace morvex::cli

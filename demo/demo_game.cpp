@@ -53,6 +53,7 @@ struct PictureRun {
     int height;
     int count;
     std::uint16_t first_id;
+    std::uint16_t id_step = 1;
 };
 
 Result<EncodedImage> encode_picture(const PictureRun& run, int k, int shown_number) {
@@ -78,7 +79,7 @@ Status append_pictures(const std::string& path, const PictureRun& run, std::uint
                              std::uint16_t(run.width),
                              std::uint16_t(run.height),
                              group_id,
-                             std::uint16_t(run.first_id + k),
+                             std::uint16_t(run.first_id + run.id_step * k),
                              std::move(encoded->palette),
                              std::move(encoded->pixels)};
         if (Status s = append_image(path, image); !s) {
@@ -92,16 +93,18 @@ Status write_hull_library(const std::string& path) {
     if (Status s = create_empty_library(LibraryKind::Hull, path); !s) {
         return s;
     }
-    return append_pictures(path, {PictureStyle::Shaded, 32, 32, kHullPictures, kFirstHullId},
-                           kHullGroupId, 0);
+    return append_pictures(
+        path, {PictureStyle::Shaded, 32, 32, kHullPictures, kFirstHullId, kHullMapIdStep},
+        kHullGroupId, 0);
 }
 
 Status write_map_library(const std::string& path) {
     if (Status s = create_empty_library(LibraryKind::Map, path); !s) {
         return s;
     }
-    return append_pictures(path, {PictureStyle::Shaded, 16, 16, kMapPictures, kFirstMapId},
-                           kMapGroupId, 0);
+    return append_pictures(
+        path, {PictureStyle::Shaded, 16, 16, kMapPictures, kFirstMapId, kHullMapIdStep},
+        kMapGroupId, 0);
 }
 
 Status write_mission_library(const std::string& path) {
@@ -248,11 +251,18 @@ std::string list_number(int value) {
     return text;
 }
 
+// Line k + 1 describes craft k + 1, as the game reads it: name, category, whether it is
+// flown, known and offered in skirmish, four more fields, then the icon's rectangle.
 std::string ship_list_text() {
+    constexpr std::size_t categories = std::size(kShipCategories);
     std::vector<std::string> lines;
     for (int k = 0; k < kIcons; ++k) {
         const auto rect = icon_rect(k);
-        lines.push_back(craft_name(k + 1) + "," + std::to_string(k + 1) + ",0," +
+        const std::string_view category = kShipCategories[std::size_t(k) % categories];
+        const bool flown = category == kShipCategories[0] || category == kShipCategories[1];
+        lines.push_back(craft_name(k + 1) + "," + std::string(category) + "," +
+                        (flown ? "Flyable" : "NotFlyable") + ",Known," +
+                        (k % 3 == 2 ? "NoSkirmish" : "Skirmish") + ",0,0,0,0," +
                         list_number(rect[0]) + "," + list_number(rect[1]) + "," +
                         list_number(rect[2]) + "," + list_number(rect[3]));
     }
@@ -277,11 +287,11 @@ std::uint16_t craft_hull_id(int craft) {
     if (craft < 1 || craft > kCraftsWithHull) {
         return 0;
     }
-    return std::uint16_t(kFirstHullId + (craft - 1) % kHullPictures);
+    return std::uint16_t(kFirstHullId + kHullMapIdStep * ((craft - 1) % kHullPictures));
 }
 
 std::uint16_t craft_map_id(int craft) {
-    return std::uint16_t(kFirstMapId + (std::max(craft, 1) - 1) % kMapPictures);
+    return std::uint16_t(kFirstMapId + kHullMapIdStep * ((std::max(craft, 1) - 1) % kMapPictures));
 }
 
 int craft_ship_slot(int craft) {

@@ -9,9 +9,12 @@
 //   a line "<n>:Craft name <n>" for each further craft, then a few more lines;
 // - "xwingalliance.exe": a synthetic executable with "2.02" at the version mark whose HULL and
 //   MAP number tables and ship slot table point at the generated pictures;
-// - "Frontres\Sigilmarks\licon.bmp", an 8-bit icon sheet, and "shiplist.txt", whose lines end
-//   in the rectangles of the icons drawn on that sheet;
+// - "Frontres\Sigilmarks\licon.bmp", an 8-bit icon sheet, and "shiplist.txt", one line a
+//   craft in the game's form (name, category, "Flyable", "Known", "Skirmish", four more fields,
+//   then the rectangle of the craft's icon drawn on that sheet);
 // - "wineprefix", a Wine prefix whose system.reg names the executable (demo_wine_prefix.h).
+//
+// Read as the game reads it, the folder has nothing to complain of (morvex-cli check).
 //
 // The same call always writes the same bytes.
 #pragma once
@@ -34,12 +37,15 @@ inline constexpr std::string_view kMissionLibrary = "Resdata\\MISSDEMO.DAT";
 inline constexpr std::string_view kIconSheet = "Frontres\\Sigilmarks\\licon.bmp";
 inline constexpr std::string_view kShipList = "shiplist.txt";
 
-// HULL pictures (32 x 32): image ids 4700 onwards.
-inline constexpr int kHullPictures = 36;
-inline constexpr std::uint16_t kFirstHullId = 4700;
-// MAP pictures (16 x 16): image ids 17500 onwards.
-inline constexpr int kMapPictures = 36;
-inline constexpr std::uint16_t kFirstMapId = 17500;
+// HULL and MAP pictures hold the ids the game's own libraries hold, 100, 200, 300, ... with no
+// gap (the game's 3D renderer shows the (id / 100)-th image of the group), so that a new
+// picture's suggested id follows on: HULL (32 x 32) 100 to 4600, then 4700; MAP (16 x 16)
+// 100 to 17400, then 17500.
+inline constexpr std::uint16_t kHullMapIdStep = 100;
+inline constexpr int kHullPictures = 46;
+inline constexpr std::uint16_t kFirstHullId = 100;
+inline constexpr int kMapPictures = 174;
+inline constexpr std::uint16_t kFirstMapId = 100;
 // SHIP pictures (180 x 180): groups 20001 onwards; the kind-0 library groups 20101 onwards.
 inline constexpr int kShipPictures = 24;
 inline constexpr std::uint16_t kFirstShipGroup = 20001;
@@ -66,11 +72,25 @@ inline constexpr std::uint8_t kBattleByte = 3;
 inline constexpr std::uint8_t kMissionByte = 5;
 inline constexpr std::uint8_t kSmallMissionByte = 2;
 
+// The categories the game knows, in the order the ship list's lines take them in turn.
+inline constexpr std::string_view kShipCategories[] = {"Fighter",
+                                                       "Shuttle/Light Transport",
+                                                       "Utility Craft",
+                                                       "Container",
+                                                       "Freighter/Heavy Transport",
+                                                       "Starship",
+                                                       "Station",
+                                                       "Weapon emplacement",
+                                                       "Mine",
+                                                       "Satellite/Buoy",
+                                                       "Droid"};
+
 // The executable's length: past the end of every table.
 inline constexpr std::uint32_t kExecutableLength = 1769472;
 
 // What the executable's tables say of a craft 1..218: its HULL image id (crafts 1..71; 0 for
-// the others), its MAP image id and its ship slot (0: none).
+// the others), its MAP image id and its ship slot (0: none). Every id names a picture of the
+// demo's libraries.
 std::uint16_t craft_hull_id(int craft);
 std::uint16_t craft_map_id(int craft);
 int craft_ship_slot(int craft);

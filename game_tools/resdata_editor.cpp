@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -13,6 +14,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 
+#include "check/resdata_check.h"
 #include "platform/qt/sharp_pixmap.h"
 #include "platform/qt/user_prompts.h"
 #include "platform/windows_path.h"
@@ -22,6 +24,7 @@ namespace {
 constexpr int kClientWidth = 408;
 constexpr int kClientHeight = 317;
 constexpr int kMemoTop = 40;
+constexpr int kProblemHeight = 18;
 
 QIcon reloadGlyph() {
     return QIcon(
@@ -141,7 +144,10 @@ TTOOL0::TTOOL0(const QString& gameFolder, QWidget* parent)
     Memo1->setFrameShadow(QFrame::Plain);
     Memo1->setFont(fixedPitchFont());
     Memo1->setEnabled(false);
-    Memo1->setGeometry(0, kMemoTop, kClientWidth, kClientHeight - kMemoTop);
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setStyleSheet(QStringLiteral("color: #a00000"));
+    placeControls();
 
     connect(SpeedButton1, &QToolButton::clicked, this, &TTOOL0::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TTOOL0::SpeedButton2Click);
@@ -168,6 +174,7 @@ void TTOOL0::SpeedButton2Click() {
 }
 
 void TTOOL0::Memo1Change() {
+    showFirstProblem();
     if (!updateLock_) {
         SpeedButton2->setEnabled(true);
     }
@@ -265,5 +272,19 @@ void TTOOL0::closeEvent(QCloseEvent* event) {
 
 void TTOOL0::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    Memo1->setGeometry(0, kMemoTop, width(), qMax(0, height() - kMemoTop));
+    placeControls();
+}
+
+void TTOOL0::placeControls() {
+    const int memoHeight = qMax(0, height() - kMemoTop - kProblemHeight);
+    Memo1->setGeometry(0, kMemoTop, width(), memoHeight);
+    Label1->setGeometry(4, kMemoTop + memoHeight, qMax(0, width() - 8), kProblemHeight);
+}
+
+// The text as Save would write it, read as the game reads resdata.txt.
+void TTOOL0::showFirstProblem() {
+    const QByteArray bytes = resdataFileFromText(editorText(Memo1));
+    const std::string problem =
+        morvex::check::first_resdata_problem(std::string_view(bytes.constData(), bytes.size()));
+    Label1->setText(QString::fromStdString(problem));
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class QLabel;
 class QPlainTextEdit;
 class QToolButton;
 
@@ -41,6 +42,9 @@ class TTOOL0 : public QWidget {
     QToolButton* SpeedButton1;  // Reload
     QToolButton* SpeedButton2;  // Save
     QPlainTextEdit* Memo1;
+    // One line below the text naming the first thing the game will not read; empty when the
+    // game reads it all. Save still saves what the user wrote.
+    QLabel* Label1;
 
   public slots:
     void FormCreate();
@@ -57,6 +61,8 @@ class TTOOL0 : public QWidget {
     bool reload();
     bool save();
     void appendMissingLineBreak();
+    void showFirstProblem();
+    void placeControls();
 
     QString filePath_;
     bool updateLock_ = false;

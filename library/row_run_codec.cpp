@@ -24,7 +24,7 @@ int visible_pixels(int x, int count, int width) {
 }
 
 // Draws the pixels of one op into a row of the picture and returns the read position after
-// it. `stride` is 2 for run pixels (tag, index) and 1 for byte-run pixels; a pixel cut short
+// it. `stride` is 2 for run pixels (alpha, index) and 1 for byte-run pixels; a pixel cut short
 // by the end of the data is not drawn. `line` is null for rows below the picture.
 template <std::size_t stride, typename Pixel, typename Lookup>
 std::size_t draw_op(const std::uint8_t* data, std::size_t pos, std::size_t size, int count,
@@ -81,7 +81,7 @@ EncodedRow encode_row(const std::uint8_t* src, int width,
                 if (index == 0) {
                     break;
                 }
-                o[0] = kRunPixelTag;
+                o[0] = kOpaqueRunPixelAlpha;
                 o[1] = index;
             }
             *op = std::uint8_t(kRunOp + n);

@@ -2,7 +2,11 @@
 //
 // Rows from the top; each row is an op count N and N ops; the data ends with an op count of 0.
 // Ops: 0..127 byte-run (that many one-byte palette indices), 128..191 run (b - 128 pixels of
-// a pixel tag, ignored, and a palette index), 192..255 skip (b - 192 pixels; undrawn).
+// an alpha byte and a palette index), 192..255 skip (b - 192 pixels; undrawn).
+//
+// The game reads a run pixel's first byte as its alpha: 255 opaque, 0 transparent, blended in
+// eighths in between and not drawn below 32. The encoder writes 255; the decoders here ignore
+// the byte, for display and for export alike.
 //
 // Common rules of the decoders:
 // - Sizes outside image_size_allowed() give an empty picture with complete == false.
@@ -22,8 +26,8 @@
 
 namespace morvex {
 
-// The pixel tag the encoder writes before each run pixel.
-constexpr std::uint8_t kRunPixelTag = 199;
+// The alpha byte the encoder writes before each run pixel: fully opaque in the game.
+constexpr std::uint8_t kOpaqueRunPixelAlpha = 255;
 // Most ops a row can hold: the op count is one byte.
 constexpr int kMaxOpsPerRow = 255;
 

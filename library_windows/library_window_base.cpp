@@ -20,6 +20,7 @@
 #include "library_windows/caption_edit_delegate.h"
 #include "library_windows/caption_panel.h"
 #include "library_windows/export_report.h"
+#include "library_windows/number_use.h"
 #include "library_windows/picture_images.h"
 #include "library_windows/picture_rules.h"
 #include "library_windows/swatch_strip.h"
@@ -314,6 +315,11 @@ void LibraryWindowBase::ListView1Edited(QTreeWidgetItem* item, const QString& te
                                   : QStringLiteral("\"%1\" is not a whole number").arg(text));
         return;
     }
+    if (const std::optional<int> holder = numberHolder(row, number + idBase(row))) {
+        item->setText(0, captionBeforeEdit_);
+        StatusBar1->showMessage(fromStd(picture_rules::usedByEntryText(number, *holder)));
+        return;
+    }
     item->setText(0, text);
     bool oldIsNumber = false;
     const int oldNumber = captionBeforeEdit_.toInt(&oldIsNumber);
@@ -325,6 +331,17 @@ void LibraryWindowBase::ListView1Edited(QTreeWidgetItem* item, const QString& te
     if (!Timer->isActive()) {
         Timer->start();
     }
+}
+
+// The entry, other than the one at row, that holds the stored number: in a rename not yet
+// written, or in the file.
+std::optional<int> LibraryWindowBase::numberHolder(int row, int storedNumber) const {
+    for (const PendingRename& rename : pendingRenames_) {
+        if (rename.newId == storedNumber && rename.position != row + 1) {
+            return rename.position;
+        }
+    }
+    return picture_rules::findNumberUse(kind(), libraryFile(), storedNumber, row + 1);
 }
 
 // The renames scheduled 150 ms ago. When the file no longer holds the old number at a
@@ -393,6 +410,10 @@ void LibraryWindowBase::Button2Click() {
         const std::optional<std::string> name = picture_rules::exportName(kind(), walked->record);
         if (!picture || !name) {
             report.undecoded << item->text(0);
+            continue;
+        }
+        // Of entries sharing a number, the first keeps the name; the others are reported.
+        if (!report.takeName(walked->ordinal, fromStd(platform::file_name_part(*name)))) {
             continue;
         }
         const std::string path = platform::native_path(programFolder_.toStdString() + *name);

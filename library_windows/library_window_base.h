@@ -149,6 +149,7 @@ class LibraryWindowBase : public LibraryWindow {
     bool writePendingRenames();
     QString restingStatus() const;  // "%d pictures", what Refresh shows
     void tellDroppedRename(const PendingRename& rename);
+    std::optional<int> numberHolder(int row, int storedNumber) const;
 
     LibraryWindowTraits traits_;
     QString programFolder_;

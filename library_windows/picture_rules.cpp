@@ -11,6 +11,7 @@
 #include "library/two_byte_codec.h"
 #include "library_windows/hull_map_numbers.h"
 #include "library_windows/mission_picture_kinds.h"
+#include "library_windows/number_use.h"
 #include "library_windows/ship_numbers.h"
 
 namespace picture_rules {
@@ -222,6 +223,11 @@ std::optional<AddNumbers> addNumbers(LibraryKind kind, int pictureWidth) {
 morvex::Status addPicture(LibraryKind kind, const std::string& libraryPath,
                           const morvex::Bitmap8& picture, int number,
                           const std::string& shipTmpPath) {
+    // A second picture under a number the library holds would vanish in the game.
+    if (const std::optional<AddNumbers> numbers = addNumbers(kind, picture.width);
+        numbers && findNumberUse(kind, libraryPath, numbers->storedNumber(number))) {
+        return morvex::Status::failure(usedInLibraryText(number, libraryPath));
+    }
     switch (kind) {
         case LibraryKind::Hull:
         case LibraryKind::Map:

@@ -101,8 +101,10 @@ std::optional<AddNumbers> addNumbers(LibraryKind kind, int pictureWidth);
 //   library's old bytes first copied to ship_tmp_path;
 // - BATTLE/MISSION: row-run encoder at the picture's size, the library file made writable,
 //   then append image with format 23, group id 15210 and image id = number + the id base.
-// Fails, the library unchanged, when the picture does not fit the kind, the encoder refuses
-// it (a row that would need more than 255 ops) or the library cannot be written.
+// Fails, the library unchanged, when another entry of the library already holds the number
+// ("4700 is already used in HULLDEMO.DAT", number_use.h), the picture does not fit the kind,
+// the encoder refuses it (a row that would need more than 255 ops) or the library cannot be
+// written.
 morvex::Status addPicture(LibraryKind kind, const std::string& libraryPath,
                           const morvex::Bitmap8& picture, int number,
                           const std::string& shipTmpPath);

@@ -20,6 +20,7 @@
 #include "platform/startup_folders.h"
 #include "platform/windows_path.h"
 #include "shell/about_box.h"
+#include "shell/game_check_window.h"
 #include "shell/glyphs.h"
 #include "shell/kind_chooser.h"
 #include "shell/library_file_dialogs.h"
@@ -81,6 +82,9 @@ void TMaster::createMenus() {
     Cascade1 = Window1->addAction(QStringLiteral("&Cascade"), this, &TMaster::Cascade1Click);
     Tilevert1 = Window1->addAction(QStringLiteral("Tile &vert"), this, &TMaster::Tilevert1Click);
     Tilehorz1 = Window1->addAction(QStringLiteral("Tile &horz"), this, &TMaster::Tilehorz1Click);
+    Window1->addSeparator();
+    CheckGameFolder1 = Window1->addAction(QStringLiteral("Check &game folder"), this,
+                                          &TMaster::CheckGameFolder1Click);
     connect(Window1, &QMenu::aboutToShow, this, &TMaster::Window1Popup);
 
     Help1 = menuBar()->addMenu(QStringLiteral("&?"));
@@ -259,6 +263,19 @@ void TMaster::About1Click() {
     if (about_) {
         about_->exec();
     }
+}
+
+GameCheckWindow* TMaster::gameCheckWindow() const {
+    return gameCheck_.data();
+}
+
+// Reads the game folder as the game does and shows what it would not read as meant.
+void TMaster::CheckGameFolder1Click() {
+    if (!gameCheck_) {
+        gameCheck_ = new GameCheckWindow(this);
+        gameCheck_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    gameCheck_->showReportOf(gameFolder_);
 }
 
 // The window menu ends with the list of library windows; the active one is checked.

@@ -5,12 +5,14 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <optional>
 
 #include "shell/kind_choices.h"
 #include "shell/tiling.h"
 
+class GameCheckWindow;
 class LibraryWindow;
 class QAction;
 class QFrame;
@@ -40,6 +42,9 @@ class TMaster : public QMainWindow {
     void setChooser(TCHOOSE* chooser) { chooser_ = chooser; }
     void setAbout(TAbout* about) { about_ = about; }
 
+    // The window of the last "Check game folder", or null.
+    GameCheckWindow* gameCheckWindow() const;
+
     // The library windows in the frame, in creation order.
     QList<LibraryWindow*> libraryWindows() const;
 
@@ -61,6 +66,7 @@ class TMaster : public QMainWindow {
     QAction* Cascade1;
     QAction* Tilevert1;
     QAction* Tilehorz1;
+    QAction* CheckGameFolder1;
     QAction* Help2;
     QAction* About1;
     // Keys of the active library window and of the frame (see createKeyboard).
@@ -76,6 +82,7 @@ class TMaster : public QMainWindow {
     void Cascade1Click();
     void Tilevert1Click();
     void Tilehorz1Click();
+    void CheckGameFolder1Click();
     void SpeedButton6Click();
     void SpeedButton7Click();
     void Help2Click();
@@ -109,4 +116,5 @@ class TMaster : public QMainWindow {
     TCHOOSE* chooser_ = nullptr;
     TAbout* about_ = nullptr;
     QList<QAction*> windowListActions_;
+    QPointer<GameCheckWindow> gameCheck_;
 };

@@ -136,8 +136,8 @@ TEST_P(CliExportDemo, WritesEveryPictureOfTheDemoLibrary) {
 
 INSTANTIATE_TEST_SUITE_P(
     Libraries, CliExportDemo,
-    ::testing::Values(DemoCase{"hull", "HULLDEMO.DAT", 36, "hull_26000_4700.bmp"},
-                      DemoCase{"map", "MAPDEMO.DAT", 36, "map_14800_17500.bmp"},
+    ::testing::Values(DemoCase{"hull", "HULLDEMO.DAT", 46, "hull_26000_100.bmp"},
+                      DemoCase{"map", "MAPDEMO.DAT", 174, "map_14800_100.bmp"},
                       DemoCase{"ship", "SHIPDEMO.DAT", 24, "ship_20001.bmp"},
                       DemoCase{"ship", "SHIPOLD.DAT", 12, "ship_20101.bmp"},
                       DemoCase{"mission", "MISSDEMO.DAT", 32, "BATTLE_0.bmp"}),
@@ -247,7 +247,18 @@ INSTANTIATE_TEST_SUITE_P(
                  LibraryKind::Mission,
                  {{260, 260, 15210, 1}, {300, 300, 15210, 2}, {510, 260, 15210, 2001}},
                  {"MISSION_0.bmp", "BATTLE_1.bmp"},
-                 "width 300 is none of 510, 260 and 100"}),
+                 "width 300 is none of 510, 260 and 100"},
+        // A library holding a number twice: the first entry keeps the name.
+        SkipCase{"HullNumberTwice",
+                 LibraryKind::Hull,
+                 {{32, 32, 26000, 4700}, {32, 32, 26000, 4700}, {32, 32, 26000, 4800}},
+                 {"hull_26000_4700.bmp", "hull_26000_4800.bmp"},
+                 "entries 1 and 2 share the name hull_26000_4700.bmp"},
+        SkipCase{"ShipGroupTwice",
+                 LibraryKind::Ship,
+                 {{180, 180, 20009, 1}, {180, 180, 20009, 1}},
+                 {"ship_20009.bmp"},
+                 "entries 1 and 2 share the name ship_20009.bmp"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(CliExportFailure, AMissingOutputFolderNamesEveryFileNotWritten) {

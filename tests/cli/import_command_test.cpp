@@ -258,6 +258,15 @@ std::function<void(const std::string&, const std::string&)> library_coded(Librar
     };
 }
 
+// A library of the kind holding the entries, and a bitmap of the size.
+std::function<void(const std::string&, const std::string&)> library_holding(
+    LibraryKind kind, std::vector<testing::PictureEntry> entries, Size size) {
+    return [=](const std::string& library, const std::string& bmp) {
+        testing::write_library(kind, library, entries);
+        testing::write_picture(bmp, testing::test_picture(size.width, size.height));
+    };
+}
+
 // A 510 x 260 battle picture whose first row alternates between background and picture, so
 // that it would need 510 ops.
 void finely_striped_battle(const std::string& library, const std::string& bmp) {
@@ -381,6 +390,32 @@ const RefusalCase kRefusalCases[] = {
      library_coded(LibraryKind::Hull, 1, {180, 180}),
      "20001",
      {"is not a ship library"}},
+    // A number another entry of the library holds: the game would show only one of the two.
+    {"HullNumberUsed",
+     "hull",
+     library_holding(LibraryKind::Hull, {{32, 32, 26000, 4600}, {32, 32, 26000, 4700}}, {32, 32}),
+     "4700",
+     {"import: 4700 is already used in LIB.DAT\n"}},
+    {"MapNumberUsed",
+     "map",
+     library_holding(LibraryKind::Map, {{16, 16, 14800, 17500}}, {16, 16}),
+     "17500",
+     {"import: 17500 is already used in LIB.DAT\n"}},
+    {"ShipNumberUsed",
+     "ship",
+     library_holding(LibraryKind::Ship, {{180, 180, 20001, 1}, {180, 180, 20007, 1}}, {180, 180}),
+     "20007",
+     {"import: 20007 is already used in LIB.DAT\n"}},
+    {"MissionNumberUsed",
+     "mission",
+     library_holding(LibraryKind::Mission, {{260, 260, 15210, 8}}, {260, 260}),
+     "7",
+     {"import: 7 is already used in LIB.DAT\n"}},
+    {"BattleNumberUsed",
+     "mission",
+     library_holding(LibraryKind::Mission, {{510, 260, 15210, 2042}}, {510, 260}),
+     "42",
+     {"import: 42 is already used in LIB.DAT\n"}},
     // The encoder's own refusal.
     {"TooManyOps",
      "mission",
@@ -451,21 +486,60 @@ TEST(CliImportShip, CopiesTheOldLibraryToShipTmpBesideTheProgram) {
     EXPECT_EQ(contents->groups[1].group_id, 20002);
 }
 
-// A second import appends after the first; the numbers need not be free (as in the window).
+// A second import appends after the first; a mission picture may take the number a picture of
+// another kind shows, as their image ids differ.
 TEST(CliImport, AppendsAfterTheEntriesAlreadyThere) {
     ScratchFolder folder;
     const std::string library = folder.file("HULL.DAT");
     testing::write_library(LibraryKind::Hull, library, {{32, 32, 26000, 4700}});
     const std::string bmp = folder.file("picture.bmp");
     testing::write_picture(bmp, testing::test_picture(32, 32));
-    ASSERT_EQ(testing::run_cli({"import", "hull", library, bmp, "4700"}, folder.path()).exit_code,
+    ASSERT_EQ(testing::run_cli({"import", "hull", library, bmp, "4800"}, folder.path()).exit_code,
               0);
     const Result<LibraryContents> contents = read_entries(library);
     ASSERT_TRUE(contents.ok());
     ASSERT_EQ(contents->entries.size(), 2u);
-    EXPECT_EQ(contents->entries[1].record.image_id, 4700);
+    EXPECT_EQ(contents->entries[1].record.image_id, 4800);
     EXPECT_EQ(contents->header.image_count, 2);
     EXPECT_EQ(contents->groups[0].image_count, 2);
+}
+
+TEST(CliImport, MissionNumberOfAnotherPictureKindIsFree) {
+    ScratchFolder folder;
+    const std::string library = folder.file("MISS.DAT");
+    // Battle picture 7 is image id 2007; mission picture 7 is image id 8.
+    testing::write_library(LibraryKind::Mission, library, {{510, 260, 15210, 2007}});
+    const std::string bmp = folder.file("picture.bmp");
+    testing::write_picture(bmp, testing::test_picture(260, 260));
+    const CliRun run = testing::run_cli({"import", "mission", library, bmp, "7"}, folder.path());
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+}
+
+// The game reads the first byte of each run-op pixel pair as alpha: imported pictures are
+// opaque, 255 in every pair.
+TEST(CliImport, RowRunPicturesHoldAlpha255InEveryRunPixel) {
+    ScratchFolder folder;
+    const std::string ship = folder.file("SHIP.DAT");
+    const std::string mission = folder.file("MISS.DAT");
+    testing::write_library(LibraryKind::Ship, ship, {});
+    testing::write_library(LibraryKind::Mission, mission, {});
+    const std::string bmp180 = folder.file("ship.bmp");
+    const std::string bmp100 = folder.file("small.bmp");
+    testing::write_picture(bmp180, testing::test_picture(180, 180));
+    testing::write_picture(bmp100, testing::test_picture(100, 75));
+    ASSERT_EQ(testing::run_cli({"import", "ship", ship, bmp180, "20001"}, folder.path()).exit_code,
+              0);
+    ASSERT_EQ(
+        testing::run_cli({"import", "mission", mission, bmp100, "5"}, folder.path()).exit_code, 0);
+    for (const std::string& library : {ship, mission}) {
+        const Result<LibraryContents> contents = read_entries(library);
+        ASSERT_TRUE(contents.ok());
+        ASSERT_EQ(contents->entries.size(), 1u);
+        const testing::RunPixelAlphas alphas =
+            testing::run_pixel_alphas(contents->entries[0].pixels);
+        EXPECT_GT(alphas.pixels, 0);
+        EXPECT_EQ(alphas.opaque, alphas.pixels) << library;
+    }
 }
 
 struct UsageCase {

@@ -186,6 +186,22 @@ TEST(CliRenumber, ChangesTheGroupIdOfAShipPicture) {
     EXPECT_EQ(contents->groups[0].group_id, 20001);
 }
 
+TEST(CliRenumber, RefusesAShipGroupIdAnotherGroupHolds) {
+    ScratchFolder folder;
+    const std::string path = folder.file("SHIP.DAT");
+    ASSERT_TRUE(create_empty_library(LibraryKind::Ship, path).ok());
+    for (std::uint16_t group : {20001, 20002, 20003}) {
+        ASSERT_TRUE(add_ship_group(path, folder.file("SHIP.tmp"), group, {1, 2}, {9, 9, 9}).ok());
+    }
+    const Bytes before = testing::read_bytes(path);
+    const CliRun run = cli(folder, {"renumber", "ship", path, "1", "20001", "20003"});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err, "renumber: 20003 is already used by entry 3; the file is unchanged\n");
+    EXPECT_EQ(testing::read_bytes(path), before);
+    // Its own number again is no conflict.
+    EXPECT_EQ(cli(folder, {"renumber", "ship", path, "1", "20001", "20001"}).exit_code, 0);
+}
+
 struct UnchangedCase {
     std::string name;
     std::uint32_t kind_code;
@@ -224,7 +240,12 @@ INSTANTIATE_TEST_SUITE_P(
         UnchangedCase{"ordinal_past_end", 1, {"hull", "FILE", "3", "4700", "5"}, "nothing matched"},
         // Viewable as HULL by its group id, but not writable: kind code 0.
         UnchangedCase{"not_writable", 0, {"hull", "FILE", "1", "4700", "5"}, "not a writable"},
-        UnchangedCase{"other_kind", 1, {"map", "FILE", "1", "4700", "5"}, "not a writable"}),
+        UnchangedCase{"other_kind", 1, {"map", "FILE", "1", "4700", "5"}, "not a writable"},
+        // The game would show only one of two pictures of one number.
+        UnchangedCase{"number_used",
+                      1,
+                      {"hull", "FILE", "2", "4800", "4700"},
+                      "renumber: 4700 is already used by entry 1; the file is unchanged\n"}),
     [](const auto& info) { return info.param.name; });
 
 struct UsageCase {

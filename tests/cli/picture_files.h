@@ -102,6 +102,30 @@ inline void write_library(LibraryKind kind, const std::string& path,
     }
 }
 
+// The run-op pixels of row-run data, and how many of them carry alpha 255 (opaque in the game).
+struct RunPixelAlphas {
+    int pixels = 0;
+    int opaque = 0;
+};
+
+inline RunPixelAlphas run_pixel_alphas(const std::vector<std::uint8_t>& data) {
+    RunPixelAlphas alphas;
+    std::size_t pos = 0;
+    while (pos < data.size() && data[pos] != 0) {
+        const int ops = data[pos++];
+        for (int k = 0; k < ops && pos < data.size(); ++k) {
+            const int op = data[pos++];
+            if (op >= 128 && op < 192) {
+                for (int p = 0; p < op - 128 && pos + 1 < data.size(); ++p, pos += 2) {
+                    ++alphas.pixels;
+                    alphas.opaque += data[pos] == 255 ? 1 : 0;
+                }
+            }
+        }
+    }
+    return alphas;
+}
+
 // Sets the kind code in the header of a library file.
 inline void set_kind_code(const std::string& path, std::uint32_t code) {
     Bytes bytes = read_bytes(path);

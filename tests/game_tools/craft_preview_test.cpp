@@ -399,7 +399,7 @@ class CraftPreviewTest : public QObject {
         open();
         select(71);
         type_into(preview_->Spin1, QStringLiteral("4799"));
-        type_into(preview_->Spin2, QStringLiteral("17512"));
+        type_into(preview_->Spin2, QStringLiteral("17400"));
         type_into(preview_->Spin3, QStringLiteral("9"));
         type_into(preview_->Spin4, QStringLiteral("10"));
         type_into(preview_->Spin5, QStringLiteral("11"));
@@ -416,7 +416,7 @@ class CraftPreviewTest : public QObject {
         }
         QVERIFY(changed <= 581);
         QCOMPARE(u16_at(after, layout::kHullTable.offset + 2 * 70), std::uint16_t(4799));
-        QCOMPARE(u16_at(after, layout::kMapTable.offset + 2 * 70), std::uint16_t(17512));
+        QCOMPARE(u16_at(after, layout::kMapTable.offset + 2 * 70), std::uint16_t(17400));
         QCOMPARE(int(after[layout::kBattleByte.offset]), 9);
         QCOMPARE(int(after[layout::kMissionByte.offset]), 10);
         QCOMPARE(int(after[layout::kSmallMissionByte.offset]), 11);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "demo/demo_game.h"
 #include "game_tools/craft_names.h"
@@ -206,6 +207,44 @@ class DemoGameTest : public QObject {
             QVERIFY(numbers[1] >= 0 && numbers[3] < demo::kIconSheetHeight);
             QCOMPARE(numbers[0] / demo::kIconSize, k % demo::kIconColumns);
             QCOMPARE(numbers[1] / demo::kIconSize, k / demo::kIconColumns);
+        }
+    }
+
+    // The game's own ids, so that the 3D renderer's (v / 100)-th image is image v and the
+    // suggested 4700 and 17500 follow on.
+    void hull_and_map_ids_are_the_games_without_a_gap_data() {
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<int>("last");
+        QTest::newRow("HULL") << QString::fromLatin1(demo::kHullLibrary.data()) << 4600;
+        QTest::newRow("MAP") << QString::fromLatin1(demo::kMapLibrary.data()) << 17400;
+    }
+    void hull_and_map_ids_are_the_games_without_a_gap() {
+        QFETCH(QString, library);
+        QFETCH(int, last);
+        const Result<LibraryContents> contents = read_entries(path(library.toStdString()));
+        QVERIFY(contents.ok());
+        std::vector<int> ids;
+        std::vector<int> expected;
+        for (const ImageEntry& e : contents->entries) {
+            ids.push_back(e.record.image_id);
+        }
+        for (int id = 100; id <= last; id += 100) {
+            expected.push_back(id);
+        }
+        QCOMPARE(ids, expected);
+    }
+
+    void ship_list_lines_are_in_the_games_form() {
+        const QList<QByteArray> lines =
+            read_file(game_ + QStringLiteral("shiplist.txt")).split('\n');
+        for (int k = 0; k < demo::kIcons; ++k) {
+            const QList<QByteArray> fields = lines[k].trimmed().split(',');
+            QCOMPARE(fields.size(), 13);
+            QCOMPARE(fields[0].toStdString(), demo::craft_name(k + 1));
+            QVERIFY2(std::find(std::begin(demo::kShipCategories), std::end(demo::kShipCategories),
+                               fields[1].toStdString()) != std::end(demo::kShipCategories),
+                     fields[1].constData());
+            QCOMPARE(fields[3], QByteArray("Known"));
         }
     }
 

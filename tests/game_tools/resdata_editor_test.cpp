@@ -1,9 +1,11 @@
 // The resdata.txt editor driven through its real buttons and editor.
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include "game_tools/resdata_editor.h"
@@ -72,7 +74,9 @@ class ResdataEditorTest : public QObject {
         QCOMPARE(editor.SpeedButton2->geometry(), QRect(328, 8, 73, 25));
         QVERIFY(!editor.SpeedButton1->icon().isNull());
         QVERIFY(!editor.SpeedButton2->icon().isNull());
-        QCOMPARE(editor.Memo1->geometry(), QRect(0, 40, 408, 277));
+        QCOMPARE(editor.Memo1->geometry(), QRect(0, 40, 408, 259));
+        QCOMPARE(editor.Label1->geometry(), QRect(4, 299, 400, 18));
+        QCOMPARE(editor.Label1->text(), QString());
         QCOMPARE(editor.Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
         QVERIFY(QFontInfo(editor.Memo1->font()).fixedPitch());
         QCOMPARE(editor.filePath(), resdataPath());
@@ -84,7 +88,61 @@ class ResdataEditorTest : public QObject {
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
         editor.resize(408, 500);
-        QCOMPARE(editor.Memo1->geometry(), QRect(0, 40, 408, 460));
+        QCOMPARE(editor.Memo1->geometry(), QRect(0, 40, 408, 442));
+        QCOMPARE(editor.Label1->geometry(), QRect(4, 482, 400, 18));
+    }
+
+    // Below the text, the first thing the game will not read: it reads only the first 10000
+    // bytes, stops at the first empty line and cuts each line at 255 characters.
+    void problemLineNamesWhatTheGameWillNotRead_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("all read") << QByteArray("Resdata\\A.DAT\r\nResdata\\B.DAT\r\n") << "";
+        QTest::newRow("empty lines at the end") << QByteArray("Resdata\\A.DAT\r\n\r\n\r\n") << "";
+        QTest::newRow("empty line before a library")
+            << QByteArray("A\r\nB\r\n\r\nC\r\n") << "The game stops reading at the empty line 3";
+        QTest::newRow("a line of 256 characters")
+            << QByteArray("A\r\nB\r\n") + QByteArray(256, 'x') + "\r\n"
+            << "Line 3 is longer than 255 characters";
+        QTest::newRow("a line of 255 characters")
+            << QByteArray("A\r\n") + QByteArray(255, 'x') + "\r\n"
+            << "";
+        // 99 lines of 99 characters and CR LF fill 9999 bytes; line 100 runs past 10000.
+        QByteArray longFile;
+        for (int i = 0; i < 100; ++i) {
+            longFile += QByteArray(99, 'a') + "\r\n";
+        }
+        QTest::newRow("past 10000 bytes")
+            << longFile
+            << "The game reads only the first 10000 bytes: lines from 100 on are ignored";
+        QTest::newRow("the first problem wins")
+            << QByteArray("A\r\n\r\n") + QByteArray(300, 'x') + "\r\n"
+            << "The game stops reading at the empty line 2";
+    }
+    void problemLineNamesWhatTheGameWillNotRead() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, problem);
+        writeFile(resdataPath(), file);
+        TTOOL0 editor(gameFolder());
+        QCOMPARE(editor.Label1->text(), problem);
+    }
+
+    void problemLineFollowsTheTypingAndSaveKeepsTheText() {
+        writeFile(resdataPath(), "Resdata\\A.DAT\r\nResdata\\B.DAT\r\n");
+        TTOOL0 editor(gameFolder());
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTextCursor cursor(editor.Memo1->document());
+        cursor.movePosition(QTextCursor::Start);
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        editor.Memo1->setTextCursor(cursor);
+        QTest::keyClick(editor.Memo1, Qt::Key_Return);
+        QCOMPARE(editor.Label1->text(),
+                 QStringLiteral("The game stops reading at the empty line 2"));
+        editor.SpeedButton2->click();
+        QCOMPARE(readFile(resdataPath()), QByteArray("Resdata\\A.DAT\r\n\r\nResdata\\B.DAT\r\n"));
+        QTest::keyClick(editor.Memo1, Qt::Key_Backspace);
+        QCOMPARE(editor.Label1->text(), QString());
     }
 
     void reloadReadsEveryLineBreak_data() {

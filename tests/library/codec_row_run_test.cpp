@@ -33,11 +33,11 @@ Bytes second_row(const Bytes& data) {
     return Bytes(data.begin() + std::ptrdiff_t(first_row), data.end());
 }
 
-// The bytes of a run op of `n` pixels, all of stored index `i`.
+// The bytes of a run op of `n` opaque pixels, all of stored index `i`.
 Bytes run(int n, std::uint8_t i) {
     Bytes out = {std::uint8_t(128 + n)};
     for (int k = 0; k < n; ++k) {
-        out.push_back(199);
+        out.push_back(255);
         out.push_back(i);
     }
     return out;
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"background1", "b", {1, 193, 0}},
         RowCase{"opaque63", std::string(63, '1'), cat({{1}, run(63, 1), {0}})},
         RowCase{"opaque64", std::string(64, '1'), cat({{2}, run(63, 1), run(1, 1), {0}})},
-        RowCase{"mixed", "bb12bbb3", {4, 194, 130, 199, 3, 199, 1, 195, 129, 199, 2, 0}},
+        RowCase{"mixed", "bb12bbb3", {4, 194, 130, 255, 3, 255, 1, 195, 129, 255, 2, 0}},
         RowCase{"backgroundThenOpaqueAcross63", std::string(70, 'b') + std::string(2, '3'),
                 cat({{3, 255, 199}, run(2, 1), {0}})}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -112,7 +112,7 @@ TEST(RowRunEncoderTest, PaletteIsBlackThenUsedColoursAscendingEachOnce) {
     ASSERT_TRUE(e.ok());
     // Ascending by red + 256 green + 65536 blue: black, red, green, blue.
     EXPECT_EQ(e->palette, (Palette{kBlack, kBlack, kRed, kGreen, kBlue}));
-    EXPECT_EQ(e->pixels, (Bytes{2, 193, 133, 199, 4, 199, 3, 199, 2, 199, 3, 199, 1, 0}));
+    EXPECT_EQ(e->pixels, (Bytes{2, 193, 133, 255, 4, 255, 3, 255, 2, 255, 3, 255, 1, 0}));
 }
 
 TEST(RowRunEncoderTest, BackgroundIsTheColourOfTheTopLeftPixelNotItsIndex) {
@@ -122,7 +122,7 @@ TEST(RowRunEncoderTest, BackgroundIsTheColourOfTheTopLeftPixelNotItsIndex) {
     const auto e = encode_row_run(b, 4, 1);
     ASSERT_TRUE(e.ok());
     EXPECT_EQ(e->palette, (Palette{kBlack, kRed, kGreen}));
-    EXPECT_EQ(e->pixels, (Bytes{2, 194, 130, 199, 2, 199, 1, 0}));
+    EXPECT_EQ(e->pixels, (Bytes{2, 194, 130, 255, 2, 255, 1, 0}));
 }
 
 TEST(RowRunEncoderTest, NoRunPixelNamesEntryZeroAndEntryZeroIsBlack) {
@@ -142,7 +142,7 @@ TEST(RowRunEncoderTest, NoRunPixelNamesEntryZeroAndEntryZeroIsBlack) {
                 ASSERT_TRUE((op >= 129 && op <= 191) || op >= 193) << int(op);
                 if (op < 192) {
                     for (int p = 0; p < op - 128; ++p, pos += 2) {
-                        ASSERT_EQ(d[pos], 199);
+                        ASSERT_EQ(d[pos], 255);
                         ASSERT_NE(d[pos + 1], 0);
                         ASSERT_LT(d[pos + 1], e->palette.size());
                     }

@@ -16,6 +16,7 @@
 #include "library_windows/hull_map_window.h"
 #include "library_windows/tf_hull.h"
 #include "library_windows/tf_map.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/scripted_prompts.h"
 
 using fixtures::control;
@@ -280,8 +281,8 @@ class HullMapWindowTest : public QObject {
                                    << "0" << true;
         QTest::newRow("HULL a free number") << "HULL"
                                             << "5200" << true;
-        QTest::newRow("HULL a number in use") << "HULL"
-                                              << "4700" << true;
+        QTest::newRow("HULL a number another entry holds") << "HULL"
+                                                           << "4700" << false;
         QTest::newRow("MAP not a multiple of 100") << "MAP"
                                                    << "17450" << false;
         QTest::newRow("MAP a free number") << "MAP"
@@ -310,6 +311,24 @@ class HullMapWindowTest : public QObject {
         QTRY_COMPARE(fixtures::imageIds(scene.file()), std::vector<int>({4700, typed.toInt()}));
         QVERIFY(!timer->isActive());
         QCOMPARE(fixtures::listCaptions(w), QStringList({"4700", typed}));
+        QVERIFY(scene.prompts.messages.isEmpty());
+    }
+
+    // The game shows only the first image of a number: a number another entry holds, in the
+    // file or in an edit not yet written, is refused and the status bar says which entry.
+    void editToANumberInUseIsRefused() {
+        Scene scene(kindCase("MAP"), {17500, 17600, 17700});
+        QWidget* w = scene.window.get();
+        QVERIFY(fixtures::editCaption(w, 2, "17500"));
+        QCOMPARE(fixtures::listCaptions(w), QStringList({"17500", "17600", "17700"}));
+        QCOMPARE(statusText(w), QStringLiteral("17500 is already used by entry 1"));
+        QVERIFY(!w->findChild<QTimer*>("Timer")->isActive());
+
+        QVERIFY(fixtures::editCaption(w, 0, "18000"));
+        QVERIFY(fixtures::editCaption(w, 1, "18000"));
+        QCOMPARE(statusText(w), QStringLiteral("18000 is already used by entry 1"));
+        QCOMPARE(fixtures::listCaptions(w), QStringList({"18000", "17600", "17700"}));
+        QTRY_COMPARE(fixtures::imageIds(scene.file()), std::vector<int>({18000, 17600, 17700}));
         QVERIFY(scene.prompts.messages.isEmpty());
     }
 
@@ -463,6 +482,20 @@ class HullMapWindowTest : public QObject {
         QVERIFY(QFile::exists(scene.workspace.outputFolder() + "/hull_26000_4800.bmp"));
     }
 
+    // A library that holds a number twice: the first entry is written under the name, the
+    // other is reported rather than written over it.
+    void exportOfANumberHeldTwiceWritesTheFirst() {
+        Scene scene(kindCase("HULL"), {4800, 4700, 4900, 4700});
+        fixtures::selectRows(scene.window.get(), {0, 1, 2, 3});
+        scene.button("Button2")->click();
+        QCOMPARE(scene.prompts.messages.size(), 1);
+        QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Export"));
+        QCOMPARE(scene.prompts.messages[0].text,
+                 QStringLiteral("3 of 4 pictures exported; entries 2 and 4 share the name "
+                                "hull_26000_4700.bmp"));
+        QCOMPARE(QDir(scene.workspace.outputFolder()).entryList(QDir::Files).size(), 3);
+    }
+
     void exportOfAVanishedLibraryTells() {
         Scene scene(kindCase("HULL"), {4700});
         fixtures::selectRows(scene.window.get(), {0});
@@ -598,13 +631,19 @@ class HullMapWindowTest : public QObject {
         QVERIFY(scene.prompts.messages.isEmpty());
     }
 
-    void addKeepsANumberInUse() {
-        Scene scene(kindCase("HULL"), {4700});
+    void addRefusesANumberInUse() {
+        Scene scene(kindCase("HULL"), {4600, 4700});
+        const morvex::testing::Bytes before = morvex::testing::read_bytes(scene.file());
         QVERIFY(scene.importGoodBitmap());
         scene.spin()->setValue(4700);
         scene.button("Button4")->click();
-        QCOMPARE(fixtures::imageIds(scene.file()), std::vector<int>({4700, 4700}));
-        QCOMPARE(fixtures::listCaptions(scene.window.get()), QStringList({"4700", "4700"}));
+        QCOMPARE(scene.prompts.messages.size(), 1);
+        QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Error"));
+        QCOMPARE(scene.prompts.messages[0].text,
+                 QStringLiteral("4700 is already used in HULL_A.DAT"));
+        QCOMPARE(scene.prompts.beeps, 1);
+        QCOMPARE(morvex::testing::read_bytes(scene.file()), before);
+        QCOMPARE(fixtures::listCaptions(scene.window.get()), QStringList({"4600", "4700"}));
     }
 
     void spinValueDecidesWhetherAddMayRun_data() {

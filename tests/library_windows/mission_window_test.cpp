@@ -348,8 +348,11 @@ class MissionWindowTest : public QObject {
         QTest::newRow("text refused") << 0 << "five" << 0;
         QTest::newRow("empty refused") << 1 << "" << 0;
         QTest::newRow("mission -1 (id 0) to 4") << 3 << "4" << 5;
-        QTest::newRow("mission 2099 (id 2100) back into range") << 4 << "5" << 6;
+        QTest::newRow("mission 2099 (id 2100) back into range") << 4 << "7" << 8;
         QTest::newRow("a number in use") << 1 << "4" << 5;
+        // Image id 6 is entry 2's: the game would show only one of the two.
+        QTest::newRow("mission to 5, another mission's, refused") << 3 << "5" << 0;
+        QTest::newRow("small mission to 5, which other kinds show") << 2 << "5" << 1005;
     }
     void editedNumberIsCheckedAndWrittenLater() {
         QFETCH(int, row);
@@ -534,12 +537,12 @@ class MissionWindowTest : public QObject {
         QTest::newRow("mission after 1 to 5") << missions << 260 << 260 << 5 << 6 << "5";
         QTest::newRow("first battle") << missions << 510 << 260 << 0 << 2000 << "0";
         QTest::newRow("first small mission") << missions << 100 << 75 << 0 << 1000 << "0";
-        QTest::newRow("battle 99 exists")
-            << std::vector<MissionPicture>{battle(2099)} << 510 << 260 << 99 << 2099 << "99";
-        QTest::newRow("mission 998 exists")
-            << std::vector<MissionPicture>{mission(999)} << 260 << 260 << 998 << 999 << "998";
-        QTest::newRow("small mission 999 exists")
-            << std::vector<MissionPicture>{smallMission(1999)} << 100 << 75 << 999 << 1999 << "999";
+        QTest::newRow("battle 98 exists")
+            << std::vector<MissionPicture>{battle(2098)} << 510 << 260 << 99 << 2099 << "99";
+        QTest::newRow("mission 997 exists")
+            << std::vector<MissionPicture>{mission(998)} << 260 << 260 << 998 << 999 << "998";
+        QTest::newRow("small mission 998 exists")
+            << std::vector<MissionPicture>{smallMission(1998)} << 100 << 75 << 999 << 1999 << "999";
         QTest::newRow("empty library")
             << std::vector<MissionPicture>{} << 260 << 260 << 0 << 1 << "0";
     }
@@ -569,6 +572,34 @@ class MissionWindowTest : public QObject {
         QVERIFY(!scene.spin()->isEnabled());
         QVERIFY(scene.image()->pixmap().isNull());
         QVERIFY(scene.prompts.messages.isEmpty());
+    }
+
+    // The suggestion stops at the kind's last number; when a picture holds it, Add refuses.
+    void addRefusesANumberInUse_data() {
+        QTest::addColumn<std::vector<MissionPicture>>("pictures");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("battle 99") << std::vector<MissionPicture>{battle(2099)} << 510 << 260
+                                   << "99 is already used in " + kFileName;
+        QTest::newRow("mission 998") << std::vector<MissionPicture>{mission(999)} << 260 << 260
+                                     << "998 is already used in " + kFileName;
+        QTest::newRow("small mission 999") << std::vector<MissionPicture>{smallMission(1999)} << 100
+                                           << 75 << "999 is already used in " + kFileName;
+    }
+    void addRefusesANumberInUse() {
+        QFETCH(std::vector<MissionPicture>, pictures);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QString, said);
+        Scene scene(pictures);
+        const std::vector<char> before = fixtures::fileBytes(scene.file());
+        QVERIFY(scene.importOfSize(width, height));
+        scene.button("Button4")->click();
+        QCOMPARE(scene.prompts.messages.size(), 1);
+        QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Error"));
+        QCOMPARE(scene.prompts.messages[0].text, said);
+        QCOMPARE(fixtures::fileBytes(scene.file()), before);
     }
 
     void spinCannotLeaveTheKindsIds() {

@@ -198,7 +198,8 @@ class ShipWindowTest : public QObject {
         QTest::newRow("picture number alone") << "5" << false;
         QTest::newRow("the first") << "20001" << true;
         QTest::newRow("the last") << "20254" << true;
-        QTest::newRow("a number in use") << "20003" << true;
+        QTest::newRow("a number another picture holds") << "20003" << false;
+        QTest::newRow("its own number") << "20005" << true;
     }
     void editedNumberIsCheckedAndWrittenLater() {
         QFETCH(QString, typed);
@@ -379,8 +380,7 @@ class ShipWindowTest : public QObject {
         QTest::newRow("empty library") << QList<int>{} << 0 << 20001 << 20002;
         QTest::newRow("the suggested number") << QList<int>{20001, 20005} << 0 << 20006 << 20007;
         QTest::newRow("a number of the user's") << QList<int>{20001} << 20100 << 20100 << 20101;
-        QTest::newRow("a number in use") << QList<int>{20001, 20002} << 20001 << 20001 << 20003;
-        QTest::newRow("the last") << QList<int>{20254} << 0 << 20254 << 20254;
+        QTest::newRow("the last") << QList<int>{20253} << 0 << 20254 << 20254;
     }
     void addAppendsAGroupUnderTheSpinsNumber() {
         QFETCH(QList<int>, ids);
@@ -421,6 +421,55 @@ class ShipWindowTest : public QObject {
         const QImage icon = listIcon(scene.list(), int(expected.size()) - 1);
         QCOMPARE(qAlpha(icon.pixel(10, 45)), 0);
         QCOMPARE(uint(icon.pixel(80, 45)), 0xFF00FF00u);
+    }
+
+    void addRefusesANumberInUse() {
+        Scene scene({20001, 20002});
+        const std::vector<char> before = fixtures::fileBytes(scene.file());
+        QVERIFY(scene.importGoodBitmap());
+        scene.spin()->setValue(20002);
+        scene.button("Button4")->click();
+        QCOMPARE(scene.prompts.messages.size(), 1);
+        QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Error"));
+        QCOMPARE(scene.prompts.messages[0].text,
+                 QStringLiteral("20002 is already used in SHIP_A.DAT"));
+        QCOMPARE(fixtures::fileBytes(scene.file()), before);
+        QVERIFY(!QFile::exists(scene.shipTmp()));
+        QCOMPARE(fixtures::listCaptions(scene.w()), QStringList({"20001", "20002"}));
+    }
+
+    void editToANumberInUseSaysWhichEntryHoldsIt() {
+        Scene scene({20003, 20005, 20007});
+        QVERIFY(fixtures::editCaption(scene.w(), 0, "20007"));
+        QCOMPARE(statusText(scene.w()), QStringLiteral("20007 is already used by entry 3"));
+        QCOMPARE(fixtures::listCaptions(scene.w()), QStringList({"20003", "20005", "20007"}));
+    }
+
+    // The game reads the first byte of each run-op pixel pair as alpha: an added picture is
+    // opaque, 255 in every pair.
+    void addedPictureIsOpaqueInTheGame() {
+        Scene scene;
+        QVERIFY(scene.importGoodBitmap());
+        scene.button("Button4")->click();
+        const auto contents = morvex::read_entries(scene.file());
+        QVERIFY(contents.ok());
+        QCOMPARE(contents->entries.size(), std::size_t(1));
+        const std::vector<std::uint8_t>& data = contents->entries[0].pixels;
+        int runPixels = 0;
+        int opaque = 0;
+        std::size_t pos = 0;
+        while (pos < data.size() && data[pos] != 0) {
+            const int ops = data[pos++];
+            for (int k = 0; k < ops && pos < data.size(); ++k) {
+                const int op = data[pos++];
+                for (int p = 0; op >= 128 && op < 192 && p < op - 128; ++p, pos += 2) {
+                    ++runPixels;
+                    opaque += data[pos] == 255 ? 1 : 0;
+                }
+            }
+        }
+        QCOMPARE(runPixels, 180 * 90);
+        QCOMPARE(opaque, runPixels);
     }
 
     void addToALibraryReplacedByAFolderTells() {

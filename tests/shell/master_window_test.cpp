@@ -5,12 +5,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QUrl>
 
 #include "game_tools/resdata_editor.h"
 #include "shell/about_box.h"
+#include "shell/game_check_window.h"
 #include "shell/master.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -86,10 +88,38 @@ class MasterWindowTest : public QObject {
         QCOMPARE(itemTexts(master->File1),
                  (QStringList{"&New project...\tCtrl+N", "&Open project...\tCtrl+O", "-",
                               "E&xit\tAlt+F4"}));
-        QCOMPARE(itemTexts(master->Window1), (QStringList{"&Cascade", "Tile &vert", "Tile &horz"}));
+        QCOMPARE(itemTexts(master->Window1),
+                 (QStringList{"&Cascade", "Tile &vert", "Tile &horz", "-", "Check &game folder"}));
         QCOMPARE(itemTexts(master->Help1), (QStringList{"&Help\tF1", "-", "&About..."}));
         QVERIFY(master->statusBar()->isVisible());
         QCOMPARE(master->statusBar()->currentMessage(), QString());
+    }
+
+    // The game folder read as the game reads it; the report in a read-only text window, shown
+    // anew by each click.
+    void checkGameFolderShowsTheReport() {
+        ShellFixture f;
+        f.prepare(QStringLiteral("map"), QStringLiteral("resdata/MAP.DAT"));
+        f.start("Resdata\\MAP.DAT\r\n\r\nResdata\\GONE.DAT\r\n");
+        TMaster* master = f.master();
+        master->CheckGameFolder1->trigger();
+        GameCheckWindow* check = master->gameCheckWindow();
+        QVERIFY(check);
+        QTRY_VERIFY(check->isVisible());
+        QVERIFY(check->Memo1->isReadOnly());
+        const QStringList lines = check->reportText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() >= 2, qPrintable(check->reportText()));
+        QCOMPARE(lines.first(),
+                 QStringLiteral("error: resdata.txt:2: The game stops reading at the "
+                                "empty line 2: the libraries after it are not "
+                                "loaded"));
+        QVERIFY2(lines.last().startsWith(QStringLiteral("1 errors, ")), qPrintable(lines.last()));
+
+        shell_testing::writeBytes(f.resdataTxt(), "Resdata\\MAP.DAT\r\n");
+        master->CheckGameFolder1->trigger();
+        QCOMPARE(master->gameCheckWindow(), check);
+        QVERIFY2(!check->reportText().contains(QStringLiteral("error:")),
+                 qPrintable(check->reportText()));
     }
 
     void toolbarPanel_data() {
@@ -223,24 +253,26 @@ class MasterWindowTest : public QObject {
         emit master->Window1->aboutToShow();
         emit master->Window1->aboutToShow();  // built anew each time, never twice
         QStringList texts = itemTexts(master->Window1);
-        QCOMPARE(texts, (QStringList{"&Cascade", "Tile &vert", "Tile &horz", "-", "&1 HULL (A.DAT)",
-                                     "&2 HULL (B.DAT)", "&3 HULL (C.DAT)"}));
+        QCOMPARE(texts,
+                 (QStringList{"&Cascade", "Tile &vert", "Tile &horz", "-", "Check &game folder", "-",
+                              "&1 HULL (A.DAT)", "&2 HULL (B.DAT)", "&3 HULL (C.DAT)"}));
         const QList<QAction*> actions = master->Window1->actions();
-        QVERIFY(actions.at(6)->isChecked());  // the last one opened is active
-        QVERIFY(!actions.at(4)->isChecked());
+        QVERIFY(actions.at(8)->isChecked());  // the last one opened is active
+        QVERIFY(!actions.at(6)->isChecked());
 
-        actions.at(4)->trigger();
+        actions.at(6)->trigger();
         QCOMPARE(master->MdiArea->activeSubWindow()->widget()->windowTitle(),
                  QStringLiteral("HULL (A.DAT)"));
         emit master->Window1->aboutToShow();
-        QVERIFY(master->Window1->actions().at(4)->isChecked());
+        QVERIFY(master->Window1->actions().at(6)->isChecked());
 
         for (QMdiSubWindow* subWindow : master->MdiArea->subWindowList()) {
             subWindow->close();
         }
         QTRY_COMPARE(FakeLibraryWindow::alive.size(), 0);
         emit master->Window1->aboutToShow();
-        QCOMPARE(itemTexts(master->Window1), (QStringList{"&Cascade", "Tile &vert", "Tile &horz"}));
+        QCOMPARE(itemTexts(master->Window1),
+                 (QStringList{"&Cascade", "Tile &vert", "Tile &horz", "-", "Check &game folder"}));
     }
 
     void resdataButtonShowsAndHidesTheEditor() {

@@ -1,0 +1,147 @@
+#include "check/library_check.h"
+
+#include "library/container.h"
+#include "library/dat_records.h"
+
+namespace morvex::check {
+
+namespace {
+
+// The number a player of the game knows an image by: a SHIP picture by its group id, every
+// other image by its image id.
+int shown_number(std::uint16_t group, std::uint16_t image) {
+    return group > kShipGroupBase && group < kShipGroupBase + 1000 ? group : image;
+}
+
+std::string entries_text(int first, int second) {
+    return "entries " + std::to_string(first) + " and " + std::to_string(second);
+}
+
+// The group records' ids, in order; empty when they cannot be read in full.
+std::vector<std::uint16_t> group_ids(const std::string& path, int count, bool& complete) {
+    std::vector<std::uint16_t> ids;
+    Result<BinaryFile> file = BinaryFile::open(path, BinaryFile::Mode::Read);
+    complete = false;
+    if (!file || !file->seek(kHeaderSize)) {
+        return ids;
+    }
+    for (int n = 0; n < count; ++n) {
+        GroupRecordBytes bytes{};
+        if (!file->read_exact(bytes.data(), bytes.size())) {
+            return ids;
+        }
+        ids.push_back(GroupRecord::parse(bytes).group_id);
+    }
+    complete = true;
+    return ids;
+}
+
+}  // namespace
+
+std::vector<std::uint16_t> HeldNumbers::image_ids(std::uint16_t group) const {
+    std::vector<std::uint16_t> ids;
+    for (auto it = images.lower_bound({group, 0}); it != images.end() && it->first.first == group;
+         ++it) {
+        ids.push_back(it->first.second);
+    }
+    return ids;
+}
+
+bool partly_transparent(const std::vector<std::uint8_t>& data) {
+    std::size_t pos = 0;
+    while (pos < data.size()) {
+        const int ops = data[pos++];
+        if (ops == 0) {
+            break;
+        }
+        for (int k = 0; k < ops && pos < data.size(); ++k) {
+            const std::uint8_t op = data[pos++];
+            if (op < 128) {
+                pos += op;  // byte-run pixels are drawn opaque
+            } else if (op < 192) {
+                for (int p = 0; p < op - 128 && pos < data.size(); ++p, pos += 2) {
+                    if (data[pos] < 255) {
+                        return true;
+                    }
+                }
+            }
+        }
+    }
+    return false;
+}
+
+void check_library(const ListedLibrary& library, const std::string& native_path, HeldNumbers& held,
+                   Findings& findings) {
+    const std::string& name = library.name;
+    if (Result<EntryWalker> walker = EntryWalker::open(native_path);
+        !walker || !walker->header().has_signature()) {
+        findings.error(name, "not an image library");
+        return;
+    }
+    std::string stopped;
+    std::map<std::pair<std::uint16_t, std::uint16_t>, int> own;  // number -> first ordinal
+    std::set<std::uint16_t> groups_twice;  // groups with an image number used twice
+    int entries = 0;
+    int transparent = 0;
+    const Result<FileHeader> header = visit_entries(
+        native_path,
+        [&](int ordinal, ImageEntry& entry) {
+            entries = ordinal;
+            const ImageRecord& r = entry.record;
+            const std::pair<std::uint16_t, std::uint16_t> number{r.group_id, r.image_id};
+            if (const auto [first, fresh] = own.emplace(number, ordinal); !fresh) {
+                groups_twice.insert(r.group_id);
+                findings.error(name, "number " +
+                                         std::to_string(shown_number(r.group_id, r.image_id)) +
+                                         " is used twice: " + entries_text(first->second, ordinal) +
+                                         "; the game shows only the first");
+            } else if (const auto earlier = held.images.find(number);
+                       earlier != held.images.end() && earlier->second != name) {
+                findings.note(name, earlier->second + " overrides number " +
+                                        std::to_string(shown_number(r.group_id, r.image_id)) +
+                                        " of " + name);
+            }
+            if (r.image_format == kFormatRowRun && partly_transparent(entry.pixels)) {
+                ++transparent;
+            }
+            return true;
+        },
+        &stopped);
+    if (!header || !header->has_signature()) {
+        findings.error(name, "not an image library");
+        return;
+    }
+    if (!stopped.empty()) {
+        findings.error(
+            name, "entry " + std::to_string(entries + 1) + " does not fit the file: " + stopped);
+    }
+    bool complete = false;
+    const std::vector<std::uint16_t> groups = group_ids(native_path, header->group_count, complete);
+    if (!complete) {
+        findings.error(name, "the group records cannot be read in full");
+    }
+    std::map<std::uint16_t, int> first_record;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const int ordinal = int(i) + 1;
+        const auto [first, fresh] = first_record.emplace(groups[i], ordinal);
+        // A SHIP group named twice already shows as its image's number used twice.
+        if (!fresh && !groups_twice.count(groups[i])) {
+            findings.error(name, "group " + std::to_string(groups[i]) +
+                                     " is used twice: group records " +
+                                     std::to_string(first->second) + " and " +
+                                     std::to_string(ordinal) + "; the game reads only the first");
+        }
+        held.groups.emplace(groups[i], name);
+    }
+    if (transparent > 0) {
+        findings.warning(name, std::to_string(transparent) +
+                                   (transparent == 1 ? " picture is" : " pictures are") +
+                                   " partly transparent in the game");
+    }
+    for (const auto& [number, ordinal] : own) {
+        held.images.emplace(number, name);
+        held.groups.emplace(number.first, name);
+    }
+}
+
+}  // namespace morvex::check

@@ -1,0 +1,34 @@
+// A number is used once inside a library: the game keeps only the first image of each image
+// id in a group (and only the first of two group records with one group id), so a second
+// picture under a number already held vanishes in the game without a word.
+//
+// SHIP libraries hold one picture a group: their numbers are the group records' ids. The other
+// kinds number the images of a group: their numbers are the image ids of the image records in
+// that group.
+//
+// Plain C++: the library windows (caption edit, Add), morvex-cli (import, renumber) and the
+// game folder check share it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "library/library_kind.h"
+
+namespace picture_rules {
+
+// The 1-based ordinal of the first entry, other than except_ordinal (0: none), that holds the
+// stored number. For SHIP, entry n is the n-th group record; for the other kinds, image
+// entries of the same group as the entry except_ordinal (the kind's own group when none is
+// excepted) are compared. Nothing when no other entry holds it or the library cannot be read
+// (the write that follows then says why).
+std::optional<int> findNumberUse(morvex::LibraryKind kind, const std::string& libraryPath,
+                                 int storedNumber, int exceptOrdinal = 0);
+
+// "4700 is already used by entry 12": a renumbering refused.
+std::string usedByEntryText(int number, int ordinal);
+
+// "4700 is already used in HULLDEMO.DAT": an Add refused (the file name without its folder).
+std::string usedInLibraryText(int number, const std::string& libraryPath);
+
+}  // namespace picture_rules

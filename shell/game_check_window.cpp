@@ -1,0 +1,36 @@
+#include "shell/game_check_window.h"
+
+#include <QFontDatabase>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include "check/game_folder_check.h"
+
+GameCheckWindow::GameCheckWindow(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("GameCheckWindow"));
+    setWindowTitle(QStringLiteral("Check game folder"));
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Memo1);
+    resize(720, 420);
+}
+
+void GameCheckWindow::showReportOf(const QString& gameFolder) {
+    const morvex::check::Findings findings =
+        morvex::check::check_game_folder(gameFolder.toStdString());
+    Memo1->setPlainText(QString::fromStdString(findings.report()));
+    setWindowTitle(QStringLiteral("Check game folder: %1 errors, %2 warnings")
+                       .arg(findings.errors())
+                       .arg(findings.warnings()));
+    show();
+    raise();
+    activateWindow();
+}
+
+QString GameCheckWindow::reportText() const {
+    return Memo1->toPlainText();
+}

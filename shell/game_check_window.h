@@ -1,0 +1,20 @@
+// "Check game folder": the game folder read as the game reads it, the report in a read-only
+// text window (the same lines morvex-cli check prints).
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QPlainTextEdit;
+
+class GameCheckWindow : public QDialog {
+    Q_OBJECT
+  public:
+    explicit GameCheckWindow(QWidget* parent = nullptr);
+
+    // Checks the folder (native, ending in the separator) and shows the report.
+    void showReportOf(const QString& gameFolder);
+    QString reportText() const;
+
+    QPlainTextEdit* Memo1 = nullptr;
+};
