@@ -1,8 +1,8 @@
 #include "library/atomic_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -68,8 +68,9 @@ long temporary_owner(const std::string& file_name, const std::string& target_nam
         file_name.substr(prefix.size(), file_name.size() - prefix.size() - suffix.size());
     const std::size_t dash = middle.find('-');
     const auto digits = [](const std::string& t) {
-        return !t.empty() && t.size() < 10 &&
-               std::all_of(t.begin(), t.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+        return !t.empty() && t.size() < 10 && std::all_of(t.begin(), t.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c)) != 0;
+        });
     };
     if (dash == std::string::npos || !digits(middle.substr(0, dash)) ||
         !digits(middle.substr(dash + 1))) {

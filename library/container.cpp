@@ -67,9 +67,8 @@ std::uint64_t most_pixel_data(const ImageRecord& record) {
                             int(std::min<std::uint64_t>(height, INT_MAX)))) {
         return kCeiling;
     }
-    const std::uint64_t most = record.image_format == kFormatTwoByte
-                                   ? width * height * 2
-                                   : height * kMostRowBytes + 1;
+    const std::uint64_t most =
+        record.image_format == kFormatTwoByte ? width * height * 2 : height * kMostRowBytes + 1;
     return std::min(most, kCeiling);
 }
 

@@ -65,9 +65,9 @@ Result<OldLibrary> survey(const std::string& path, EntryWalker& walker) {
         counted += GroupRecord::parse(bytes).image_count;
     }
     if (counted != old.header.image_count) {
-        return R::failure(damaged_message(
-            path, "its header counts " + std::to_string(old.header.image_count) +
-                      " images, its group records " + std::to_string(counted)));
+        return R::failure(
+            damaged_message(path, "its header counts " + std::to_string(old.header.image_count) +
+                                      " images, its group records " + std::to_string(counted)));
     }
     return old;
 }

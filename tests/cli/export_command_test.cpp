@@ -294,7 +294,8 @@ TEST(CliExportFailure, ADamagedEntryStopsTheWalkAndTheRestAreSkipped) {
 TEST(CliExportFailure, EntriesPastTheEndOfTheFileAreToldInOneLine) {
     ScratchFolder folder;
     const std::string library = folder.file("HULL.DAT");
-    testing::write_library(LibraryKind::Hull, library, {{32, 32, 26000, 4700}, {32, 32, 26000, 4800}});
+    testing::write_library(LibraryKind::Hull, library,
+                           {{32, 32, 26000, 4700}, {32, 32, 26000, 4800}});
     testing::Bytes bytes = testing::read_bytes(library);
     write_u16(&bytes[12], 65535);
     testing::write_bytes(library, bytes);
@@ -304,8 +305,7 @@ TEST(CliExportFailure, EntriesPastTheEndOfTheFileAreToldInOneLine) {
     const CliRun run = testing::run_cli({"export", "hull", library, out.string()}, folder.path());
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.out, wrote_lines(out, {"hull_26000_4700.bmp", "hull_26000_4800.bmp"}));
-    EXPECT_EQ(run.err,
-              "export: entries 3 to 65535 lie past the end of the file\n");
+    EXPECT_EQ(run.err, "export: entries 3 to 65535 lie past the end of the file\n");
 }
 
 TEST(CliExportFailure, AnEntryOfNoPossibleSizeIsSkipped) {

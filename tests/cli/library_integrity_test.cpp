@@ -135,15 +135,12 @@ void damaged_entry(Bytes& bytes, std::size_t last, LibraryKind) {
 }
 
 const DamageCase kDamages[] = {
-    {"CompleteOrphan", complete_orphan, false},
-    {"PartialOrphan", partial_orphan, false},
-    {"OneTrailingByte", one_trailing_byte, false},
-    {"DisagreeingCounts", disagreeing_counts, true},
+    {"CompleteOrphan", complete_orphan, false},    {"PartialOrphan", partial_orphan, false},
+    {"OneTrailingByte", one_trailing_byte, false}, {"DisagreeingCounts", disagreeing_counts, true},
     {"DamagedEntry", damaged_entry, true},
 };
 
-class LeftoversThenImport
-    : public ::testing::TestWithParam<std::tuple<KindCase, DamageCase>> {};
+class LeftoversThenImport : public ::testing::TestWithParam<std::tuple<KindCase, DamageCase>> {};
 
 TEST_P(LeftoversThenImport, IsRefusedUnchangedOrLandsAfterTheLastCountedEntry) {
     const auto& [k, d] = GetParam();
@@ -153,7 +150,8 @@ TEST_P(LeftoversThenImport, IsRefusedUnchangedOrLandsAfterTheLastCountedEntry) {
     const Walked before = walk(library);
     ASSERT_EQ(before.ids.size(), 2u);
     const std::string bmp = folder.file("new.bmp");
-    testing::write_picture(bmp, testing::test_picture(k.width, k.height, k.kind == LibraryKind::Hull));
+    testing::write_picture(bmp,
+                           testing::test_picture(k.width, k.height, k.kind == LibraryKind::Hull));
 
     Bytes bytes = testing::read_bytes(library);
     Result<EntryWalker> walker = EntryWalker::open(library);
@@ -180,10 +178,11 @@ TEST_P(LeftoversThenImport, IsRefusedUnchangedOrLandsAfterTheLastCountedEntry) {
     // Nothing is left after the new entry.
     EXPECT_EQ(std::filesystem::file_size(library), after.end);
     // The next import lands as well.
-    const CliRun next = testing::run_cli(
-        {"import", std::string(kind_name(k.kind)), library, bmp,
-         k.kind == LibraryKind::Hull ? "5100" : k.kind == LibraryKind::Ship ? "20004" : "8"},
-        folder.path());
+    const CliRun next = testing::run_cli({"import", std::string(kind_name(k.kind)), library, bmp,
+                                          k.kind == LibraryKind::Hull   ? "5100"
+                                          : k.kind == LibraryKind::Ship ? "20004"
+                                                                        : "8"},
+                                         folder.path());
     EXPECT_EQ(next.exit_code, 0) << next.err;
     EXPECT_EQ(walk(library).ids.size(), 4u);
 }
@@ -296,8 +295,8 @@ TEST_P(LinkedLibrary, TheWriteChangesTheFileTheLinkNames) {
     }
     const Bytes before = testing::read_bytes(real.string());
 
-    const CliRun run = testing::run_cli(c.command(link.string(), folder.path().string()),
-                                        folder.path());
+    const CliRun run =
+        testing::run_cli(c.command(link.string(), folder.path().string()), folder.path());
     EXPECT_EQ(std::filesystem::is_symlink(link), !c.hard);
     EXPECT_EQ(std::filesystem::hard_link_count(real), c.hard ? 2u : 1u);
     EXPECT_EQ(std::filesystem::status(real).permissions() & std::filesystem::perms::all,
