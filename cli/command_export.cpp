@@ -132,8 +132,8 @@ void skip_unreached(ExportJob& job, const std::set<int>& selected, const std::se
         } else if (stopped_because.find("lies past the end of the file") != std::string::npos &&
                    first >= stopped_at) {
             // Every entry from the first one that lies past the end lies past it too.
-            const std::string these = first == last ? "entry " + std::to_string(first) + " lies"
-                                                    : which + " lie";
+            const std::string these =
+                first == last ? "entry " + std::to_string(first) + " lies" : which + " lie";
             job.err << "export: " << these << " past the end of the file\n";
         } else {
             job.err << "export: skipped " << which << ": not reached: "

@@ -241,6 +241,40 @@ TEST(CliOutput, AListingThatCannotBeWrittenExits1) {
     }
 }
 
+// A 510 x 260 battle picture whose block length claims 4 GB, in a sparse file of that length
+// that holds a few KB: export reports it damaged at once, within 200 MB of address space.
+TEST(CliSparseClaim, AnEntryClaimingGigabytesIsReportedDamagedWithoutReadingThem) {
+    ScratchFolder folder;
+    const std::string library = folder.file("MISSION.DAT");
+    testing::write_library(LibraryKind::Mission, library, {{510, 260, 15210, 2003}});
+    Bytes bytes = testing::read_bytes(library);
+    const std::size_t entry = kHeaderSize + kGroupRecordSize;
+    const std::uint32_t claim = 0xFFFFFF00u;
+    for (const std::size_t field : {14, 18, 30}) {
+        write_u32(&bytes[entry + field], claim);
+    }
+    testing::write_bytes(library, bytes);
+    ASSERT_EQ(::truncate(library.c_str(), off_t(entry + 18 + std::uint64_t(claim))), 0);
+    const std::string out = folder.file("out");
+    std::filesystem::create_directory(out);
+    const std::string err = folder.file("err.txt");
+
+    const int status =
+        std::system(("ulimit -v 204800; " + testing::shell_quoted(MORVEX_CLI_PATH) +
+                     " export mission " + testing::shell_quoted(library) + " " +
+                     testing::shell_quoted(out) + " >/dev/null 2>" + testing::shell_quoted(err))
+                        .c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string said = testing::slurp(err);
+    EXPECT_TRUE(contains(said,
+                         "export: skipped entry 1: not reached: image entry 1 at offset 58 "
+                         "claims 42949"))
+        << said;
+    EXPECT_TRUE(contains(said, "bytes of pixel data, more than a 510 x 260 picture can use\n"))
+        << said;
+}
+
 // Every write changes the file the user named. A symbolic link stays a link to the changed
 // file; a file of several names is changed in place where the write works in place, and
 // otherwise refused unchanged.
