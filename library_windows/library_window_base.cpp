@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "library/bmp_file.h"
+#include "library/ship_copy.h"
 #include "library_windows/caption_edit_delegate.h"
 #include "library_windows/caption_panel.h"
 #include "library_windows/export_report.h"
@@ -419,8 +421,12 @@ void LibraryWindowBase::Button4Click() {
     if (!importedPicture_ || !editable_) {
         return;
     }
-    const std::string shipTmp =
-        platform::native_path((programFolder_ + QStringLiteral("SHIP.tmp")).toStdString());
+    // The program folder when it takes the copy, else the user's data folder.
+    const std::string shipTmp = morvex::ship_copy_path(
+        platform::native_path(programFolder_.toStdString()),
+        platform::native_path(
+            (QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + '/')
+                .toStdString()));
     const morvex::Status written = picture_rules::addPicture(
         kind(), libraryFile(), *importedPicture_, Spin1->value(), shipTmp);
     if (!written) {
