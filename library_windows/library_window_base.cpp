@@ -302,13 +302,12 @@ void LibraryWindowBase::ListView1Edited(QTreeWidgetItem* item, const QString& te
     }
 }
 
-// The renames scheduled 150 ms ago. When the file no longer holds the old number at a
-// position, or cannot be written, the list is read again so that it shows the truth.
+// The renames scheduled 150 ms ago; then the list is read again, so that it shows what the
+// file holds (also what another program wrote meanwhile, or a rename that no longer matched).
 void LibraryWindowBase::TimerTimer() {
     Timer->stop();
-    if (!writePendingRenames()) {
-        Button1Click();
-    }
+    writePendingRenames();
+    Button1Click();
 }
 
 // True when every pending rename changed the file; a write failure is shown and ends the
