@@ -53,10 +53,10 @@ std::string entry_fault(int ordinal, std::uint64_t position, const std::string& 
            " " + what;
 }
 
-// The most pixel data a decoder can use for a picture of the record's size. Two-byte: two bytes
-// a pixel. Row-run: each row an op count and at most 255 ops of at most 128 bytes (a byte-run
-// of 127), then the final op count. Sizes no decoder takes, and every claim, are held to what
-// the largest picture would need, so a length that lies costs no more than that.
+}  // namespace
+
+// A byte-run of 127 is the longest op (128 bytes). Sizes no decoder takes are held to what the
+// largest picture would need, so a length that lies costs no more than that.
 std::uint64_t most_pixel_data(const ImageRecord& record) {
     constexpr std::uint64_t kMostOpBytes = 128;
     constexpr std::uint64_t kMostRowBytes = 1 + std::uint64_t(kMaxOpsPerRow) * kMostOpBytes;
@@ -71,8 +71,6 @@ std::uint64_t most_pixel_data(const ImageRecord& record) {
         record.image_format == kFormatTwoByte ? width * height * 2 : height * kMostRowBytes + 1;
     return std::min(most, kCeiling);
 }
-
-}  // namespace
 
 Status create_empty_library(LibraryKind kind, const std::string& path) {
     FileHeader header;

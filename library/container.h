@@ -57,6 +57,12 @@ Status create_empty_library(LibraryKind kind, const std::string& path);
 // 20001 to 20999). A file that cannot be opened or is shorter than a header is of no kind.
 bool identify_kind(LibraryKind kind, const std::string& path);
 
+// The most pixel data a decoder can use for a picture of the record's size (two-byte: two
+// bytes a pixel; row-run: a row count and at most 255 ops of at most 128 bytes a row, plus
+// the end), and never more than the largest picture allowed would need. An entry that claims
+// more is damaged: readers refuse it before reading a byte of it.
+std::uint64_t most_pixel_data(const ImageRecord& record);
+
 // The header, the group records and every image entry in file order. Fails when the file
 // cannot be opened or its header cannot be read in full.
 Result<LibraryContents> read_entries(const std::string& path);
