@@ -104,7 +104,12 @@ Result<FileLock> FileLock::acquire(const std::string& path, std::chrono::millise
                 locked = true;
                 break;
             }
-            if ((errno != EWOULDBLOCK && errno != EINTR) || Clock::now() >= give_up) {
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                // A file system without locks (some network shares): nothing to wait for.
+                ::close(fd);
+                return lock;
+            }
+            if (Clock::now() >= give_up) {
                 break;
             }
             std::this_thread::sleep_for(kPollInterval);

@@ -30,7 +30,7 @@ class FileLock {
     // Waits up to `wait` for the lock on the file at path. Fails, with "<"path"> is being
     // changed by another program", when another writer still holds it then. A file that cannot
     // be opened gives an empty lock (holding nothing): the operation that follows cannot read
-    // it either and fails with its own message.
+    // it either and fails with its own message. So does a file system that has no locks.
     static Result<FileLock> acquire(const std::string& path,
                                     std::chrono::milliseconds wait = kWait);
 
