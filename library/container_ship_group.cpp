@@ -171,6 +171,7 @@ Status add_ship_group(const std::string& path, const std::string& ship_tmp_path,
         to.abandon();
         return s;
     }
+    lock->release_before_rename();
     return to.commit();
 }
 

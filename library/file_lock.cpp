@@ -79,14 +79,14 @@ Result<FileLock> FileLock::acquire(const std::string& path, std::chrono::millise
         if (h == INVALID_HANDLE_VALUE) {
             return lock;
         }
-        bool locked = try_lock(h);
-        while (!locked && Clock::now() < give_up) {
-            std::this_thread::sleep_for(kPollInterval);
-            locked = try_lock(h);
-        }
-        if (!locked) {
+        if (!try_lock(h)) {
+            // Not held open while waiting: an open handle would stop the holder's rename.
             CloseHandle(h);
-            return Result<FileLock>::failure(being_changed_message(path));
+            if (Clock::now() >= give_up) {
+                return Result<FileLock>::failure(being_changed_message(path));
+            }
+            std::this_thread::sleep_for(kPollInterval);
+            continue;
         }
         if (same_file(h, path)) {
             lock.handle_ = h;
@@ -148,6 +148,12 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
 
 FileLock::~FileLock() {
     release();
+}
+
+void FileLock::release_before_rename() {
+#ifdef _WIN32
+    release();
+#endif
 }
 
 bool FileLock::held() const {

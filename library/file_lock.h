@@ -44,6 +44,12 @@ class FileLock {
     bool held() const;
     void release();
 
+    // Windows cannot rename a new file over one that any handle holds open, this lock's own
+    // included: a rewrite lets go just before its rename. A writer that takes the lock in that
+    // moment holds the old file open, so the rename fails and the library keeps its old bytes.
+    // Elsewhere the lock is kept until the end.
+    void release_before_rename();
+
   private:
 #ifdef _WIN32
     void* handle_ = nullptr;

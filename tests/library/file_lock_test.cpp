@@ -70,8 +70,10 @@ TEST(FileLock, AFileThatCannotBeOpenedGivesAnEmptyLock) {
     EXPECT_FALSE(lock->held());
 }
 
+#ifndef _WIN32
 // A rewrite renames a new file over the library while a second writer waits on the old one:
-// the second writer then locks the new file, so a third still has to wait.
+// the second writer then locks the new file, so a third still has to wait. (Windows renames
+// nothing over a file that the lock holds open; a rewrite lets go of its lock first.)
 TEST(FileLock, AWaitingWriterFollowsANewFileRenamedOverThePath) {
     ScratchFolder folder;
     const std::string path = new_hull(folder);
@@ -85,6 +87,7 @@ TEST(FileLock, AWaitingWriterFollowsANewFileRenamedOverThePath) {
     ASSERT_TRUE(got && got->held());
     EXPECT_FALSE(FileLock::acquire(path, 100ms));
 }
+#endif
 
 TEST(FileLock, EveryChangeIsRefusedUnchangedWhileAnotherWriterHoldsTheLock) {
     ScratchFolder folder;
