@@ -154,10 +154,14 @@ TEST_P(LeftoversThenImport, IsRefusedUnchangedOrLandsAfterTheLastCountedEntry) {
                            testing::test_picture(k.width, k.height, k.kind == LibraryKind::Hull));
 
     Bytes bytes = testing::read_bytes(library);
-    Result<EntryWalker> walker = EntryWalker::open(library);
-    ASSERT_TRUE(walker);
-    walker->next();
-    const std::uint64_t last = walker->next()->position;
+    std::uint64_t last = 0;
+    {
+        // Closed again before the import: Windows replaces no file that is held open.
+        Result<EntryWalker> walker = EntryWalker::open(library);
+        ASSERT_TRUE(walker);
+        walker->next();
+        last = walker->next()->position;
+    }
     d.damage(bytes, std::size_t(last), k.kind);
     testing::write_bytes(library, bytes);
 
