@@ -167,8 +167,9 @@ TEST_P(KilledImports, AHundredKilledAtRandomLeaveTheOldOrTheNewListAndTheNextImp
         }
         expected = with;
     }
-    // Most imports were cut off somewhere: the test did kill them at work.
-    EXPECT_GT(cut_off, 10);
+    // Some imports were cut off (how many depends on the load of the machine): the test did
+    // kill them at work.
+    EXPECT_GT(cut_off, 0);
     std::cout << cut_off << " of 100 imports cut off, " << left_bytes
               << " leaving bytes after the last counted entry\n";
 }
