@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
@@ -107,24 +108,50 @@ std::optional<std::set<int>> ordinals_argument(const Arguments& args, std::ostre
     return ordinals;
 }
 
+// "entry 4" or "entries 4 to 9".
+std::string entries_text(int first, int last) {
+    return first == last ? "entry " + std::to_string(first)
+                         : "entries " + std::to_string(first) + " to " + std::to_string(last);
+}
+
 // The selected entries that the walk did not reach: past the last entry, or after a damaged
-// one.
+// one. A run of them is told in one line.
 void skip_unreached(ExportJob& job, const std::set<int>& selected, const std::set<int>& reached,
-                    int image_count, const std::string& stopped_because) {
+                    int image_count, int stopped_at, const std::string& stopped_because) {
+    std::vector<int> unreached;
     for (int ordinal : selected) {
-        if (reached.count(ordinal) != 0) {
-            continue;
+        if (reached.count(ordinal) == 0) {
+            unreached.push_back(ordinal);
         }
-        if (ordinal > image_count) {
-            skip(job, ordinal, "",
-                 "no such entry: \"" + job.library + "\" holds " + std::to_string(image_count) +
-                     " image entries");
+    }
+    // One line for each run of consecutive ordinals on the same side of the image count.
+    for (std::size_t i = 0; i < unreached.size();) {
+        const bool counted = unreached[i] <= image_count;
+        std::size_t j = i + 1;
+        while (j < unreached.size() && unreached[j] == unreached[j - 1] + 1 &&
+               (unreached[j] <= image_count) == counted) {
+            ++j;
+        }
+        const int first = unreached[i];
+        const int last = unreached[j - 1];
+        job.skipped += int(j - i);
+        const std::string which = entries_text(first, last);
+        if (!counted) {
+            job.err << "export: skipped " << which << ": no such entry: \"" << job.library
+                    << "\" holds " << image_count << " image entries\n";
+        } else if (stopped_because.find("lies past the end of the file") != std::string::npos &&
+                   first >= stopped_at) {
+            // Every entry from the first one that lies past the end lies past it too.
+            const std::string these =
+                first == last ? "entry " + std::to_string(first) + " lies" : which + " lie";
+            job.err << "export: " << these << " past the end of the file\n";
         } else {
-            skip(job, ordinal, "",
-                 "not reached: " + (stopped_because.empty()
-                                        ? std::string("the library ends before it")
-                                        : stopped_because));
+            job.err << "export: skipped " << which << ": not reached: "
+                    << (stopped_because.empty() ? std::string("the library ends before it")
+                                                : stopped_because)
+                    << "\n";
         }
+        i = j;
     }
 }
 
@@ -155,13 +182,16 @@ int run_export(const Arguments& args, std::ostream& out, std::ostream& err) {
         selected.insert(ordinal);
     }
     std::set<int> reached;
+    int walked_count = 0;
     while (const std::optional<WalkedEntry> walked = walker->next()) {
+        ++walked_count;
         if (selected.count(walked->ordinal) != 0) {
             reached.insert(walked->ordinal);
             export_entry(job, *walker, *walked);
         }
     }
-    skip_unreached(job, selected, reached, image_count, walker->stopped_because());
+    skip_unreached(job, selected, reached, image_count, walked_count + 1,
+                   walker->stopped_because());
     return job.skipped == 0 ? kExitOk : kExitFailure;
 }
 

@@ -5,8 +5,8 @@
 // group id (20001 to 20254); for mission the picture number, whose id base follows the
 // bitmap's width (battle 0 to 99, mission 0 to 998, small mission 0 to 999). Only a writable
 // library of KIND (its header carries KIND's code) is changed. A SHIP library's old bytes are
-// copied to "SHIP.tmp" in the folder of morvex-cli first, as Morvex copies them to its program
-// folder.
+// copied to "SHIP.tmp" in the folder of morvex-cli first (or, where that folder takes no new
+// file, in Morvex's user data folder), as Morvex copies them to its program folder.
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -102,8 +102,8 @@ int run_import(const Arguments& args, std::ostream& out, std::ostream& err) {
         err << "; the file is unchanged\n";
         return kExitFailure;
     }
-    const Status added = picture_rules::addPicture(*kind, library, *picture, int(*number),
-                                                   program_folder() + "SHIP.tmp");
+    const Status added =
+        picture_rules::addPicture(*kind, library, *picture, int(*number), ship_copy_path());
     if (!added) {
         err << "import: " << added.error() << "\n";
         return kExitFailure;

@@ -1,10 +1,27 @@
 // morvex-cli: the library operations from the command line, on native paths.
+#include <cerrno>
+#include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include "cli/commands.h"
 
 namespace {
+
+// Flushes standard output; why it failed, if it did, now or at an earlier write.
+std::optional<std::string> output_failure() {
+    errno = 0;
+    std::cout.flush();
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    if (flushed && std::cout.good() && std::ferror(stdout) == 0) {
+        return std::nullopt;
+    }
+    return error != 0 ? std::generic_category().message(error)
+                      : std::string("the output stream reports an error");
+}
 
 void print_usage(std::ostream& err) {
     err << "usage:\n";
@@ -38,9 +55,13 @@ int main(int argc, char** argv) {
     }
     const Arguments args(argv + 2, argv + argc);
     const int code = command->run(args, std::cout, std::cerr);
-    std::cout.flush();
     if (code == kExitUsage) {
         std::cerr << "usage: morvex-cli " << command->name << " " << command->usage << "\n";
+    }
+    // What was said on standard output counts only when it arrived (a full disk, a closed pipe).
+    if (const std::optional<std::string> failed = output_failure(); failed) {
+        std::cerr << "Cannot write the output: " << *failed << "\n";
+        return kExitFailure;
     }
     return code;
 }

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "library/ship_copy.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -26,7 +28,14 @@ std::filesystem::path executable_path() {
 #endif
 }
 
+// Morvex's application name, which names its user data folder.
+constexpr char kMorvexName[] = "Morvex 0.72b";
+
 }  // namespace
+
+std::string ship_copy_path() {
+    return morvex::ship_copy_path(program_folder(), morvex::user_data_folder(kMorvexName));
+}
 
 std::string program_folder() {
     std::filesystem::path folder = executable_path().parent_path();

@@ -9,4 +9,8 @@ namespace morvex::cli {
 // system cannot tell, the current folder (".", with the separator).
 std::string program_folder();
 
+// Where a SHIP import copies the library first: "SHIP.tmp" in the program folder, or, when that
+// folder takes no new file, in Morvex's user data folder (the one Morvex itself falls back to).
+std::string ship_copy_path();
+
 }  // namespace morvex::cli

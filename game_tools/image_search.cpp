@@ -133,7 +133,8 @@ class LibraryWalk {
     // The palette and pixel data that follow the record at position.
     std::optional<FoundImage> read_data(LibraryKind kind, const ImageRecord& record,
                                         std::uint64_t position) {
-        if (!record.lengths_fit() || !file_ || record.entry_size() > file_->bytes().size() ||
+        if (!record.lengths_fit() || record.pixel_data_length() > most_pixel_data(record) ||
+            !file_ || record.entry_size() > file_->bytes().size() ||
             position > file_->bytes().size() - record.entry_size()) {
             return std::nullopt;
         }

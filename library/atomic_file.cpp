@@ -1,5 +1,7 @@
 #include "library/atomic_file.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -12,7 +14,10 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 namespace morvex {
@@ -31,6 +36,81 @@ int process_id() {
 #else
     return int(getpid());
 #endif
+}
+
+// Whether the process of that id still runs (a process we may not signal runs too).
+bool process_runs(long pid) {
+#ifdef _WIN32
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (process == nullptr) {
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    }
+    DWORD code = 0;
+    const bool runs = GetExitCodeProcess(process, &code) != 0 && code == STILL_ACTIVE;
+    CloseHandle(process);
+    return runs;
+#else
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+#endif
+}
+
+// The process id in a temporary file name of the target: "<name>.<pid>-<n>.tmp"; -1 for any
+// other name.
+long temporary_owner(const std::string& file_name, const std::string& target_name) {
+    const std::string prefix = target_name + ".";
+    const std::string suffix = ".tmp";
+    if (file_name.size() <= prefix.size() + suffix.size() ||
+        file_name.compare(0, prefix.size(), prefix) != 0 ||
+        file_name.compare(file_name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return -1;
+    }
+    const std::string middle =
+        file_name.substr(prefix.size(), file_name.size() - prefix.size() - suffix.size());
+    const std::size_t dash = middle.find('-');
+    const auto digits = [](const std::string& t) {
+        return !t.empty() && t.size() < 10 && std::all_of(t.begin(), t.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c)) != 0;
+        });
+    };
+    if (dash == std::string::npos || !digits(middle.substr(0, dash)) ||
+        !digits(middle.substr(dash + 1))) {
+        return -1;
+    }
+    return std::stol(middle.substr(0, dash));
+}
+
+// A write killed before its rename leaves its temporary file behind: those of processes that
+// no longer run are removed before the next write to the same file.
+void remove_stale_temporaries(const std::string& target) {
+    const fs::path path(target);
+    fs::path folder = path.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    const std::string name = path.filename().string();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const long owner = temporary_owner(it->path().filename().string(), name);
+        if (owner > 0 && owner != process_id() && !process_runs(owner)) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+    }
+}
+
+// The file a path names: symbolic links followed to the file they point at (which need not
+// exist yet), so that a write changes that file and leaves the link a link.
+std::string resolve_links(const std::string& path) {
+    fs::path p(path);
+    std::error_code ec;
+    for (int hop = 0; hop < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hop) {
+        const fs::path to = fs::read_symlink(p, ec);
+        if (ec) {
+            break;
+        }
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    return p.string();
 }
 
 bool sync_and_close(std::FILE* f) {
@@ -95,7 +175,8 @@ Status rename_over(const std::string& temporary, const std::string& target) {
 
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(std::string target_path) : target_(std::move(target_path)) {}
+AtomicFileWriter::AtomicFileWriter(std::string target_path)
+    : named_(std::move(target_path)), target_(resolve_links(named_)) {}
 
 AtomicFileWriter::~AtomicFileWriter() {
     if (!committed_) {
@@ -118,6 +199,16 @@ Status AtomicFileWriter::open() {
     if (fs::is_directory(target_, ec)) {
         return fail("Cannot write " + in_quotes(target_) + ": it is a folder");
     }
+    // A new file renamed over one of several names would part it from the others, which would
+    // keep the old contents: such a file is left as it is.
+    const std::uintmax_t names = fs::hard_link_count(target_, ec);
+    if (!ec && names > 1) {
+        return fail("Cannot replace " + in_quotes(named_) + ": the file has " +
+                    std::to_string(names) +
+                    " names (hard links), and a new file would take the place of only this "
+                    "one; it is unchanged");
+    }
+    remove_stale_temporaries(target_);
     static int counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name =
@@ -170,6 +261,11 @@ Status AtomicFileWriter::commit() {
     std::error_code ec;
     const fs::file_status old = fs::status(target_, ec);
     if (!ec && fs::exists(old)) {
+        if (Status kept = keep_owner(); !kept) {
+            error_ = kept.error();
+            abandon();
+            return kept;
+        }
         fs::permissions(temporary_, old.permissions(), fs::perm_options::replace, ec);
     }
     const Status renamed = rename_over(temporary_, target_);
@@ -179,6 +275,25 @@ Status AtomicFileWriter::commit() {
         return renamed;
     }
     committed_ = true;
+    return Status::success();
+}
+
+// The new file gets the owner and group of the one it replaces (Windows: the folder's access
+// rules apply to both alike).
+Status AtomicFileWriter::keep_owner() {
+#ifndef _WIN32
+    struct stat was {};
+    struct stat now {};
+    if (::stat(target_.c_str(), &was) != 0 || ::stat(temporary_.c_str(), &now) != 0) {
+        return Status::success();
+    }
+    if ((was.st_uid != now.st_uid || was.st_gid != now.st_gid) &&
+        ::chown(temporary_.c_str(), was.st_uid, was.st_gid) != 0) {
+        return Status::failure("Cannot replace " + in_quotes(named_) +
+                               " with a new file of the same owner and group: " +
+                               last_error_text() + "; it is unchanged");
+    }
+#endif
     return Status::success();
 }
 

@@ -2,9 +2,16 @@
 //
 // AtomicFileWriter writes the new contents into a temporary file beside the target (same
 // folder, so the rename stays on one file system), flushes and syncs it, gives it the
-// target's permissions and renames it over the target. Until commit() succeeds the target is
-// untouched; an abandoned or failed writer removes its temporary file. A read-only target is
-// replaced as well (the folder must be writable) and stays read-only.
+// target's owner, group and permissions and renames it over the target. Until commit()
+// succeeds the target is untouched; an abandoned or failed writer removes its temporary file,
+// and temporary files left by killed processes are removed by the next write to the same
+// file. A read-only target is replaced as well (the folder must be writable) and stays
+// read-only.
+//
+// Links: a symbolic link is followed, and the new file is built beside the file it names and
+// renamed over that file, so the link stays a link to the changed file. A file with several
+// names (hard links) is refused, unchanged: a rename would give the new contents to one name
+// only. So is a file whose owner and group the new one cannot get.
 #pragma once
 
 #include <cstddef>
@@ -38,12 +45,15 @@ class AtomicFileWriter {
     // Closes and removes the temporary file; the target stays as it was.
     void abandon();
 
+    // The file written: the path given, its symbolic links followed.
     const std::string& target_path() const { return target_; }
     const std::string& temporary_path() const { return temporary_; }
 
   private:
     Status fail(std::string message);
+    Status keep_owner();
 
+    std::string named_;
     std::string target_;
     std::string temporary_;
     std::FILE* file_ = nullptr;

@@ -1,12 +1,16 @@
 // Creating, identifying and reading libraries.
 #include "library/container.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <utility>
 #include <vector>
 
 #include "library/atomic_file.h"
 #include "library/byte_order.h"
+#include "library/decoded_image.h"
+#include "library/row_run_codec.h"
 
 namespace morvex {
 
@@ -50,6 +54,23 @@ std::string entry_fault(int ordinal, std::uint64_t position, const std::string& 
 }
 
 }  // namespace
+
+// A byte-run of 127 is the longest op (128 bytes). Sizes no decoder takes are held to what the
+// largest picture would need, so a length that lies costs no more than that.
+std::uint64_t most_pixel_data(const ImageRecord& record) {
+    constexpr std::uint64_t kMostOpBytes = 128;
+    constexpr std::uint64_t kMostRowBytes = 1 + std::uint64_t(kMaxOpsPerRow) * kMostOpBytes;
+    constexpr std::uint64_t kCeiling = 2 * std::uint64_t(kMaxImagePixels);
+    const std::uint64_t width = record.block_width;
+    const std::uint64_t height = record.block_height;
+    if (!image_size_allowed(int(std::min<std::uint64_t>(width, INT_MAX)),
+                            int(std::min<std::uint64_t>(height, INT_MAX)))) {
+        return kCeiling;
+    }
+    const std::uint64_t most =
+        record.image_format == kFormatTwoByte ? width * height * 2 : height * kMostRowBytes + 1;
+    return std::min(most, kCeiling);
+}
 
 Status create_empty_library(LibraryKind kind, const std::string& path) {
     FileHeader header;
@@ -147,6 +168,15 @@ std::optional<WalkedEntry> EntryWalker::next() {
         stopped_because_ = entry_fault(ordinal, position, "runs past the end of the file");
         return std::nullopt;
     }
+    // A sparse file can hold a length of gigabytes in a few bytes: such an entry is damaged.
+    if (record.pixel_data_length() > most_pixel_data(record)) {
+        stopped_because_ = entry_fault(
+            ordinal, position,
+            "claims " + std::to_string(record.pixel_data_length()) +
+                " bytes of pixel data, more than a " + std::to_string(record.block_width) + " x " +
+                std::to_string(record.block_height) + " picture can use");
+        return std::nullopt;
+    }
     next_ordinal_ = ordinal + 1;
     next_position_ = position + record.entry_size();
     current_ = WalkedEntry{ordinal, position, record};
@@ -158,7 +188,8 @@ Result<ImageEntry> EntryWalker::read_palette_and_pixels() {
     if (!current_) {
         return R::failure("No image entry of " + in_quotes(file_.path()) + " is being read");
     }
-    // next() has checked that the whole entry lies inside the file.
+    // next() has checked that the whole entry lies inside the file and claims no more pixel
+    // data than its picture can use.
     const ImageRecord& record = current_->record;
     std::vector<std::uint8_t> palette_bytes(static_cast<std::size_t>(record.palette_size()));
     ImageEntry entry;

@@ -6,12 +6,15 @@
 // Readers treat the file as hostile: every length is checked against the bytes really there
 // before it is used or allocated. An image entry whose lengths do not fit (block length below
 // its pixel offset, pixel offset other than 44 + 3 * colour count, or an entry running past
-// the end of the file) ends the enumeration; the entries before it stay listed and the reason
-// is reported beside them. A file whose header cannot be read in full has no entries.
+// the end of the file, or more pixel data than a picture of its size can use) ends the
+// enumeration; the entries before it stay listed and the reason is reported beside them. A file
+// whose header cannot be read in full has no entries.
 //
 // Writers never leave a library half-written: a change in place writes only whole records,
 // an append writes the entry before the header that counts it, and a rewrite builds the new
-// file beside the old one and renames it over.
+// file beside the old one and renames it over. Every change holds the file's lock (file_lock.h)
+// from its first read to its last write; a second writer waits up to 5 seconds and then fails
+// with "<"path"> is being changed by another program", the file unchanged.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +56,12 @@ Status create_empty_library(LibraryKind kind, const std::string& path);
 // the kind's code, or (HULL, MAP, SHIP only) the first group id is the kind's (26000, 14800,
 // 20001 to 20999). A file that cannot be opened or is shorter than a header is of no kind.
 bool identify_kind(LibraryKind kind, const std::string& path);
+
+// The most pixel data a decoder can use for a picture of the record's size (two-byte: two
+// bytes a pixel; row-run: a row count and at most 255 ops of at most 128 bytes a row, plus
+// the end), and never more than the largest picture allowed would need. An entry that claims
+// more is damaged: readers refuse it before reading a byte of it.
+std::uint64_t most_pixel_data(const ImageRecord& record);
 
 // The header, the group records and every image entry in file order. Fails when the file
 // cannot be opened or its header cannot be read in full.
@@ -105,6 +114,10 @@ class EntryWalker {
     // Empty unless the walk ended early at a faulty entry.
     const std::string& stopped_because() const { return stopped_because_; }
 
+    // Where the entry after the one next() returned last starts: after a whole walk, the end
+    // of the last entry the header counts. Bytes past it belong to no entry.
+    std::uint64_t next_position() const { return next_position_; }
+
   private:
     EntryWalker(BinaryFile file, FileHeader header, std::uint64_t file_size);
 
@@ -116,6 +129,9 @@ class EntryWalker {
     std::optional<WalkedEntry> current_;
     std::string stopped_because_;
 };
+
+// "<"path"> is damaged: <reason>": why a change refuses a library.
+std::string damaged_message(const std::string& path, const std::string& reason);
 
 // Whether a renumbering changed the file. NothingMatched: no record had the ordinal and the
 // old number; the file is byte for byte unchanged.
@@ -143,11 +159,14 @@ struct NewImage {
     std::vector<std::uint8_t> pixels;
 };
 
-// Adds one image entry at the end of the library and books it in the first group record,
-// whose image count, data length and colour count then go into the header. Refused, the file
-// unchanged, when the library has no group record, its header cannot be read, or a count or
-// length would overflow. The entry is written and flushed before the header and group record;
-// when writing it fails, the file is cut back to its old length.
+// Adds one image entry right after the last entry the header counts and books it in the first
+// group record, whose image count, data length and colour count then go into the header; the
+// file is cut off after the new entry (bytes left there by an interrupted write belong to no
+// entry). Refused, the file unchanged, when the library has no group record, its header
+// cannot be read, or a count or length would overflow; refused with "<"path"> is damaged:
+// <reason>" when its entries do not walk cleanly or its header and group record disagree on the
+// counts. The entry is written and flushed before the header and group record; when writing it
+// fails, the file is cut back after the last counted entry.
 Status append_image(const std::string& path, const NewImage& image);
 
 // Rewrites a SHIP library with one more group record (group_id, one image) and one more image

@@ -7,6 +7,7 @@
 #include "library/atomic_file.h"
 #include "library/container.h"
 #include "library/file_io.h"
+#include "library/file_lock.h"
 
 namespace morvex {
 
@@ -56,8 +57,17 @@ Result<OldLibrary> survey(const std::string& path, EntryWalker& walker) {
         old.entries.push_back(*walked);
     }
     if (!walker.stopped_because().empty()) {
-        return R::failure("The library " + in_quotes(path) +
-                          " is damaged: " + walker.stopped_because());
+        return R::failure(damaged_message(path, walker.stopped_because()));
+    }
+    // Each group counts its images; the header counts them all.
+    std::uint64_t counted = 0;
+    for (const GroupRecordBytes& bytes : old.groups) {
+        counted += GroupRecord::parse(bytes).image_count;
+    }
+    if (counted != old.header.image_count) {
+        return R::failure(
+            damaged_message(path, "its header counts " + std::to_string(old.header.image_count) +
+                                      " images, its group records " + std::to_string(counted)));
     }
     return old;
 }
@@ -87,6 +97,10 @@ Status copy_range(BinaryFile& from, std::uint64_t position, std::uint64_t length
 Status add_ship_group(const std::string& path, const std::string& ship_tmp_path,
                       std::uint16_t group_id, const Palette& palette,
                       const std::vector<std::uint8_t>& pixels) {
+    Result<FileLock> lock = FileLock::acquire(path);
+    if (!lock) {
+        return Status::failure(lock.error());
+    }
     if (Status copied = copy_file_replacing(path, ship_tmp_path); !copied) {
         return copied;
     }
@@ -157,6 +171,7 @@ Status add_ship_group(const std::string& path, const std::string& ship_tmp_path,
         to.abandon();
         return s;
     }
+    lock->release_before_rename();
     return to.commit();
 }
 

@@ -6,6 +6,7 @@
 #include "library/atomic_file.h"
 #include "library/container.h"
 #include "library/file_io.h"
+#include "library/file_lock.h"
 
 namespace morvex {
 
@@ -85,11 +86,49 @@ Status refuse(const std::string& path, const std::string& why) {
     return Status::failure("Cannot add to " + in_quotes(path) + ": " + why);
 }
 
+// Walks every entry the header counts; fails when the walk stops early.
+Status walk_to_the_end(const std::string& path, EntryWalker& walker) {
+    while (walker.next()) {
+    }
+    if (!walker.stopped_because().empty()) {
+        return Status::failure(damaged_message(path, walker.stopped_because()));
+    }
+    return Status::success();
+}
+
+// In a library of one group the header repeats the group's counts; an append books the new
+// entry in the group and copies the counts over, so they must agree first.
+Status counts_agree(const std::string& path, const FileHeader& header, const GroupRecord& group) {
+    const auto differ = [&](const char* what, std::uint64_t in_header, std::uint64_t in_group) {
+        return Status::failure(damaged_message(
+            path, std::string("its header counts ") + std::to_string(in_header) + " " + what +
+                      ", its group record " + std::to_string(in_group)));
+    };
+    if (header.image_count != group.image_count) {
+        return differ("images", header.image_count, group.image_count);
+    }
+    if (header.image_data_length != group.data_length) {
+        return differ("bytes of image data", header.image_data_length, group.data_length);
+    }
+    if (header.colour_count != group.colour_count) {
+        return differ("palette entries", header.colour_count, group.colour_count);
+    }
+    return Status::success();
+}
+
 }  // namespace
+
+std::string damaged_message(const std::string& path, const std::string& reason) {
+    return in_quotes(path) + " is damaged: " + reason;
+}
 
 Result<RenumberOutcome> renumber_image(const std::string& path, int ordinal, std::uint16_t old_id,
                                        std::uint16_t new_id) {
     using R = Result<RenumberOutcome>;
+    const Result<FileLock> lock = FileLock::acquire(path);
+    if (!lock) {
+        return R::failure(lock.error());
+    }
     Result<EntryWalker> walker = open_for_change(path);
     if (!walker) {
         return R::failure(walker.error());
@@ -118,6 +157,10 @@ Result<RenumberOutcome> renumber_image(const std::string& path, int ordinal, std
 Result<RenumberOutcome> renumber_ship_group(const std::string& path, int ordinal,
                                             std::uint16_t old_group, std::uint16_t new_group) {
     using R = Result<RenumberOutcome>;
+    const Result<FileLock> lock = FileLock::acquire(path);
+    if (!lock) {
+        return R::failure(lock.error());
+    }
     Result<EntryWalker> walker = open_for_change(path);
     if (!walker) {
         return R::failure(walker.error());
@@ -166,6 +209,10 @@ Result<RenumberOutcome> renumber_ship_group(const std::string& path, int ordinal
 }
 
 Status append_image(const std::string& path, const NewImage& image) {
+    const Result<FileLock> lock = FileLock::acquire(path);
+    if (!lock) {
+        return Status::failure(lock.error());
+    }
     Result<EntryWalker> walker = open_for_change(path);
     if (!walker) {
         return Status::failure(walker.error());
@@ -183,6 +230,15 @@ Status append_image(const std::string& path, const NewImage& image) {
         return Status::failure(read.error());
     }
     GroupRecord group = *read;
+    if (Status agree = counts_agree(path, header, group); !agree) {
+        return agree;
+    }
+    if (Status walked = walk_to_the_end(path, *walker); !walked) {
+        return walked;
+    }
+    // Whatever lies after the last counted entry (an entry whose append was cut off before
+    // its header was written) belongs to no entry: the new one takes its place.
+    const std::uint64_t end = walker->next_position();
     const std::optional<ImageRecord> record =
         make_image_record(image.image_format, image.width, image.height, image.group_id,
                           image.image_id, image.palette.size(), image.pixels.size());
@@ -196,16 +252,13 @@ Status append_image(const std::string& path, const NewImage& image) {
         group.colour_count + std::uint64_t(record->colour_count) > kMaxU32) {
         return refuse(path, "the library would grow past the lengths it can count");
     }
-    const std::optional<std::uint64_t> old_size = file.size();
-    if (!old_size) {
-        return Status::failure(file.failure("Cannot tell the length of"));
-    }
 
     // The entry first: until the header counts it, it is not part of the library.
     const std::vector<std::uint8_t> entry = entry_bytes(*record, image);
-    if (!file.seek(*old_size) || !file.write_all(entry.data(), entry.size()) || !file.sync()) {
+    const std::uint64_t new_end = end + entry.size();
+    if (!file.seek(end) || !file.write_all(entry.data(), entry.size()) || !file.sync()) {
         const Status failed = Status::failure(file.failure("Cannot write the new image to"));
-        file.truncate(*old_size);
+        file.truncate(end);
         return failed;
     }
 
@@ -228,9 +281,14 @@ Status append_image(const std::string& path, const NewImage& image) {
         std::copy(old_header.begin(), old_header.end(), old.begin());
         std::copy(old_group.begin(), old_group.end(), old.begin() + kHeaderSize);
         if (file.seek(0) && file.write_all(old.data(), old.size())) {
-            file.truncate(*old_size);
+            file.truncate(end);
         }
         return written;
+    }
+    // Bytes of an older, longer cut-off entry may still follow the new one.
+    const std::optional<std::uint64_t> size = file.size();
+    if (size && *size > new_end) {
+        file.truncate(new_end);
     }
     if (!file.close()) {
         return Status::failure(file.failure("Cannot close"));

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "library/bmp_file.h"
+#include "library/ship_copy.h"
 #include "library_windows/caption_edit_delegate.h"
 #include "library_windows/caption_panel.h"
 #include "library_windows/export_report.h"
@@ -344,13 +346,12 @@ std::optional<int> LibraryWindowBase::numberHolder(int row, int storedNumber) co
     return picture_rules::findNumberUse(kind(), libraryFile(), storedNumber, row + 1);
 }
 
-// The renames scheduled 150 ms ago. When the file no longer holds the old number at a
-// position, or cannot be written, the list is read again so that it shows the truth.
+// The renames scheduled 150 ms ago; then the list is read again, so that it shows what the
+// file holds (also what another program wrote meanwhile, or a rename that no longer matched).
 void LibraryWindowBase::TimerTimer() {
     Timer->stop();
-    if (!writePendingRenames()) {
-        Button1Click();
-    }
+    writePendingRenames();
+    Button1Click();
     if (const std::optional<PendingRename> dropped = std::exchange(droppedRename_, {})) {
         tellDroppedRename(*dropped);
     }
@@ -497,8 +498,12 @@ void LibraryWindowBase::Button4Click() {
     if (!importedPicture_ || !editable_) {
         return;
     }
-    const std::string shipTmp =
-        platform::native_path((programFolder_ + QStringLiteral("SHIP.tmp")).toStdString());
+    // The program folder when it takes the copy, else the user's data folder.
+    const std::string shipTmp = morvex::ship_copy_path(
+        platform::native_path(programFolder_.toStdString()),
+        platform::native_path(
+            (QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + '/')
+                .toStdString()));
     const morvex::Status written = picture_rules::addPicture(
         kind(), libraryFile(), *importedPicture_, Spin1->value(), shipTmp);
     if (!written) {

@@ -294,8 +294,29 @@ TEST(CliExportFailure, ADamagedEntryStopsTheWalkAndTheRestAreSkipped) {
     const CliRun run = testing::run_cli({"export", "hull", library, out.string()}, folder.path());
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.out, wrote_lines(out, {"hull_26000_4700.bmp"}));
-    EXPECT_TRUE(contains(run.err, "skipped entry 2")) << run.err;
-    EXPECT_TRUE(contains(run.err, "skipped entry 3")) << run.err;
+    // The damaged entry and the one after it, in one line with the reason.
+    EXPECT_TRUE(contains(run.err, "skipped entries 2 to 3: not reached: image entry 2")) << run.err;
+    EXPECT_TRUE(contains(run.err, "runs past the end of the file")) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+// A header that claims far more entries than the file holds: the ones past its end are told
+// in one line, not one line each.
+TEST(CliExportFailure, EntriesPastTheEndOfTheFileAreToldInOneLine) {
+    ScratchFolder folder;
+    const std::string library = folder.file("HULL.DAT");
+    testing::write_library(LibraryKind::Hull, library,
+                           {{32, 32, 26000, 4700}, {32, 32, 26000, 4800}});
+    testing::Bytes bytes = testing::read_bytes(library);
+    write_u16(&bytes[12], 65535);
+    testing::write_bytes(library, bytes);
+    const std::filesystem::path out = folder.path() / "out";
+    std::filesystem::create_directory(out);
+
+    const CliRun run = testing::run_cli({"export", "hull", library, out.string()}, folder.path());
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out, wrote_lines(out, {"hull_26000_4700.bmp", "hull_26000_4800.bmp"}));
+    EXPECT_EQ(run.err, "export: entries 3 to 65535 lie past the end of the file\n");
 }
 
 TEST(CliExportFailure, AnEntryOfNoPossibleSizeIsSkipped) {

@@ -1,6 +1,7 @@
 // TfHULL and TfMAP driven through their real controls, on libraries made in the test.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "fixtures/library_fixtures.h"
 #include "library/bmp_file.h"
 #include "library/dat_records.h"
+#include "library/file_lock.h"
 #include "library_windows/hull_map_window.h"
 #include "library_windows/tf_hull.h"
 #include "library_windows/tf_map.h"
@@ -63,6 +65,11 @@ QStringList asCaptions(const QList<int>& ids) {
 
 std::vector<int> asVector(const QList<int>& ids) {
     return {ids.begin(), ids.end()};
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString statusText(QWidget* window) {
@@ -712,6 +719,65 @@ class HullMapWindowTest : public QObject {
         QVERIFY(scene.prompts.messages[0].text.contains("MAP_A.DAT"));
         QCOMPARE(fixtures::listCaptions(scene.window.get()), QStringList());
         QVERIFY(!QFile::exists(scene.path));
+    }
+
+    // What an append killed before it booked its entry left after the last counted entry is
+    // overwritten and cut off.
+    void addAfterAnInterruptedAppendLandsAfterTheLastCountedEntry() {
+        Scene scene(kindCase("HULL"), {4700});
+        const qint64 end = QFileInfo(scene.path).size();
+        {
+            QFile file(scene.path);
+            QVERIFY(file.open(QIODevice::Append));
+            file.write(QByteArray(100, '\x17'));
+        }
+        QVERIFY(scene.importGoodBitmap());
+        scene.spin()->setValue(5000);
+        scene.button("Button4")->click();
+        QVERIFY(scene.prompts.messages.isEmpty());
+        QCOMPARE(fixtures::listCaptions(scene.window.get()),
+                 QStringList({QStringLiteral("4700"), QStringLiteral("5000")}));
+        // Nothing is left after the new entry.
+        auto walker = morvex::EntryWalker::open(scene.file());
+        QVERIFY(walker);
+        while (walker->next()) {
+        }
+        QVERIFY(walker->next_position() > quint64(end));
+        QCOMPARE(quint64(QFileInfo(scene.path).size()), walker->next_position());
+    }
+
+    void addToALibraryWhoseCountsDisagreeIsRefusedUnchanged() {
+        Scene scene(kindCase("MAP"), {17500, 17600});
+        QFile file(scene.path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(34 + 2));
+        file.write(QByteArray(2, '\0'));  // the group record counts none of the two images
+        file.close();
+        const QByteArray before = bytesOf(scene.path);
+        QVERIFY(scene.importGoodBitmap());
+        scene.button("Button4")->click();
+        QCOMPARE(scene.prompts.messages.size(), 1);
+        QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Error"));
+        QCOMPARE(scene.prompts.messages[0].text,
+                 QStringLiteral("\"%1\" is damaged: its header counts 2 images, its group "
+                                "record 0")
+                     .arg(scene.path));
+        QCOMPARE(bytesOf(scene.path), before);
+    }
+
+    // Another program holds the library's lock for longer than Add waits.
+    void addWhileAnotherProgramChangesTheLibraryTellsAndChangesNothing() {
+        Scene scene(kindCase("HULL"), {4700});
+        const QByteArray before = bytesOf(scene.path);
+        QVERIFY(scene.importGoodBitmap());
+        auto held = morvex::FileLock::acquire(scene.file());
+        QVERIFY(held);
+        scene.button("Button4")->click();
+        QCOMPARE(scene.prompts.messages.size(), 1);
+        QCOMPARE(scene.prompts.messages[0].text,
+                 QStringLiteral("\"%1\" is being changed by another program").arg(scene.path));
+        QCOMPARE(bytesOf(scene.path), before);
+        QCOMPARE(fixtures::listCaptions(scene.window.get()), QStringList({QStringLiteral("4700")}));
     }
 
     void layoutFollowsTheKind_data() {

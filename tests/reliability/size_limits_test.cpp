@@ -146,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(OneGigabyte, SparseLibrary,
                                                              "runs past the end of the file", true},
                                            SparseLibraryCase{"AfterThreeEntries", 3, 0x7FFFFFFFu, 3,
                                                              "runs past the end of the file", true},
-                                           // An honest 900 MB entry is listed by the walk without
-                                           // being read; the zeros after it are no record.
+                                           // A 900 MB entry is more than a 32 x 32 picture can
+                                           // use: the walk stops at it, reading nothing.
                                            SparseLibraryCase{"HugeEntryInsideTheFile", 0,
                                                              900u << 20, 0, "", false}),
                          [](const auto& info) { return std::string(info.param.name); });
