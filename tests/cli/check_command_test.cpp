@@ -325,7 +325,8 @@ TEST_P(CliCheck, ReportsExactlyItsProblem) {
     const CheckCase& c = GetParam();
     ScratchFolder folder;
     const fs::path game = folder.path() / "game";
-    fs::copy(demo_->path() / "game", game, fs::copy_options::recursive);
+    fs::copy(demo_->path() / "game", game,
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     c.spoil(game);
 
     const CliRun run = testing::run_cli({"check", game.string()}, folder.path());

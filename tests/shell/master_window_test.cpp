@@ -254,8 +254,8 @@ class MasterWindowTest : public QObject {
         emit master->Window1->aboutToShow();  // built anew each time, never twice
         QStringList texts = itemTexts(master->Window1);
         QCOMPARE(texts,
-                 (QStringList{"&Cascade", "Tile &vert", "Tile &horz", "-", "Check &game folder", "-",
-                              "&1 HULL (A.DAT)", "&2 HULL (B.DAT)", "&3 HULL (C.DAT)"}));
+                 (QStringList{"&Cascade", "Tile &vert", "Tile &horz", "-", "Check &game folder",
+                              "-", "&1 HULL (A.DAT)", "&2 HULL (B.DAT)", "&3 HULL (C.DAT)"}));
         const QList<QAction*> actions = master->Window1->actions();
         QVERIFY(actions.at(8)->isChecked());  // the last one opened is active
         QVERIFY(!actions.at(6)->isChecked());
