@@ -8,21 +8,9 @@
 #include <string_view>
 
 #include "check/findings.h"
+#include "library/craft_categories.h"
 
 namespace morvex::check {
-
-// The categories the game knows.
-inline constexpr std::string_view kCraftCategories[] = {"Fighter",
-                                                        "Shuttle/Light Transport",
-                                                        "Utility Craft",
-                                                        "Container",
-                                                        "Freighter/Heavy Transport",
-                                                        "Starship",
-                                                        "Station",
-                                                        "Weapon emplacement",
-                                                        "Mine",
-                                                        "Satellite/Buoy",
-                                                        "Droid"};
 
 // Where the ship list and the icon sheet are looked for, relative to the game folder.
 inline constexpr std::string_view kShipListPlaces[] = {"shiplist.txt",

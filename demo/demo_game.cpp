@@ -13,6 +13,7 @@
 #include "library/bmp_file.h"
 #include "library/byte_order.h"
 #include "library/container.h"
+#include "library/craft_categories.h"
 #include "library/row_run_codec.h"
 #include "library/two_byte_codec.h"
 
@@ -254,12 +255,13 @@ std::string list_number(int value) {
 // Line k + 1 describes craft k + 1, as the game reads it: name, category, whether it is
 // flown, known and offered in skirmish, four more fields, then the icon's rectangle.
 std::string ship_list_text() {
-    constexpr std::size_t categories = std::size(kShipCategories);
+    constexpr std::size_t categories = std::size(morvex::kCraftCategories);
     std::vector<std::string> lines;
     for (int k = 0; k < kIcons; ++k) {
         const auto rect = icon_rect(k);
-        const std::string_view category = kShipCategories[std::size_t(k) % categories];
-        const bool flown = category == kShipCategories[0] || category == kShipCategories[1];
+        const std::string_view category = morvex::kCraftCategories[std::size_t(k) % categories];
+        const bool flown =
+            category == morvex::kCraftCategories[0] || category == morvex::kCraftCategories[1];
         lines.push_back(craft_name(k + 1) + "," + std::string(category) + "," +
                         (flown ? "Flyable" : "NotFlyable") + ",Known," +
                         (k % 3 == 2 ? "NoSkirmish" : "Skirmish") + ",0,0,0,0," +

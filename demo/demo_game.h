@@ -72,19 +72,6 @@ inline constexpr std::uint8_t kBattleByte = 3;
 inline constexpr std::uint8_t kMissionByte = 5;
 inline constexpr std::uint8_t kSmallMissionByte = 2;
 
-// The categories the game knows, in the order the ship list's lines take them in turn.
-inline constexpr std::string_view kShipCategories[] = {"Fighter",
-                                                       "Shuttle/Light Transport",
-                                                       "Utility Craft",
-                                                       "Container",
-                                                       "Freighter/Heavy Transport",
-                                                       "Starship",
-                                                       "Station",
-                                                       "Weapon emplacement",
-                                                       "Mine",
-                                                       "Satellite/Buoy",
-                                                       "Droid"};
-
 // The executable's length: past the end of every table.
 inline constexpr std::uint32_t kExecutableLength = 1769472;
 
