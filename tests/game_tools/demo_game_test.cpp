@@ -11,8 +11,8 @@
 #include "game_tools/game_executable.h"
 #include "game_tools/image_search.h"
 #include "library/bmp_file.h"
-#include "library/craft_categories.h"
 #include "library/container.h"
+#include "library/craft_categories.h"
 
 using namespace morvex;
 namespace demo = morvex::demo;
@@ -242,9 +242,10 @@ class DemoGameTest : public QObject {
             const QList<QByteArray> fields = lines[k].trimmed().split(',');
             QCOMPARE(fields.size(), 13);
             QCOMPARE(fields[0].toStdString(), demo::craft_name(k + 1));
-            QVERIFY2(std::find(std::begin(morvex::kCraftCategories), std::end(morvex::kCraftCategories),
-                               fields[1].toStdString()) != std::end(morvex::kCraftCategories),
-                     fields[1].constData());
+            QVERIFY2(
+                std::find(std::begin(morvex::kCraftCategories), std::end(morvex::kCraftCategories),
+                          fields[1].toStdString()) != std::end(morvex::kCraftCategories),
+                fields[1].constData());
             QCOMPARE(fields[3], QByteArray("Known"));
         }
     }
