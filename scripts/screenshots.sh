@@ -129,8 +129,22 @@ if [ -f "$work/demo-game/wineprefix/system.reg" ]; then
     cmake --build build -j2 --target sigilmark >/dev/null
     (cd "$work" && WINEPREFIX="$work/demo-game/wineprefix" exec "$root/build/rectangles/sigilmark") &
     app_pid=$!
-    window_of 'Sigilmark' >/dev/null
+    sigilmark=$(window_of 'Sigilmark')
     sleep 1
+    # Open LICON and Open SHIPLIST start in the demo's Frontres\Sigilmarks folder: the names
+    # typed, Return; then the fourth ship line clicked, so that its frame shows on the sheet.
+    click_at "$sigilmark" 596 28
+    window_of '^Open licon$' >/dev/null
+    sleep 0.3
+    xdotool type --delay 5 licon.bmp
+    xdotool key Return
+    sleep 0.5
+    click_at "$sigilmark" 596 76
+    window_of '^Open shiplist$' >/dev/null
+    sleep 0.3
+    xdotool key Return
+    sleep 0.5
+    click_at "$sigilmark" 100 392
     shot sigilmark
     kill "$app_pid" 2>/dev/null || true
     app_pid=""
