@@ -172,7 +172,11 @@ Status append_image(const std::string& path, const NewImage& image);
 // Rewrites a SHIP library with one more group record (group_id, one image) and one more image
 // entry (format 23, 180 x 180, image id 1). First copies the library to ship_tmp_path,
 // replacing an older copy. The new contents are built beside the library and renamed over it,
-// so on any failure the library keeps its old bytes. Works on a read-only library file.
+// so on any failure the library keeps its old bytes. Works on a read-only library file. Where
+// no new file can take the library's place (its folder takes no new file, or it has several
+// names) and the library itself is writable, it is rewritten in place, its old entries read
+// from the copy; on any failure the old bytes are put back from the copy, and when even that
+// fails the message names the copy as where the old library is kept.
 // Refused when the group count or image count would overflow.
 Status add_ship_group(const std::string& path, const std::string& ship_tmp_path,
                       std::uint16_t group_id, const Palette& palette,

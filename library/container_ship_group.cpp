@@ -1,5 +1,6 @@
 // Adding a group with one picture to a SHIP library: the file is rebuilt beside the library
-// and renamed over it.
+// and renamed over it; where no new file can take its place (its folder takes no new file, or
+// it has several names), it is rewritten in place from the SHIP.tmp copy.
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "library/container.h"
 #include "library/file_io.h"
 #include "library/file_lock.h"
+#include "library/in_place_rewrite.h"
 
 namespace morvex {
 
@@ -72,8 +74,8 @@ Result<OldLibrary> survey(const std::string& path, EntryWalker& walker) {
     return old;
 }
 
-Status copy_range(BinaryFile& from, std::uint64_t position, std::uint64_t length,
-                  AtomicFileWriter& to) {
+template <class Writer>
+Status copy_range(BinaryFile& from, std::uint64_t position, std::uint64_t length, Writer& to) {
     std::vector<std::uint8_t> buffer(
         static_cast<std::size_t>(std::min<std::uint64_t>(length, kCopyChunk)));
     if (!from.seek(position)) {
@@ -90,6 +92,56 @@ Status copy_range(BinaryFile& from, std::uint64_t position, std::uint64_t length
         length -= n;
     }
     return Status::success();
+}
+
+// The new library's parts that the old one does not have.
+struct NewGroup {
+    const FileHeader& header;
+    const GroupRecord& group;
+    const ImageRecord& record;
+    const Palette& palette;
+    const std::vector<std::uint8_t>& pixels;
+};
+
+// Header, group records, the new group record, the old entries (read from `from`, which holds
+// the old library's bytes), the new entry.
+template <class Writer>
+Status write_library(Writer& to, BinaryFile& from, const OldLibrary& old, const NewGroup& added) {
+    Status s = to.write(added.header.serialize());
+    for (const GroupRecordBytes& bytes : old.groups) {
+        s = s ? to.write(bytes) : s;
+    }
+    s = s ? to.write(added.group.serialize()) : s;
+    for (const WalkedEntry& entry : old.entries) {
+        s = s ? copy_range(from, entry.position, entry.record.entry_size(), to) : s;
+    }
+    s = s ? to.write(added.record.serialize()) : s;
+    std::vector<std::uint8_t> colours;
+    colours.reserve(added.palette.size() * kPaletteEntrySize);
+    for (Colour c : added.palette) {
+        colours.insert(colours.end(), {red(c), green(c), blue(c)});
+    }
+    s = s ? to.write(colours) : s;
+    return s ? to.write(added.pixels) : s;
+}
+
+// Where no new file can be built beside the library, the library itself is rewritten, its old
+// entries read from the copy just taken, never from the file being overwritten; a failure puts
+// the old bytes back from the copy. A library that cannot be written either keeps the reason
+// the new file could not be made.
+Status rewrite_in_place(const std::string& path, const std::string& ship_tmp_path,
+                        const OldLibrary& old, const NewGroup& added,
+                        const Status& why_not_beside) {
+    InPlaceRewriter to(path, ship_tmp_path);
+    if (!to.open()) {
+        return why_not_beside;
+    }
+    Result<BinaryFile> from = BinaryFile::open(ship_tmp_path, BinaryFile::Mode::Read);
+    if (!from) {
+        return to.abandon(Status::failure(from.error()));
+    }
+    const Status written = write_library(to, *from, old, added);
+    return written ? to.commit() : to.abandon(written);
 }
 
 }  // namespace
@@ -145,34 +197,21 @@ Status add_ship_group(const std::string& path, const std::string& ship_tmp_path,
     header.colour_count += record->colour_count;
     header.group_block_length += kGroupRecordSize;
 
-    AtomicFileWriter to(path);
-    if (Status opened = to.open(); !opened) {
-        return opened;
+    const NewGroup added{header, group, *record, palette, pixels};
+    AtomicFileWriter beside(path);
+    const Status opened = beside.open();
+    if (!opened) {
+        walker->file().close();
+        return rewrite_in_place(path, ship_tmp_path, old, added, opened);
     }
-    BinaryFile& from = walker->file();
-    Status s = to.write(header.serialize());
-    for (const GroupRecordBytes& bytes : old.groups) {
-        s = s ? to.write(bytes) : s;
-    }
-    s = s ? to.write(group.serialize()) : s;
-    for (const WalkedEntry& entry : old.entries) {
-        s = s ? copy_range(from, entry.position, entry.record.entry_size(), to) : s;
-    }
-    s = s ? to.write(record->serialize()) : s;
-    std::vector<std::uint8_t> colours;
-    colours.reserve(palette.size() * kPaletteEntrySize);
-    for (Colour c : palette) {
-        colours.insert(colours.end(), {red(c), green(c), blue(c)});
-    }
-    s = s ? to.write(colours) : s;
-    s = s ? to.write(pixels) : s;
-    from.close();  // Windows cannot replace a file that is still open
+    Status s = write_library(beside, walker->file(), old, added);
+    walker->file().close();  // Windows cannot replace a file that is still open
     if (!s) {
-        to.abandon();
+        beside.abandon();
         return s;
     }
     lock->release_before_rename();
-    return to.commit();
+    return beside.commit();
 }
 
 }  // namespace morvex
