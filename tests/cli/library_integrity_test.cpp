@@ -361,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkCase{"SymbolicRenumber", false, renumber_hull, false},
                       LinkCase{"SymbolicCreate", false, create_hull, false},
                       LinkCase{"HardImportInPlace", true, import_hull, false},
-                      LinkCase{"HardImportRewrite", true, import_ship, true},
+                      LinkCase{"HardImportRewrite", true, import_ship, false},
                       LinkCase{"HardRenumber", true, renumber_hull, false},
                       LinkCase{"HardCreate", true, create_hull, true}),
     [](const auto& info) { return info.param.name; });
