@@ -147,6 +147,10 @@ TEST(AddShipGroupInPlace, BothNamesOfAHardLinkedLibrarySeeTheNewPicture) {
     if (ec) {
         GTEST_SKIP() << "no hard links here: " << ec.message();
     }
+    if (fs::hard_link_count(path) != 2) {
+        GTEST_SKIP() << "this file system does not tell how many names a file has (MinGW under "
+                        "Wine reports 1), so a library of two names cannot be told apart here";
+    }
     const Status s = add(path, folder.file("SHIP.tmp"), 20003, p);
     ASSERT_TRUE(s.ok()) << s.error();
     EXPECT_EQ(testing::read_bytes(path), expected);
@@ -170,6 +174,10 @@ TEST(AddShipGroupInPlace, AWriteCutShortInPlaceLeavesTheOldBytes) {
     fs::create_hard_link(path, other, ec);
     if (ec) {
         GTEST_SKIP() << "no hard links here: " << ec.message();
+    }
+    if (fs::hard_link_count(path) != 2) {
+        GTEST_SKIP() << "this file system does not tell how many names a file has (MinGW under "
+                        "Wine reports 1), so a library of two names cannot be told apart here";
     }
     const Picture p = picture(20, 4000, 5);
     // Room for the copy and for part of the new library, not for all of it.
