@@ -263,10 +263,17 @@ TEST(CliSparseClaim, AnEntryClaimingGigabytesIsReportedDamagedWithoutReadingThem
     std::filesystem::create_directory(out);
     const std::string err = folder.file("err.txt");
 
+    // The address-space bound holds the export to 200 MB; AddressSanitizer reserves terabytes of
+    // shadow address space at start, so the sanitizer build checks the report alone.
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string bound;
+#else
+    const std::string bound = "ulimit -v 204800; ";
+#endif
     const int status =
-        std::system(("ulimit -v 204800; " + testing::shell_quoted(MORVEX_CLI_PATH) +
-                     " export mission " + testing::shell_quoted(library) + " " +
-                     testing::shell_quoted(out) + " >/dev/null 2>" + testing::shell_quoted(err))
+        std::system((bound + testing::shell_quoted(MORVEX_CLI_PATH) + " export mission " +
+                     testing::shell_quoted(library) + " " + testing::shell_quoted(out) +
+                     " >/dev/null 2>" + testing::shell_quoted(err))
                         .c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
