@@ -127,12 +127,14 @@ CraftInks colour_inks(int variant) {
     return inks;
 }
 
-// A small, fixed scramble of three numbers, for stars.
-unsigned scramble(int x, int y, int seed) {
-    unsigned h = unsigned(x) * 73856093u ^ unsigned(y) * 19349663u ^ unsigned(seed) * 83492791u;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    return h ^ (h >> 15);
+// Where the background stars of a scene fall: a number that looks random but follows from the
+// pixel's place and the picture's variant alone, so the demo is the same on every run.
+unsigned star_noise(int x, int y, int variant) {
+    unsigned v = unsigned(x) + 1021u * unsigned(y) + 1048573u * unsigned(variant);
+    v = v * 1103515245u + 12345u;
+    v ^= v >> 16;
+    v *= 1103515245u;
+    return v ^ (v >> 15);
 }
 
 void draw_shaded(Bitmap8& b, int variant) {
@@ -149,7 +151,7 @@ void draw_coloured(Bitmap8& b, int variant) {
 void draw_scenery(Bitmap8& b, int variant) {
     for (int y = 1; y + 1 < b.height; ++y) {
         for (int x = 1; x + 1 < b.width; ++x) {
-            const unsigned h = scramble(x, y, variant);
+            const unsigned h = star_noise(x, y, variant);
             if (h % 89 == 0) {
                 b.at(x, y) = h % 7 == 0 ? kWhiteIndex : grey_index(50 + int(h / 89 % 70));
             }
