@@ -8,6 +8,7 @@
 
 #include "container_fixture.h"
 #include "library/container.h"
+#include "ship_group_fixture.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -23,18 +24,9 @@ using testing::Bytes;
 using testing::ScratchFolder;
 namespace fs = std::filesystem;
 
-struct Picture {
-    Palette palette;
-    Bytes pixels;
-};
-
-Picture picture(std::size_t colours, std::size_t bytes, std::uint8_t start) {
-    return {testing::test_palette(colours, start), testing::test_pixels(bytes, start)};
-}
-
-Status add(const std::string& path, const std::string& tmp, std::uint16_t group, const Picture& p) {
-    return add_ship_group(path, tmp, group, p.palette, p.pixels);
-}
+using testing::add;
+using testing::Picture;
+using testing::picture;
 
 // A SHIP library of two groups, made by the normal path in a folder of its own.
 Bytes two_group_library(ScratchFolder& folder) {

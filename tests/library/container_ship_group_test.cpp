@@ -8,6 +8,7 @@
 #include "container_fixture.h"
 #include "library/byte_order.h"
 #include "library/container.h"
+#include "ship_group_fixture.h"
 
 namespace morvex {
 namespace {
@@ -16,18 +17,9 @@ using testing::Bytes;
 using testing::ScratchFolder;
 namespace fs = std::filesystem;
 
-struct Picture {
-    Palette palette;
-    Bytes pixels;
-};
-
-Picture picture(std::size_t colours, std::size_t bytes, std::uint8_t start) {
-    return {testing::test_palette(colours, start), testing::test_pixels(bytes, start)};
-}
-
-Status add(const std::string& path, const std::string& tmp, std::uint16_t group, const Picture& p) {
-    return add_ship_group(path, tmp, group, p.palette, p.pixels);
-}
+using testing::add;
+using testing::Picture;
+using testing::picture;
 
 TEST(AddShipGroup, TwoGroupsOnANewShipLibrary) {
     ScratchFolder folder;
