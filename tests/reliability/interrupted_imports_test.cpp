@@ -123,26 +123,31 @@ class KilledImports : public ::testing::TestWithParam<ImportKind> {};
 TEST_P(KilledImports, AHundredKilledAtRandomLeaveTheOldOrTheNewListAndTheNextImportLands) {
     const ImportKind& k = GetParam();
     Fixture f(k);
-    // The write comes last: most kills fall in the second half of an import's run time.
+    // The write comes last, so kills aim at the end of an import's run time. How long a run
+    // takes depends on the load of the machine, so the aim follows what the kills find: a kill
+    // that came too late (the import finished) moves the next one earlier, a kill that cut an
+    // import off moves the next one later. The aim settles where imports are writing.
     Fixture calibration(k);
+    ASSERT_EQ(wait_for(start_import(calibration.args(k, 0))), 0);  // warms the caches
     const auto started = std::chrono::steady_clock::now();
-    for (int n = 0; n < 3; ++n) {
+    for (int n = 1; n < 4; ++n) {
         ASSERT_EQ(wait_for(start_import(calibration.args(k, n))), 0);
     }
-    const auto run_us = std::chrono::duration_cast<std::chrono::microseconds>(
-                            std::chrono::steady_clock::now() - started)
-                            .count() /
-                        3;
+    double aim_us = double(std::chrono::duration_cast<std::chrono::microseconds>(
+                               std::chrono::steady_clock::now() - started)
+                               .count()) /
+                    3;
     std::mt19937 random(1234);
-    std::uniform_int_distribution<long> moment_us(run_us / 2, run_us + run_us / 4);
+    std::uniform_real_distribution<double> spread(0.5, 1.25);
     Ids expected;
     int cut_off = 0;
     int left_bytes = 0;  // kills that left part of an entry after the last counted one
     for (int n = 0; n < 100; ++n) {
         const pid_t pid = start_import(f.args(k, 2 * n));
-        usleep(useconds_t(moment_us(random)));
+        usleep(useconds_t(aim_us * spread(random)));
         kill(pid, SIGKILL);
         const int code = wait_for(pid);
+        aim_us *= code == 0 ? 0.8 : 1.1;
 
         Ids with = expected;
         with.push_back(k.stored(2 * n));
@@ -167,8 +172,7 @@ TEST_P(KilledImports, AHundredKilledAtRandomLeaveTheOldOrTheNewListAndTheNextImp
         }
         expected = with;
     }
-    // Some imports were cut off (how many depends on the load of the machine): the test did
-    // kill them at work.
+    // Some imports were cut off: the test did kill them at work.
     EXPECT_GT(cut_off, 0);
     std::cout << cut_off << " of 100 imports cut off, " << left_bytes
               << " leaving bytes after the last counted entry\n";
