@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "game_tools/image_search.h"
+#include "game_data/image_search.h"
 #include "library/dat_records.h"
 
 namespace {

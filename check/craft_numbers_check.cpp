@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "check/resdata_check.h"
-#include "game_tools/game_executable.h"
+#include "game_data/game_executable.h"
 #include "library/byte_order.h"
 #include "library/file_io.h"
 

@@ -8,8 +8,8 @@
 
 #include "demo/demo_pictures.h"
 #include "demo/demo_wine_prefix.h"
-#include "game_tools/craft_names.h"
-#include "game_tools/game_executable.h"
+#include "game_data/craft_names.h"
+#include "game_data/game_executable.h"
 #include "library/bmp_file.h"
 #include "library/byte_order.h"
 #include "library/container.h"

@@ -2,8 +2,8 @@
 #include <string_view>
 
 #include "fuzz/fuzz_entries.h"
-#include "game_tools/craft_names.h"
-#include "game_tools/game_executable.h"
+#include "game_data/craft_names.h"
+#include "game_data/game_executable.h"
 
 namespace morvex::fuzz {
 

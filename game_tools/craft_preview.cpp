@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "game_tools/craft_names.h"
-#include "game_tools/image_search.h"
+#include "game_data/craft_names.h"
+#include "game_data/image_search.h"
 #include "game_tools/number_spin.h"
 #include "game_tools/resdata_editor.h"
 #include "platform/qt/pixel_label.h"

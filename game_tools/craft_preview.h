@@ -13,8 +13,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "game_tools/game_executable.h"
-#include "game_tools/record_index_cache.h"
+#include "game_data/game_executable.h"
+#include "game_data/record_index_cache.h"
 
 class NumberSpin;
 class QComboBox;

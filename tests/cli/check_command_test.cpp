@@ -13,7 +13,7 @@
 
 #include "cli_process.h"
 #include "demo/demo_game.h"
-#include "game_tools/game_executable.h"
+#include "game_data/game_executable.h"
 #include "library/byte_order.h"
 #include "library/container.h"
 #include "library/row_run_codec.h"

@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "demo/demo_game.h"
-#include "game_tools/craft_names.h"
-#include "game_tools/game_executable.h"
-#include "game_tools/image_search.h"
+#include "game_data/craft_names.h"
+#include "game_data/game_executable.h"
+#include "game_data/image_search.h"
 #include "library/bmp_file.h"
 #include "library/container.h"
 #include "library/craft_categories.h"

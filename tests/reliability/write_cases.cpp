@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "game_tools/game_executable.h"
+#include "game_data/game_executable.h"
 #include "library/bmp_file.h"
 #include "library/container.h"
 #include "library/row_run_codec.h"

@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "game_tools/game_executable.h"
+#include "game_data/game_executable.h"
 #include "library/container.h"
 #include "shell/kind_chooser.h"
 #include "shell/startup.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "game_tools/record_index_cache.h"
+#include "game_data/record_index_cache.h"
 #include "library/colour.h"
 #include "library/dat_records.h"
 #include "library/decoded_image.h"

@@ -1,9 +1,9 @@
-#include "game_tools/craft_names.h"
+#include "game_data/craft_names.h"
 
 #include <fstream>
 #include <iterator>
 
-#include "game_tools/game_executable.h"
+#include "game_data/game_executable.h"
 
 namespace morvex {
 namespace {

@@ -1,4 +1,4 @@
-#include "game_tools/game_executable.h"
+#include "game_data/game_executable.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "game_tools/image_search.h"
+#include "game_data/image_search.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "game_tools/mapped_file.h"
+#include "game_data/mapped_file.h"
 #include "library/container.h"
 #include "library/row_run_codec.h"
 #include "library/two_byte_codec.h"

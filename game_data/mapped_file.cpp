@@ -1,4 +1,4 @@
-#include "game_tools/mapped_file.h"
+#include "game_data/mapped_file.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "game_tools/record_index_cache.h"
+#include "game_data/record_index_cache.h"
 
 #include <algorithm>
 
