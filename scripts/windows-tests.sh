@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the core (library/), the non-Qt platform layer, morvex-cli and their GoogleTest tests
-# as 64-bit Windows executables with MinGW-w64, runs every test executable under Wine in a
+# Builds the core (library/), the non-Qt platform layer, the game data (game_data/), Sigilmark's
+# line logic, morvex-cli and their GoogleTest tests as 64-bit Windows executables with MinGW-w64, runs every test executable under Wine in a
 # throwaway prefix, and checks that morvex-cli.exe under Wine writes the same bytes as the
 # Linux morvex-cli. Any failure fails the script.
 #
@@ -32,8 +32,8 @@ if [ ! -f "$gtest_prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
     cmake --install "$build/googletest" >/dev/null
 fi
 
-# Without Qt the tree holds library/, platform/ (less platform/qt/), cli/ and their tests, and
-# tests/windows/: "all" is what is needed. Optimised as the Linux build is (-O2; GCC 12's -O3
+# Without Qt the tree holds library/, platform/ (less platform/qt/), game_data/, check/, demo/,
+# Sigilmark's line logic, cli/ and their tests, and tests/windows/: "all" is what is needed. Optimised as the Linux build is (-O2; GCC 12's -O3
 # warns falsely inside libstdc++), without debug information, which would only slow the
 # static links.
 echo "== Windows build"
