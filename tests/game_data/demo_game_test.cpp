@@ -101,9 +101,9 @@ Status DemoGameTest::written_;
 
 TEST_F(DemoGameTest, FoldersAndFilesHaveTheirNames) {
     for (const char* name :
-         {"resdata.txt", "strings.txt", "xwingalliance.exe", "shiplist.txt",
-          "Resdata/HULLDEMO.DAT", "Resdata/MAPDEMO.DAT", "Resdata/SHIPDEMO.DAT",
-          "Resdata/SHIPOLD.DAT", "Resdata/MISSDEMO.DAT", "Frontres/Sigilmarks/licon.bmp"}) {
+         {"resdata.txt", "strings.txt", "xwingalliance.exe", "shiplist.txt", "Resdata/HULLDEMO.DAT",
+          "Resdata/MAPDEMO.DAT", "Resdata/SHIPDEMO.DAT", "Resdata/SHIPOLD.DAT",
+          "Resdata/MISSDEMO.DAT", "Frontres/Sigilmarks/licon.bmp"}) {
         EXPECT_TRUE(std::filesystem::exists(game_ + name)) << name;
     }
     EXPECT_FALSE(std::filesystem::exists(game_ + "Resdata/SHIP.tmp"));
@@ -124,8 +124,7 @@ struct LibraryCase {
     int images;
 };
 
-class DemoGameLibraries : public DemoGameTest,
-                          public ::testing::WithParamInterface<LibraryCase> {};
+class DemoGameLibraries : public DemoGameTest, public ::testing::WithParamInterface<LibraryCase> {};
 
 TEST_P(DemoGameLibraries, AreReadAsTheirKind) {
     const LibraryCase& c = GetParam();
@@ -150,8 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         LibraryCase{"ShipOfKindCode0", demo::kOldShipLibrary, LibraryKind::Ship, 0,
                     demo::kOldShipPictures},
         LibraryCase{"BattleMission", demo::kMissionLibrary, LibraryKind::Mission, 4,
-                    demo::kBattlePictures + demo::kMissionPictures +
-                        demo::kSmallMissionPictures}),
+                    demo::kBattlePictures + demo::kMissionPictures + demo::kSmallMissionPictures}),
     [](const ::testing::TestParamInfo<LibraryCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DemoGameTest, PicturesComeInEverySizeOfTheirKind) {
@@ -159,8 +157,7 @@ TEST_F(DemoGameTest, PicturesComeInEverySizeOfTheirKind) {
     ASSERT_TRUE(mission.ok());
     std::map<std::string, int> sizes;
     for (const ImageEntry& e : mission->entries) {
-        sizes[std::to_string(e.record.block_width) + "x" +
-              std::to_string(e.record.block_height)]++;
+        sizes[std::to_string(e.record.block_width) + "x" + std::to_string(e.record.block_height)]++;
     }
     EXPECT_EQ(sizes["510x260"], demo::kBattlePictures);
     EXPECT_EQ(sizes["260x260"], demo::kMissionPictures);
@@ -209,12 +206,15 @@ TEST_P(DemoGameTables, PointAtGeneratedPictures) {
     EXPECT_EQ(r.ship ? r.ship->label : std::string(), c.ship);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Crafts, DemoGameTables,
-    ::testing::Values(CraftCase{"Craft1", 1, "SHIPDEMO.DAT"}, CraftCase{"Craft24", 24, "SHIPDEMO.DAT"},
-                      CraftCase{"Craft25KindCode0Library", 25, "SHIPOLD.DAT"},
-                      CraftCase{"Craft36", 36, "SHIPOLD.DAT"}, CraftCase{"Craft71", 71, ""}),
-    [](const ::testing::TestParamInfo<CraftCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Crafts, DemoGameTables,
+                         ::testing::Values(CraftCase{"Craft1", 1, "SHIPDEMO.DAT"},
+                                           CraftCase{"Craft24", 24, "SHIPDEMO.DAT"},
+                                           CraftCase{"Craft25KindCode0Library", 25, "SHIPOLD.DAT"},
+                                           CraftCase{"Craft36", 36, "SHIPOLD.DAT"},
+                                           CraftCase{"Craft71", 71, ""}),
+                         [](const ::testing::TestParamInfo<CraftCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(DemoGameTest, StringsNameEveryCraft) {
     const std::vector<std::string> names = read_craft_names(path("strings.txt"));
@@ -244,8 +244,8 @@ TEST_F(DemoGameTest, ShipListFramesTheIcons) {
         int numbers[4];
         for (int i = 0; i < 4; ++i) {
             const std::string field = trimmed(fields[fields.size() - 4 + i]);
-            ASSERT_TRUE(!field.empty() && field.find_first_not_of("-0123456789") ==
-                                              std::string::npos)
+            ASSERT_TRUE(!field.empty() &&
+                        field.find_first_not_of("-0123456789") == std::string::npos)
                 << field;
             numbers[i] = std::stoi(field);
         }
@@ -282,11 +282,12 @@ TEST_P(DemoGameIds, AreTheGamesWithoutAGap) {
     EXPECT_EQ(ids, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HullAndMap, DemoGameIds,
-    ::testing::Values(IdCase{"Hull", demo::kHullLibrary, 4600},
-                      IdCase{"Map", demo::kMapLibrary, 17400}),
-    [](const ::testing::TestParamInfo<IdCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(HullAndMap, DemoGameIds,
+                         ::testing::Values(IdCase{"Hull", demo::kHullLibrary, 4600},
+                                           IdCase{"Map", demo::kMapLibrary, 17400}),
+                         [](const ::testing::TestParamInfo<IdCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(DemoGameTest, ShipListLinesAreInTheGamesForm) {
     const std::vector<std::string> lines = split(text_of(game_ + "shiplist.txt"), '\n');

@@ -111,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         VersionCase{"Version202LongerFile", executable(kFull + 4096), true},
         VersionCase{"Version201", executable(kFull, "2.01"), false},
         VersionCase{"Version202WithAComma", executable(kFull, "2,02"), false},
-        VersionCase{"Version202OneByteLate", executable(kFull, std::string("\0" "2.0", 4)), false},
+        VersionCase{"Version202OneByteLate", executable(kFull, std::string(1, '\0') + "2.0"),
+                    false},
         VersionCase{"LowerCaseOrBlank", executable(kFull, "    "), false},
         VersionCase{"FileEndsInsideTheMark", executable(layout::kVersionMarkOffset + 3), false},
         VersionCase{"FileEndsBeforeTheMark", executable(1000), false},
@@ -172,17 +173,17 @@ TEST_P(GameExecutableShipSlots, HighestEntryWins) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, GameExecutableShipSlots,
-    ::testing::Values(
-        SlotCase{"NoEntryNamesTheCraft", {}, 5, 0}, SlotCase{"OneEntry", {7, 5}, 5, 7},
-        SlotCase{"Entries3And40TheHighestWins", {3, 5, 40, 5}, 5, 40},
-        SlotCase{"HighestWinsInAnyListingOrder", {40, 5, 3, 5, 254, 5}, 5, 254},
-        SlotCase{"OtherCraftsDoNotCount", {3, 5, 40, 6}, 5, 3},
-        SlotCase{"Entry1IsPicture20001", {1, 9}, 9, 1},
-        SlotCase{"Craft218IsACraft", {100, 218}, 218, 100},
-        SlotCase{"Number219NamesNoCraft", {100, 219}, 218, 0},
-        SlotCase{"Number0NamesNoCraft", {100, 0}, 1, 0},
-        SlotCase{"Number65535NamesNoCraft", {100, 65535}, 1, 0},
-        SlotCase{"CraftOutside1To218HasNoSlot", {100, 5}, 0, 0}),
+    ::testing::Values(SlotCase{"NoEntryNamesTheCraft", {}, 5, 0},
+                      SlotCase{"OneEntry", {7, 5}, 5, 7},
+                      SlotCase{"Entries3And40TheHighestWins", {3, 5, 40, 5}, 5, 40},
+                      SlotCase{"HighestWinsInAnyListingOrder", {40, 5, 3, 5, 254, 5}, 5, 254},
+                      SlotCase{"OtherCraftsDoNotCount", {3, 5, 40, 6}, 5, 3},
+                      SlotCase{"Entry1IsPicture20001", {1, 9}, 9, 1},
+                      SlotCase{"Craft218IsACraft", {100, 218}, 218, 100},
+                      SlotCase{"Number219NamesNoCraft", {100, 219}, 218, 0},
+                      SlotCase{"Number0NamesNoCraft", {100, 0}, 1, 0},
+                      SlotCase{"Number65535NamesNoCraft", {100, 65535}, 1, 0},
+                      SlotCase{"CraftOutside1To218HasNoSlot", {100, 5}, 0, 0}),
     [](const ::testing::TestParamInfo<SlotCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GameExecutableTest, SaveChangesOnlyThePatchedBytes) {

@@ -81,9 +81,9 @@ class ImageSearchTest : public ::testing::Test {
         ASSERT_TRUE(create_empty_library(LibraryKind::Ship, path(name)).ok());
         for (const auto& [group, colour] : groups) {
             const EncodedImage picture = ship_picture(colour);
-            ASSERT_TRUE(add_ship_group(path(name), path("SHIP.tmp"), group, picture.palette,
-                                       picture.pixels)
-                            .ok());
+            ASSERT_TRUE(
+                add_ship_group(path(name), path("SHIP.tmp"), group, picture.palette, picture.pixels)
+                    .ok());
         }
     }
 };
@@ -229,12 +229,13 @@ TEST_P(ImageSearchReads, OnlyRecords) {
     EXPECT_EQ(r.stats.bytes_read, std::uint64_t(34 + 62 * c.records + c.data));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Finds, ImageSearchReads,
-    ::testing::Values(ReadCase{"FindOnTheFirstRecord", 4700, 1, 6 + 2048},
-                      ReadCase{"FindOnTheLastRecord", 4704, 5, 6 + 2048},
-                      ReadCase{"NothingFound", 1, 5, 0}),
-    [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Finds, ImageSearchReads,
+                         ::testing::Values(ReadCase{"FindOnTheFirstRecord", 4700, 1, 6 + 2048},
+                                           ReadCase{"FindOnTheLastRecord", 4704, 5, 6 + 2048},
+                                           ReadCase{"NothingFound", 1, 5, 0}),
+                         [](const ::testing::TestParamInfo<ReadCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(ImageSearchTest, ShipGroupRecordsArePassedOver) {
     ship_library("ship.dat", {{20001, kRed}, {20002, kRed}, {20003, kBlue}});
@@ -248,9 +249,8 @@ TEST_F(ImageSearchTest, SearchEndsOnceAllAreFound) {
     two_byte_library("hull.dat", LibraryKind::Hull, {{4700, kRed}});
     two_byte_library("map.dat", LibraryKind::Map, {{17500, kRed}});
     ship_library("ship.dat", {{20001, kRed}});
-    const ImageSearchResult r =
-        find_craft_images(folder(), {"hull.dat", "map.dat", "ship.dat", "hull.dat", "map.dat"},
-                          {4700, 17500, 20001});
+    const ImageSearchResult r = find_craft_images(
+        folder(), {"hull.dat", "map.dat", "ship.dat", "hull.dat", "map.dat"}, {4700, 17500, 20001});
     EXPECT_TRUE(r.hull && r.map && r.ship);
     EXPECT_EQ(r.stats.libraries_walked, 3);
 }

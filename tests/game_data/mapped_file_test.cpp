@@ -55,7 +55,8 @@ TEST_P(MappedFileMaps, Maps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, MappedFileMaps,
-    ::testing::Values(MapCase{"AFile", Setup::File, text_bytes("W#\x06WV#\x02V and more", 18), true},
+    ::testing::Values(MapCase{"AFile", Setup::File, text_bytes("W#\x06WV#\x02V and more", 18),
+                              true},
                       MapCase{"ALongerFile", Setup::File, Bytes(100000, 'x'), true},
                       MapCase{"AnEmptyFile", Setup::File, Bytes(), true},
                       MapCase{"AMissingFile", Setup::Missing, Bytes(), false},
