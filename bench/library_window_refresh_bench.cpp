@@ -12,7 +12,7 @@
 #include "library/container.h"
 #include "library/dat_records.h"
 #include "library/two_byte_codec.h"
-#include "library_windows/tf_hull.h"
+#include "library_windows/hull_map_window.h"
 
 namespace {
 
@@ -59,7 +59,8 @@ const HullLibrary& library() {
 }
 
 void BM_HullWindowRefresh(benchmark::State& state) {
-    auto window = std::make_unique<TfHULL>(library().programFolder());
+    auto window =
+        std::make_unique<HullMapWindow>(morvex::LibraryKind::Hull, library().programFolder());
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setLibraryPath(QString::fromStdString(library().path()));
     window->show();

@@ -18,7 +18,7 @@
 #include "library/bmp_file.h"
 #include "library/container.h"
 #include "library/decoded_image.h"
-#include "library_windows/picture_rules.h"
+#include "library/picture_rules.h"
 
 namespace morvex::cli {
 

@@ -1,9 +1,9 @@
 // morvex-cli import KIND FILE BMP NUMBER: what the kind's library window does on Import BMP
 // and then Add, with the same checks and messages.
 //
-// NUMBER is, for hull and map, the image id (a multiple of 100 from 0 to 65500); for ship the
-// group id (20001 to 20254); for mission the picture number, whose id base follows the
-// bitmap's width (battle 0 to 99, mission 0 to 998, small mission 0 to 999). Only a writable
+// NUMBER is, for hull and map, the image id; for ship the group id; for mission the picture
+// number, whose id base follows the bitmap's width (the ranges are the kinds table's, in
+// library/library_kinds.h). Only a writable
 // library of KIND (its header carries KIND's code) is changed. A SHIP library's old bytes are
 // copied to "SHIP.tmp" in the folder of morvex-cli first (or, where that folder takes no new
 // file, in Morvex's user data folder), as Morvex copies them to its program folder.
@@ -16,7 +16,7 @@
 #include "cli/program_folder.h"
 #include "library/bmp_file.h"
 #include "library/container.h"
-#include "library_windows/picture_rules.h"
+#include "library/picture_rules.h"
 
 namespace morvex::cli {
 

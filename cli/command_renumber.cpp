@@ -5,7 +5,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "library/container.h"
-#include "library_windows/number_use.h"
+#include "library/number_use.h"
 
 namespace morvex::cli {
 

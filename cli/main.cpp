@@ -1,5 +1,6 @@
 // morvex-cli: the library operations from the command line, on native paths.
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <system_error>
 
 #include "cli/commands.h"
+#include "library/library_kinds.h"
 
 namespace {
 
@@ -23,19 +25,44 @@ std::optional<std::string> output_failure() {
                       : std::string("the output stream reports an error");
 }
 
+// "hull, map, ship or mission": the kinds table's names.
+std::string kind_names() {
+    std::string names;
+    for (std::size_t i = 0; i < morvex::kLibraryKinds.size(); ++i) {
+        if (i > 0) {
+            names += i + 1 == morvex::kLibraryKinds.size() ? " or " : ", ";
+        }
+        names += morvex::kLibraryKinds[i].cliName;
+    }
+    return names;
+}
+
+// "510x260: 0 to 99": a BATTLE/MISSION picture's size and its numbers.
+std::string size_and_range(const morvex::MissionPictureDescription& picture) {
+    return std::to_string(picture.width) + "x" + std::to_string(picture.height) + ": 0 to " +
+           std::to_string(picture.highestNumber());
+}
+
 void print_usage(std::ostream& err) {
     err << "usage:\n";
     for (const morvex::cli::Command& c : morvex::cli::all_commands()) {
         err << "  morvex-cli " << c.name << " " << c.usage << "\n";
     }
-    err << "KIND is hull, map, ship or mission.\n"
-           "export writes the pictures of FILE (all, or the entries of the ORDINALs, 1-based)\n"
+    const morvex::NumberRange& hull = morvex::describe(morvex::LibraryKind::Hull).numbers;
+    const morvex::NumberRange& ship = morvex::describe(morvex::LibraryKind::Ship).numbers;
+    const auto& [battle, mission, smallMission] = morvex::kMissionPictureKinds;
+    err << "KIND is " << kind_names() << ".\n"
+        << "export writes the pictures of FILE (all, or the entries of the ORDINALs, 1-based)\n"
            "  into OUTDIR as Morvex's Export BMP names them: hull_GROUP_ID.bmp, map_GROUP_ID.bmp,\n"
            "  ship_GROUP.bmp, BATTLE_N.bmp, MISSION_N.bmp, sMISSION_N.bmp.\n"
            "import adds an 8-bit BMP of the kind's size to FILE under NUMBER: for hull and map\n"
-           "  the image id (a multiple of 100, 0 to 65500), for ship the group id (20001 to\n"
-           "  20254), for mission the picture number (battle 510x260: 0 to 99, mission\n"
-           "  260x260: 0 to 998, small mission 100x75: 0 to 999). Before a ship import the\n"
+           "  the image id (a multiple of "
+        << hull.step << ", " << hull.first << " to " << hull.last << "), for ship the group id ("
+        << ship.first << " to\n  " << ship.last << "), for mission the picture number ("
+        << battle.name << " " << size_and_range(battle) << ", " << mission.name << "\n  "
+        << size_and_range(mission) << ", " << smallMission.name << " "
+        << size_and_range(smallMission)
+        << "). Before a ship import the\n"
            "  library is copied to SHIP.tmp in the folder of morvex-cli.\n";
 }
 

@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "library/library_kinds.h"
 #include "library/result.h"
 
 namespace morvex::demo {
@@ -46,9 +47,10 @@ inline constexpr int kHullPictures = 46;
 inline constexpr std::uint16_t kFirstHullId = 100;
 inline constexpr int kMapPictures = 174;
 inline constexpr std::uint16_t kFirstMapId = 100;
-// SHIP pictures (180 x 180): groups 20001 onwards; the kind-0 library groups 20101 onwards.
+// SHIP pictures (180 x 180): groups from the first ship group on; the kind-0 library groups
+// 100 further on.
 inline constexpr int kShipPictures = 24;
-inline constexpr std::uint16_t kFirstShipGroup = 20001;
+inline constexpr std::uint16_t kFirstShipGroup = morvex::kFirstShipGroupId;
 inline constexpr int kOldShipPictures = 12;
 inline constexpr std::uint16_t kFirstOldShipGroup = 20101;
 // BATTLE/MISSION pictures: battle 510 x 260 (ids 2000..), mission 260 x 260 (ids 1..),

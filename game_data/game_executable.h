@@ -52,7 +52,7 @@ inline constexpr std::size_t kPatchedByteCount = 3 + kHullTable.byte_size + kMap
 
 inline constexpr int kCraftCount = 218;     // crafts 1..218
 inline constexpr int kCraftsWithHull = 71;  // crafts 1..71 have a HULL image id
-inline constexpr int kShipSlotCount = 254;  // ship pictures 20001..20254
+inline constexpr int kShipSlotCount = 254;  // the SHIP library numbers: group 20000 + slot
 
 using HullTable = std::array<std::uint16_t, executable_layout::kHullTable.count>;
 using MapTable = std::array<std::uint16_t, executable_layout::kMapTable.count>;

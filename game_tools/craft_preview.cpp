@@ -16,6 +16,7 @@
 #include "game_data/image_search.h"
 #include "game_tools/number_spin.h"
 #include "game_tools/resdata_editor.h"
+#include "library/library_kinds.h"
 #include "platform/qt/pixel_label.h"
 #include "platform/qt/sharp_pixmap.h"
 #include "platform/qt/user_prompts.h"
@@ -25,7 +26,7 @@ namespace {
 
 constexpr int kClientWidth = 314;
 constexpr int kClientHeight = 374;
-constexpr int kIdMaximum = 65500;
+constexpr int kIdMaximum = morvex::kHighestImageId;  // the HULL and MAP image ids
 constexpr int kByteMaximum = 255;
 
 const QString kUnknown = QStringLiteral("?");

@@ -20,23 +20,10 @@ std::string in_quotes(const std::string& path) {
     return "\"" + path + "\"";
 }
 
-bool is_ship_group(std::uint16_t group_id) {
-    return std::uint16_t(group_id - kFirstShipGroupId) < kLastShipGroupId - kFirstShipGroupId + 1;
-}
-
 // The second test of identify kind, on the first group id.
 bool first_group_says(LibraryKind kind, std::uint16_t group_id) {
-    switch (kind) {
-        case LibraryKind::Hull:
-            return group_id == kHullGroupId;
-        case LibraryKind::Map:
-            return group_id == kMapGroupId;
-        case LibraryKind::Ship:
-            return is_ship_group(group_id);
-        case LibraryKind::Mission:
-            return false;
-    }
-    return false;
+    const KindDescription& d = describe(kind);
+    return d.identifiedByGroup && group_id >= d.groupId && group_id <= d.lastGroupId;
 }
 
 Result<FileHeader> read_header(BinaryFile& file) {

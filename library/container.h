@@ -53,8 +53,9 @@ struct LibraryContents {
 Status create_empty_library(LibraryKind kind, const std::string& path);
 
 // True when the file is a library of the kind: the signature is right and the kind code is
-// the kind's code, or (HULL, MAP, SHIP only) the first group id is the kind's (26000, 14800,
-// 20001 to 20999). A file that cannot be opened or is shorter than a header is of no kind.
+// the kind's code, or (HULL, MAP, SHIP only) the first group id is the kind's (the kinds table's
+// group ids: 26000, 14800, the ship groups). A file that cannot be opened or is shorter than a
+// header is of no kind.
 bool identify_kind(LibraryKind kind, const std::string& path);
 
 // The most pixel data a decoder can use for a picture of the record's size (two-byte: two

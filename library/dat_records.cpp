@@ -148,17 +148,11 @@ std::optional<ImageRecord> make_image_record(std::uint16_t image_format, std::ui
 }
 
 std::optional<std::uint16_t> created_group_id(LibraryKind kind) {
-    switch (kind) {
-        case LibraryKind::Hull:
-            return kHullGroupId;
-        case LibraryKind::Map:
-            return kMapGroupId;
-        case LibraryKind::Mission:
-            return kMissionGroupId;
-        case LibraryKind::Ship:
-            return std::nullopt;
+    const KindDescription& d = describe(kind);
+    if (!d.createsGroup) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return d.groupId;
 }
 
 }  // namespace morvex

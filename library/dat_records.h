@@ -35,12 +35,12 @@ inline constexpr std::uint16_t kFormatTwoByte = 24;  // HULL and MAP images
 inline constexpr std::uint16_t kFormatRowRun = 23;   // SHIP and BATTLE/MISSION images
 inline constexpr std::uint32_t kBlockConstant = 24;
 
-inline constexpr std::uint16_t kHullGroupId = 26000;
-inline constexpr std::uint16_t kMapGroupId = 14800;
-inline constexpr std::uint16_t kMissionGroupId = 15210;
-inline constexpr std::uint16_t kShipGroupBase = 20000;  // ship group id = 20000 + picture number
-inline constexpr std::uint16_t kFirstShipGroupId = 20001;
-inline constexpr std::uint16_t kLastShipGroupId = 20999;
+// The group ids of the kinds table (library_kinds.h); SHIP: kFirstShipGroupId to
+// kLastShipGroupId there.
+inline constexpr std::uint16_t kHullGroupId = describe(LibraryKind::Hull).groupId;
+inline constexpr std::uint16_t kMapGroupId = describe(LibraryKind::Map).groupId;
+inline constexpr std::uint16_t kMissionGroupId = describe(LibraryKind::Mission).groupId;
+inline constexpr std::uint16_t kShipGroupBase = kFirstShipGroupId - 1u;  // + the ship slot
 
 using HeaderBytes = std::array<std::uint8_t, kHeaderSize>;
 using GroupRecordBytes = std::array<std::uint8_t, kGroupRecordSize>;

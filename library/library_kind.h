@@ -1,44 +1,36 @@
-// The four library kinds and their codes in the file header.
+// The four library kinds, their codes in the file header and their names on the command line,
+// as the kinds table (library_kinds.h) gives them.
 #pragma once
 
 #include <optional>
 #include <string_view>
 
+#include "library/library_kinds.h"
+
 namespace morvex {
 
-enum class LibraryKind { Hull = 1, Map = 2, Ship = 3, Mission = 4 };
-
 constexpr int kind_code(LibraryKind k) {
-    return static_cast<int>(k);
+    return describe(k).code;
 }
 
 constexpr std::optional<LibraryKind> kind_from_code(int code) {
-    if (code < 1 || code > 4) {
-        return std::nullopt;
+    for (const KindDescription& d : kLibraryKinds) {
+        if (d.code == code) {
+            return d.kind;
+        }
     }
-    return static_cast<LibraryKind>(code);
+    return std::nullopt;
 }
 
 // "hull", "map", "ship", "mission": the names the command line uses.
 constexpr std::string_view kind_name(LibraryKind k) {
-    switch (k) {
-        case LibraryKind::Hull:
-            return "hull";
-        case LibraryKind::Map:
-            return "map";
-        case LibraryKind::Ship:
-            return "ship";
-        case LibraryKind::Mission:
-            return "mission";
-    }
-    return "";
+    return describe(k).cliName;
 }
 
 constexpr std::optional<LibraryKind> kind_from_name(std::string_view name) {
-    for (LibraryKind k :
-         {LibraryKind::Hull, LibraryKind::Map, LibraryKind::Ship, LibraryKind::Mission}) {
-        if (kind_name(k) == name) {
-            return k;
+    for (const KindDescription& d : kLibraryKinds) {
+        if (d.cliName == name) {
+            return d.kind;
         }
     }
     return std::nullopt;

@@ -20,6 +20,7 @@
 #include "library/bitmap.h"
 #include "library/colour_functions.h"
 #include "library/decoded_image.h"
+#include "library/library_kinds.h"
 #include "library/result.h"
 
 namespace morvex {
@@ -40,8 +41,8 @@ Decoded8 decode_two_byte_export(int width, int height, ColourFunction f,
 DecodedScreen decode_two_byte_list(int width, int height, Colour mask,
                                    std::span<const std::uint8_t> data, const Palette& palette);
 
-constexpr Colour kHullListMask = 0xFF00u;
-constexpr Colour kMapListMask = 0xFFFFu;
+constexpr Colour kHullListMask = describe(LibraryKind::Hull).listMask;
+constexpr Colour kMapListMask = describe(LibraryKind::Map).listMask;
 
 // Encodes an 8-bit bitmap of exactly width x height. Each pixel stores the index of the first
 // entry of the bitmap's palette (taken as 256 entries, black past its own) of the pixel's

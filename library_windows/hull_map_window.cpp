@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "library/two_byte_codec.h"
-#include "library_windows/hull_map_numbers.h"
+#include "library_windows/library_window_kinds.h"
 #include "library_windows/picture_images.h"
 
 namespace {
@@ -16,9 +16,11 @@ int recordSide(std::uint32_t value) {
 
 }  // namespace
 
-HullMapWindow::HullMapWindow(const LibraryWindowTraits& traits, const HullMapConstants& constants,
-                             const QString& programFolder, QWidget* parent)
-    : LibraryWindowBase(traits, programFolder, parent), constants_(constants) {}
+HullMapWindow::HullMapWindow(morvex::LibraryKind kind, const QString& programFolder,
+                             QWidget* parent)
+    : LibraryWindowBase(windowTraits(kind), programFolder, parent), kind_(morvex::describe(kind)) {
+    setObjectName(traits().windowName);
+}
 
 void HullMapWindow::beginScan() {
     largestId_ = 0;
@@ -28,7 +30,7 @@ HullMapWindow::ListEntry HullMapWindow::listEntry(const morvex::ImageEntry& entr
     const morvex::ImageRecord& record = entry.record;
     largestId_ = std::max(largestId_, int(record.image_id));
     morvex::DecodedScreen decoded = morvex::decode_two_byte_list(
-        recordSide(record.block_width), recordSide(record.block_height), constants_.listMask,
+        recordSide(record.block_width), recordSide(record.block_height), kind_.listMask,
         entry.pixels, entry.palette);
     // Palette entry 0, unmasked, is the icon's transparent colour (black without a palette).
     const morvex::Colour fill = entry.palette.empty() ? morvex::kBlack : entry.palette[0];
@@ -37,19 +39,23 @@ HullMapWindow::ListEntry HullMapWindow::listEntry(const morvex::ImageEntry& entr
 }
 
 void HullMapWindow::endScan() {
-    largestId_ = std::max(largestId_, constants_.idFloor);
-    Spin1->setValue(hull_map::suggestedId(largestId_, constants_.idFloor));
+    largestId_ = std::max(largestId_, kind_.numbers.floor);
+    Spin1->setValue(kind_.numbers.suggested(largestId_));
 }
 
 bool HullMapWindow::acceptsNumber(int, int number) const {
-    return hull_map::acceptsId(number);
+    return kind_.numbers.accepts(number);
 }
 
 QString HullMapWindow::refusalReason(int, int number) const {
-    if (number < 0 || number > hull_map::kHighestId) {
-        return QStringLiteral("%1 is outside 0 to %2").arg(number).arg(hull_map::kHighestId);
+    const morvex::NumberRange& numbers = kind_.numbers;
+    if (number < numbers.first || number > numbers.last) {
+        return QStringLiteral("%1 is outside %2 to %3")
+            .arg(number)
+            .arg(numbers.first)
+            .arg(numbers.last);
     }
-    return QStringLiteral("%1 is not a multiple of %2").arg(number).arg(hull_map::kIdStep);
+    return QStringLiteral("%1 is not a multiple of %2").arg(number).arg(numbers.step);
 }
 
 morvex::Result<morvex::RenumberOutcome> HullMapWindow::renumber(const PendingRename& rename) {

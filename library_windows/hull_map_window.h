@@ -1,21 +1,17 @@
-// The one design of the HULL and MAP windows; TfHULL and TfMAP differ only in the traits and
-// in the constants below.
+// The one window of the HULL and MAP libraries (objectName "TfHULL" or "TfMAP"): the two
+// differ only in their row of the kinds table (library/library_kinds.h) and their layout.
+// Export, Import and Add follow the kind's picture rules (library/picture_rules.h).
 #pragma once
 
-#include "library/colour.h"
+#include "library/library_kinds.h"
 #include "library_windows/library_window_base.h"
-
-// Export, Import and Add follow the kind's picture rules (picture_rules.h).
-struct HullMapConstants {
-    morvex::Colour listMask = 0;  // channels the list icons keep (two-byte list decoder)
-    int idFloor = 0;              // Add suggests at least this id + 100
-};
 
 class HullMapWindow : public LibraryWindowBase {
     Q_OBJECT
   public:
-    HullMapWindow(const LibraryWindowTraits& traits, const HullMapConstants& constants,
-                  const QString& programFolder, QWidget* parent = nullptr);
+    // kind is LibraryKind::Hull or LibraryKind::Map.
+    HullMapWindow(morvex::LibraryKind kind, const QString& programFolder,
+                  QWidget* parent = nullptr);
 
     int largestId() const { return largestId_; }
 
@@ -28,6 +24,6 @@ class HullMapWindow : public LibraryWindowBase {
     morvex::Result<morvex::RenumberOutcome> renumber(const PendingRename& rename) override;
 
   private:
-    HullMapConstants constants_;
+    const morvex::KindDescription& kind_;
     int largestId_ = 0;
 };

@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "library/bmp_file.h"
+#include "library/number_use.h"
+#include "library/picture_rules.h"
 #include "library/ship_copy.h"
 #include "library_windows/caption_edit_delegate.h"
 #include "library_windows/caption_panel.h"
 #include "library_windows/export_report.h"
-#include "library_windows/number_use.h"
 #include "library_windows/picture_images.h"
-#include "library_windows/picture_rules.h"
 #include "library_windows/swatch_strip.h"
 #include "platform/qt/pixel_label.h"
 #include "platform/qt/user_prompts.h"

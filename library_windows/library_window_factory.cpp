@@ -1,20 +1,31 @@
+#include "library_windows/hull_map_window.h"
 #include "library_windows/library_window.h"
+#include "library_windows/library_window_kinds.h"
 #include "library_windows/mission_window.h"
 #include "library_windows/ship_window.h"
-#include "library_windows/tf_hull.h"
-#include "library_windows/tf_map.h"
 
-LibraryWindow* createLibraryWindow(morvex::LibraryKind kind, const QString& programFolder,
-                                   QWidget* parent) {
+namespace {
+
+LibraryWindow* create(morvex::LibraryKind kind, const QString& programFolder, QWidget* parent) {
     switch (kind) {
         case morvex::LibraryKind::Hull:
-            return new TfHULL(programFolder, parent);
         case morvex::LibraryKind::Map:
-            return new TfMAP(programFolder, parent);
+            return new HullMapWindow(kind, programFolder, parent);
         case morvex::LibraryKind::Ship:
             return new TfSHIP(programFolder, parent);
         case morvex::LibraryKind::Mission:
             return new TfMIS(programFolder, parent);
     }
     return nullptr;
+}
+
+}  // namespace
+
+LibraryWindow* createLibraryWindow(morvex::LibraryKind kind, const QString& programFolder,
+                                   QWidget* parent) {
+    LibraryWindow* window = create(kind, programFolder, parent);
+    if (window != nullptr) {
+        window->setObjectName(windowTraits(kind).windowName);
+    }
+    return window;
 }

@@ -1,5 +1,7 @@
 #include "library_windows/library_window_kinds.h"
 
+#include <array>
+
 namespace {
 
 const QColor kLime(0, 255, 0);
@@ -8,8 +10,7 @@ const QColor kLightBlue(128, 128, 255);
 
 LibraryWindowTraits makeHull() {
     LibraryWindowTraits t;
-    t.kindCode = 1;
-    t.captionPrefix = QStringLiteral("HULL (");
+    t.windowName = QStringLiteral("TfHULL");
     t.windowSize = QSize(225, 339);
     t.minimumWidth = 225;
     t.listWidth = 113;
@@ -20,12 +21,6 @@ LibraryWindowTraits makeHull() {
     t.exportAt = QPoint(120, 56);
     t.importAt = QPoint(120, 96);
     t.spin = QRect(120, 216, 81, 22);
-    t.spinMinimum = 0;
-    t.spinMaximum = 65500;
-    t.spinStep = 100;
-    t.spinMaxLength = 5;
-    t.spinValue = 0;
-    t.spinValueGatesAdd = true;
     t.addAt = QPoint(120, 248);
     t.panel = QRect(120, 128, 81, 81);
     t.panelCaption = QStringLiteral("32 x 32");
@@ -36,8 +31,7 @@ LibraryWindowTraits makeHull() {
 
 LibraryWindowTraits makeMap() {
     LibraryWindowTraits t = makeHull();
-    t.kindCode = 2;
-    t.captionPrefix = QStringLiteral("MAP (");
+    t.windowName = QStringLiteral("TfMAP");
     t.windowSize = QSize(225, 378);
     t.columns = {{QStringLiteral("maps"), 95}};
     t.listTextColour = kYellow;
@@ -53,8 +47,7 @@ LibraryWindowTraits makeMap() {
 
 LibraryWindowTraits makeShip() {
     LibraryWindowTraits t;
-    t.kindCode = 3;
-    t.captionPrefix = QStringLiteral("SHIP (");
+    t.windowName = QStringLiteral("TfSHIP");
     t.windowSize = QSize(411, 416);
     t.minimumWidth = 394;
     t.listWidth = 177;
@@ -65,12 +58,6 @@ LibraryWindowTraits makeShip() {
     t.exportAt = QPoint(184, 56);
     t.importAt = QPoint(184, 88);
     t.spin = QRect(296, 56, 81, 22);
-    t.spinMinimum = 20001;
-    t.spinMaximum = 20254;
-    t.spinStep = 1;
-    t.spinMaxLength = 5;
-    t.spinValue = 20001;
-    t.spinValueGatesAdd = false;
     t.addAt = QPoint(296, 88);
     t.panel = QRect(184, 120, 197, 197);
     t.panelCaption = QStringLiteral("180 x 180");
@@ -81,8 +68,7 @@ LibraryWindowTraits makeShip() {
 
 LibraryWindowTraits makeMission() {
     LibraryWindowTraits t;
-    t.kindCode = 4;
-    t.captionPrefix = QStringLiteral("MISSION (");
+    t.windowName = QStringLiteral("TfMIS");
     t.windowSize = QSize(514, 448);
     t.minimumWidth = 0;
     t.listWidth = 257;
@@ -93,12 +79,6 @@ LibraryWindowTraits makeMission() {
     t.exportAt = QPoint(264, 56);
     t.importAt = QPoint(264, 88);
     t.spin = QRect(366, 56, 81, 22);
-    t.spinMinimum = 0;
-    t.spinMaximum = 999;
-    t.spinStep = 1;
-    t.spinMaxLength = 3;
-    t.spinValue = 0;
-    t.spinValueGatesAdd = false;
     t.addAt = QPoint(366, 88);
     t.panel = QRect(264, 120, 223, 221);
     t.panelCaption = QStringLiteral("510x260  260x260 100x75");
@@ -107,24 +87,48 @@ LibraryWindowTraits makeMission() {
     return t;
 }
 
+int digits(int number) {
+    int count = 1;
+    for (; number >= 10 || number <= -10; number /= 10) {
+        ++count;
+    }
+    return count;
+}
+
+// What the kinds table says of the kind: its code, caption and numbers.
+LibraryWindowTraits withKindRules(LibraryWindowTraits t, morvex::LibraryKind kind) {
+    const morvex::KindDescription& d = morvex::describe(kind);
+    t.kindCode = d.code;
+    t.captionPrefix =
+        QString::fromLatin1(d.captionPrefix.data(), qsizetype(d.captionPrefix.size()));
+    t.spinMinimum = d.numbers.first;
+    t.spinMaximum = d.numbers.last;
+    t.spinStep = d.numbers.step;
+    t.spinMaxLength = digits(d.numbers.last);
+    t.spinValue = d.numbers.first;
+    t.spinValueGatesAdd = d.numbers.step > 1;
+    return t;
+}
+
+LibraryWindowTraits makeTraits(morvex::LibraryKind kind) {
+    switch (kind) {
+        case morvex::LibraryKind::Hull:
+            return withKindRules(makeHull(), kind);
+        case morvex::LibraryKind::Map:
+            return withKindRules(makeMap(), kind);
+        case morvex::LibraryKind::Ship:
+            return withKindRules(makeShip(), kind);
+        case morvex::LibraryKind::Mission:
+            return withKindRules(makeMission(), kind);
+    }
+    return withKindRules(makeHull(), morvex::LibraryKind::Hull);
+}
+
 }  // namespace
 
-const LibraryWindowTraits& hullTraits() {
-    static const LibraryWindowTraits traits = makeHull();
-    return traits;
-}
-
-const LibraryWindowTraits& mapTraits() {
-    static const LibraryWindowTraits traits = makeMap();
-    return traits;
-}
-
-const LibraryWindowTraits& shipTraits() {
-    static const LibraryWindowTraits traits = makeShip();
-    return traits;
-}
-
-const LibraryWindowTraits& missionTraits() {
-    static const LibraryWindowTraits traits = makeMission();
-    return traits;
+const LibraryWindowTraits& windowTraits(morvex::LibraryKind kind) {
+    static const std::array<LibraryWindowTraits, 4> traits = {
+        makeTraits(morvex::LibraryKind::Hull), makeTraits(morvex::LibraryKind::Map),
+        makeTraits(morvex::LibraryKind::Ship), makeTraits(morvex::LibraryKind::Mission)};
+    return traits[std::size_t(morvex::kind_code(kind) - 1)];
 }

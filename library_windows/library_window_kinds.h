@@ -1,9 +1,9 @@
-// The four library windows side by side: every constant in which they differ as data.
+// The four library windows side by side: every constant of layout in which they differ, as
+// data. What a kind is (its code, caption prefix and numbers) comes from the kinds table
+// (library/library_kinds.h).
 #pragma once
 
+#include "library/library_kind.h"
 #include "library_windows/library_window_traits.h"
 
-const LibraryWindowTraits& hullTraits();
-const LibraryWindowTraits& mapTraits();
-const LibraryWindowTraits& shipTraits();
-const LibraryWindowTraits& missionTraits();
+const LibraryWindowTraits& windowTraits(morvex::LibraryKind kind);

@@ -19,9 +19,10 @@ struct ListColumn {
 };
 
 struct LibraryWindowTraits {
-    // Identity.
+    // Identity, from the kinds table (library/library_kinds.h).
+    QString windowName;     // the window's objectName
     int kindCode = 0;       // the header's kind code of a writable library
-    QString captionPrefix;  // "HULL (": the caption is prefix + file name + ")"
+    QString captionPrefix;  // the caption is prefix + file name + ")"
 
     // The window.
     QSize windowSize;
@@ -39,7 +40,7 @@ struct LibraryWindowTraits {
     QPoint exportAt;
     QPoint importAt;
 
-    // Spin1 and Button4 "<- Add".
+    // Spin1 and Button4 "<- Add". The range, step and first value are the kind's numbers.
     QRect spin;
     int spinMinimum = 0;
     int spinMaximum = 0;

@@ -39,7 +39,7 @@ morvex::Palette withBlackFill(morvex::Palette palette) {
 }  // namespace
 
 TfMIS::TfMIS(const QString& programFolder, QWidget* parent)
-    : LibraryWindowBase(missionTraits(), programFolder, parent) {
+    : LibraryWindowBase(windowTraits(morvex::LibraryKind::Mission), programFolder, parent) {
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(kLabel1At);

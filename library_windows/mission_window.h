@@ -10,8 +10,8 @@
 // picture rules say (picture_rules.h).
 #pragma once
 
+#include "library/mission_picture_kinds.h"
 #include "library_windows/library_window_base.h"
-#include "library_windows/mission_picture_kinds.h"
 
 class TfMIS : public LibraryWindowBase {
     Q_OBJECT

@@ -11,11 +11,15 @@
 #include "library_windows/caption_panel.h"
 #include "library_windows/library_window_kinds.h"
 #include "library_windows/picture_images.h"
-#include "library_windows/ship_numbers.h"
 
 namespace {
 
 constexpr int kIconSide = 90;
+
+// One a ship slot of the game: group 20000 + the slot.
+const morvex::NumberRange& shipNumbers() {
+    return morvex::describe(morvex::LibraryKind::Ship).numbers;
+}
 
 int recordSide(std::uint32_t value) {
     return int(std::min<std::uint32_t>(value, INT_MAX));
@@ -32,7 +36,7 @@ morvex::Palette withBlackFill(morvex::Palette palette) {
 }  // namespace
 
 TfSHIP::TfSHIP(const QString& programFolder, QWidget* parent)
-    : LibraryWindowBase(shipTraits(), programFolder, parent) {}
+    : LibraryWindowBase(windowTraits(morvex::LibraryKind::Ship), programFolder, parent) {}
 
 void TfSHIP::beginScan() {
     largestGroupId_ = 0;
@@ -51,18 +55,18 @@ TfSHIP::ListEntry TfSHIP::listEntry(const morvex::ImageEntry& entry) {
 }
 
 void TfSHIP::endScan() {
-    Spin1->setValue(ship_numbers::suggestedNumber(largestGroupId_));
+    Spin1->setValue(shipNumbers().suggested(largestGroupId_));
 }
 
 bool TfSHIP::acceptsNumber(int, int number) const {
-    return ship_numbers::acceptsNumber(number);
+    return shipNumbers().accepts(number);
 }
 
 QString TfSHIP::refusalReason(int, int number) const {
     return QStringLiteral("%1 is outside %2 to %3")
         .arg(number)
-        .arg(ship_numbers::kFirst)
-        .arg(ship_numbers::kLast);
+        .arg(shipNumbers().first)
+        .arg(shipNumbers().last);
 }
 
 morvex::Result<morvex::RenumberOutcome> TfSHIP::renumber(const PendingRename& rename) {

@@ -3,9 +3,11 @@
 
 #include <QString>
 #include <array>
+#include <cstddef>
 #include <optional>
 
 #include "library/library_kind.h"
+#include "library/library_kinds.h"
 
 namespace shell {
 
@@ -17,12 +19,18 @@ struct KindChoice {
     int filterIndex;            // the kind's own filter in the library file dialogs (1-based)
 };
 
-inline constexpr std::array<KindChoice, 4> kKindChoices = {{
-    {1, morvex::LibraryKind::Hull, "HULL library", "HULL (", 2},
-    {2, morvex::LibraryKind::Map, "MAP library", "MAP (", 3},
-    {3, morvex::LibraryKind::Ship, "SHIP library", "SHIP (", 4},
-    {4, morvex::LibraryKind::Mission, "BATTLE/MISSION library", "MISSION (", 5},
-}};
+// The kinds table (library/library_kinds.h) in its order: item n is the kind of code n, and
+// its filter follows "All DAT".
+constexpr std::array<KindChoice, 4> makeKindChoices() {
+    std::array<KindChoice, 4> choices{};
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        const morvex::KindDescription& d = morvex::kLibraryKinds[i];
+        choices[i] = {d.code, d.kind, d.chooserText.data(), d.captionPrefix.data(), int(i) + 2};
+    }
+    return choices;
+}
+
+inline constexpr std::array<KindChoice, 4> kKindChoices = makeKindChoices();
 
 // The choice of a chooser item 1 to 4; nothing for 0 (cancelled) or any other number.
 std::optional<KindChoice> kindChoice(int item);

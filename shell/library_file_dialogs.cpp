@@ -1,15 +1,35 @@
 #include "shell/library_file_dialogs.h"
 
+#include <string_view>
+
+#include "library/library_kinds.h"
 #include "platform/windows_path.h"
 #include "shell/kind_choices.h"
 
 namespace shell {
 
+namespace {
+
+QString fromView(std::string_view text) {
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+}  // namespace
+
+QString libraryFilter() {
+    QString filter = QStringLiteral("All DAT|*.dat");
+    for (const morvex::KindDescription& d : morvex::kLibraryKinds) {
+        filter += QLatin1Char('|') + fromView(d.filterText) + QLatin1Char('|') +
+                  fromView(d.filterPattern);
+    }
+    return filter;
+}
+
 platform::FileDialogRequest libraryFileRequest(const QString& title, const QString& gameFolder,
                                                int item) {
     platform::FileDialogRequest request;
     request.title = title;
-    request.filter = QString::fromLatin1(kLibraryFilter);
+    request.filter = libraryFilter();
     if (const auto choice = kindChoice(item)) {
         request.filterIndex = choice->filterIndex;
     }

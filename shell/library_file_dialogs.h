@@ -7,10 +7,9 @@
 
 namespace shell {
 
-// Five filters: all libraries, then one for each kind in chooser order.
-inline constexpr char kLibraryFilter[] =
-    "All DAT|*.dat|HULLs  (hull*.dat)|HULL*.dat|MAPs  (map*.dat)|MAP*.dat|SHIPs  "
-    "(ship*.dat)|SHIP*.dat|BATTLE/MISSION (battl/mis*.dat)|MIS*.dat;BATTL*.dat";
+// Five filters, as "text|pattern" pairs joined by "|": all libraries, then each kind's filter
+// of the kinds table in chooser order.
+QString libraryFilter();
 
 inline constexpr char kNewDialogTitle[] = "New DAT file";
 inline constexpr char kOpenDialogTitle[] = "Open DAT file";

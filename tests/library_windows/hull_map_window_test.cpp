@@ -1,4 +1,5 @@
-// TfHULL and TfMAP driven through their real controls, on libraries made in the test.
+// The HULL and MAP windows (TfHULL, TfMAP) driven through their real controls, on libraries made in
+// the test.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,8 +17,6 @@
 #include "library/dat_records.h"
 #include "library/file_lock.h"
 #include "library_windows/hull_map_window.h"
-#include "library_windows/tf_hull.h"
-#include "library_windows/tf_map.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -128,8 +127,10 @@ class HullMapWindowTest : public QObject {
             createLibraryWindow(LibraryKind::Hull, workspace.programFolder()));
         std::unique_ptr<LibraryWindow> map(
             createLibraryWindow(LibraryKind::Map, workspace.programFolder()));
-        QVERIFY(qobject_cast<TfHULL*>(hull.get()));
-        QVERIFY(qobject_cast<TfMAP*>(map.get()));
+        QVERIFY(qobject_cast<HullMapWindow*>(hull.get()));
+        QVERIFY(qobject_cast<HullMapWindow*>(map.get()));
+        QCOMPARE(hull->objectName(), QStringLiteral("TfHULL"));
+        QCOMPARE(map->objectName(), QStringLiteral("TfMAP"));
         QVERIFY(hull->testAttribute(Qt::WA_DeleteOnClose));
         hull->setLibraryPath(QStringLiteral("/x/HULL_B.DAT"));
         QCOMPARE(hull->libraryPath(), QStringLiteral("/x/HULL_B.DAT"));

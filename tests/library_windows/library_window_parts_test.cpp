@@ -1,13 +1,12 @@
-// The small pieces the library windows share: number rules, the export message, picture
-// conversions and the swatch strip.
+// The small pieces the library windows share: the export message, picture conversions, the
+// swatch strip and the layout of each kind.
 #include <QSignalSpy>
 #include <QTest>
 
+#include "library/picture_rules.h"
 #include "library_windows/export_report.h"
-#include "library_windows/hull_map_numbers.h"
 #include "library_windows/library_window_kinds.h"
 #include "library_windows/picture_images.h"
-#include "library_windows/picture_rules.h"
 #include "library_windows/swatch_strip.h"
 
 Q_DECLARE_METATYPE(const LibraryWindowTraits*)
@@ -15,43 +14,6 @@ Q_DECLARE_METATYPE(const LibraryWindowTraits*)
 class LibraryWindowPartsTest : public QObject {
     Q_OBJECT
   private slots:
-    void hullMapIdsTakenByARename_data() {
-        QTest::addColumn<int>("id");
-        QTest::addColumn<bool>("taken");
-        QTest::newRow("zero") << 0 << true;
-        QTest::newRow("a multiple") << 4700 << true;
-        QTest::newRow("the top") << 65500 << true;
-        QTest::newRow("past the top") << 65600 << false;
-        QTest::newRow("not a multiple") << 4750 << false;
-        QTest::newRow("negative multiple") << -100 << false;
-        QTest::newRow("one") << 1 << false;
-    }
-    void hullMapIdsTakenByARename() {
-        QFETCH(int, id);
-        QFETCH(bool, taken);
-        QCOMPARE(hull_map::acceptsId(id), taken);
-    }
-
-    void hullMapSuggestedIds_data() {
-        QTest::addColumn<int>("largest");
-        QTest::addColumn<int>("floor");
-        QTest::addColumn<int>("suggested");
-        QTest::newRow("nothing yet") << 0 << 4600 << 4700;
-        QTest::newRow("below the floor") << 4200 << 4600 << 4700;
-        QTest::newRow("at the floor") << 4600 << 4600 << 4700;
-        QTest::newRow("above the floor") << 5000 << 4600 << 5100;
-        QTest::newRow("not a multiple") << 4650 << 4600 << 4750;
-        QTest::newRow("MAP floor") << 0 << 17400 << 17500;
-        QTest::newRow("at the top") << 65500 << 4600 << 65500;
-        QTest::newRow("largest 16-bit id") << 65535 << 4600 << 65500;
-    }
-    void hullMapSuggestedIds() {
-        QFETCH(int, largest);
-        QFETCH(int, floor);
-        QFETCH(int, suggested);
-        QCOMPARE(hull_map::suggestedId(largest, floor), suggested);
-    }
-
     void exportMessages_data() {
         QTest::addColumn<int>("written");
         QTest::addColumn<QStringList>("unwritten");
@@ -164,10 +126,9 @@ class LibraryWindowPartsTest : public QObject {
     // right of the list, and Spin1 starts inside its range.
     void kindsAreLaidOutConsistently_data() {
         QTest::addColumn<const LibraryWindowTraits*>("traits");
-        QTest::newRow("HULL") << &hullTraits();
-        QTest::newRow("MAP") << &mapTraits();
-        QTest::newRow("SHIP") << &shipTraits();
-        QTest::newRow("MISSION") << &missionTraits();
+        for (const morvex::KindDescription& kind : morvex::kLibraryKinds) {
+            QTest::newRow(kind.cliName.data()) << &windowTraits(kind.kind);
+        }
     }
     void kindsAreLaidOutConsistently() {
         QFETCH(const LibraryWindowTraits*, traits);

@@ -16,8 +16,8 @@
 #include "fixtures/row_run_libraries.h"
 #include "library/bmp_file.h"
 #include "library/dat_records.h"
+#include "library/mission_picture_kinds.h"
 #include "library_windows/caption_panel.h"
-#include "library_windows/mission_picture_kinds.h"
 #include "library_windows/mission_window.h"
 #include "library_windows/swatch_strip.h"
 #include "tests/support/scripted_prompts.h"
@@ -94,141 +94,6 @@ struct Scene {
 class MissionWindowTest : public QObject {
     Q_OBJECT
   private slots:
-    // --- The rules of the three kinds, without a window.
-
-    void kindByImageId_data() {
-        QTest::addColumn<int>("id");
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("number");
-        QTest::newRow("0") << 0 << int(PictureKind::Mission) << -1;
-        QTest::newRow("1") << 1 << int(PictureKind::Mission) << 0;
-        QTest::newRow("999") << 999 << int(PictureKind::Mission) << 998;
-        QTest::newRow("1000") << 1000 << int(PictureKind::SmallMission) << 0;
-        QTest::newRow("1999") << 1999 << int(PictureKind::SmallMission) << 999;
-        QTest::newRow("2000") << 2000 << int(PictureKind::Battle) << 0;
-        QTest::newRow("2099") << 2099 << int(PictureKind::Battle) << 99;
-        QTest::newRow("2100") << 2100 << int(PictureKind::Mission) << 2099;
-        QTest::newRow("65535") << 65535 << int(PictureKind::Mission) << 65534;
-    }
-    void kindByImageId() {
-        QFETCH(int, id);
-        QFETCH(int, kind);
-        QFETCH(int, number);
-        QCOMPARE(int(mission_pictures::kindById(id)), kind);
-        QCOMPARE(mission_pictures::listedNumber(id), number);
-    }
-
-    // -1 stands for "no kind".
-    void kindBySizeWidthAndTypeLetter_data() {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
-        QTest::addColumn<int>("byWidth");
-        QTest::addColumn<int>("bySize");
-        const int b = int(PictureKind::Battle);
-        const int m = int(PictureKind::Mission);
-        const int s = int(PictureKind::SmallMission);
-        QTest::newRow("510 x 260") << 510 << 260 << b << b;
-        QTest::newRow("260 x 260") << 260 << 260 << m << m;
-        QTest::newRow("100 x 75") << 100 << 75 << s << s;
-        QTest::newRow("510 x 510") << 510 << 510 << b << -1;
-        QTest::newRow("260 x 261") << 260 << 261 << m << -1;
-        QTest::newRow("100 x 100") << 100 << 100 << s << -1;
-        QTest::newRow("180 x 180") << 180 << 180 << -1 << -1;
-        QTest::newRow("0 x 0") << 0 << 0 << -1 << -1;
-    }
-    void kindBySizeWidthAndTypeLetter() {
-        QFETCH(int, width);
-        QFETCH(int, height);
-        QFETCH(int, byWidth);
-        QFETCH(int, bySize);
-        const auto asInt = [](std::optional<PictureKind> kind) { return kind ? int(*kind) : -1; };
-        QCOMPARE(asInt(mission_pictures::kindByWidth(width)), byWidth);
-        QCOMPARE(asInt(mission_pictures::kindBySize(width, height)), bySize);
-    }
-
-    void kindByTypeLetter_data() {
-        QTest::addColumn<QString>("type");
-        QTest::addColumn<int>("kind");
-        QTest::newRow("BATTLE") << "BATTLE" << int(PictureKind::Battle);
-        QTest::newRow("MISSION") << "MISSION" << int(PictureKind::Mission);
-        QTest::newRow("mission") << "mission" << int(PictureKind::SmallMission);
-        QTest::newRow("the first letter decides") << "Mx" << int(PictureKind::Mission);
-        QTest::newRow("battle") << "battle" << -1;
-        QTest::newRow("empty") << "" << -1;
-    }
-    void kindByTypeLetter() {
-        QFETCH(QString, type);
-        QFETCH(int, kind);
-        const std::optional<PictureKind> found =
-            mission_pictures::kindByTypeLetter(type.toStdString());
-        QCOMPARE(found ? int(*found) : -1, kind);
-    }
-
-    void numbersStayInsideTheKindsIds_data() {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("number");
-        QTest::addColumn<bool>("taken");
-        QTest::addColumn<int>("imageId");
-        const int b = int(PictureKind::Battle);
-        const int m = int(PictureKind::Mission);
-        const int s = int(PictureKind::SmallMission);
-        QTest::newRow("battle 0") << b << 0 << true << 2000;
-        QTest::newRow("battle 99") << b << 99 << true << 2099;
-        QTest::newRow("battle 100") << b << 100 << false << 2100;
-        QTest::newRow("battle -1") << b << -1 << false << 1999;
-        QTest::newRow("mission 0") << m << 0 << true << 1;
-        QTest::newRow("mission 998") << m << 998 << true << 999;
-        QTest::newRow("mission 999") << m << 999 << false << 1000;
-        QTest::newRow("small mission 0") << s << 0 << true << 1000;
-        QTest::newRow("small mission 999") << s << 999 << true << 1999;
-        QTest::newRow("small mission 1000") << s << 1000 << false << 2000;
-    }
-    void numbersStayInsideTheKindsIds() {
-        QFETCH(int, kind);
-        QFETCH(int, number);
-        QFETCH(bool, taken);
-        QFETCH(int, imageId);
-        const PictureKind k = PictureKind(kind);
-        QCOMPARE(mission_pictures::acceptsNumber(k, number), taken);
-        QCOMPARE(number + mission_pictures::info(k).idBase, imageId);
-        // Every number taken is listed back as the same kind and number.
-        if (taken) {
-            QCOMPARE(mission_pictures::kindById(imageId), k);
-            QCOMPARE(mission_pictures::listedNumber(imageId), number);
-        }
-    }
-
-    void largestNumbersAndSuggestions_data() {
-        QTest::addColumn<QList<int>>("ids");
-        QTest::addColumn<QList<int>>("largest");    // battle, mission, small mission
-        QTest::addColumn<QList<int>>("suggested");  // the same order
-        QTest::newRow("nothing") << QList<int>{} << QList<int>{-2000, -1, -1000}
-                                 << QList<int>{0, 0, 0};
-        QTest::newRow("missions 1 to 5")
-            << QList<int>{1, 2, 3, 4, 5} << QList<int>{-2000, 4, -1000} << QList<int>{0, 5, 0};
-        QTest::newRow("the top of each kind")
-            << QList<int>{2099, 999, 1999} << QList<int>{99, 998, 999} << QList<int>{99, 998, 999};
-        QTest::newRow("ids owned by no kind count for none")
-            << QList<int>{0, 2100, 5000} << QList<int>{-2000, -1, -1000} << QList<int>{0, 0, 0};
-        QTest::newRow("unsorted") << QList<int>{2003, 1010, 2001, 7, 1002} << QList<int>{3, 6, 10}
-                                  << QList<int>{4, 7, 11};
-    }
-    void largestNumbersAndSuggestions() {
-        QFETCH(QList<int>, ids);
-        QFETCH(QList<int>, largest);
-        QFETCH(QList<int>, suggested);
-        mission_pictures::LargestNumbers numbers;
-        for (int id : ids) {
-            numbers.note(id);
-        }
-        const PictureKind kinds[] = {PictureKind::Battle, PictureKind::Mission,
-                                     PictureKind::SmallMission};
-        for (int i = 0; i < 3; ++i) {
-            QCOMPARE(numbers.number(kinds[i]), largest[i]);
-            QCOMPARE(numbers.suggested(kinds[i]), suggested[i]);
-        }
-    }
-
     // --- The window.
 
     void factoryMakesAMissionWindow() {

@@ -16,7 +16,6 @@
 #include "library/bmp_file.h"
 #include "library/dat_records.h"
 #include "library_windows/caption_panel.h"
-#include "library_windows/ship_numbers.h"
 #include "library_windows/ship_window.h"
 #include "library_windows/swatch_strip.h"
 #include "tests/support/scripted_prompts.h"
@@ -91,28 +90,6 @@ struct Scene {
 class ShipWindowTest : public QObject {
     Q_OBJECT
   private slots:
-    void numbersTakenAndSuggested_data() {
-        QTest::addColumn<int>("number");
-        QTest::addColumn<bool>("taken");
-        QTest::addColumn<int>("suggestedAfter");  // when `number` is the largest met
-        QTest::newRow("no picture yet") << 0 << false << 20001;
-        QTest::newRow("below the first") << 20000 << false << 20001;
-        QTest::newRow("the first") << 20001 << true << 20002;
-        QTest::newRow("in between") << 20100 << true << 20101;
-        QTest::newRow("one below the last") << 20253 << true << 20254;
-        QTest::newRow("the last") << 20254 << true << 20254;
-        QTest::newRow("past the last") << 20255 << false << 20254;
-        QTest::newRow("a game library") << 20900 << false << 20254;
-        QTest::newRow("negative") << -1 << false << 20001;
-    }
-    void numbersTakenAndSuggested() {
-        QFETCH(int, number);
-        QFETCH(bool, taken);
-        QFETCH(int, suggestedAfter);
-        QCOMPARE(ship_numbers::acceptsNumber(number), taken);
-        QCOMPARE(ship_numbers::suggestedNumber(number), suggestedAfter);
-    }
-
     void factoryMakesAShipWindow() {
         fixtures::Workspace workspace;
         std::unique_ptr<LibraryWindow> window(

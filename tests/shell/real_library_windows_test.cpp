@@ -20,7 +20,7 @@ class RealLibraryWindowsTest : public QObject {
         QTest::addColumn<int>("item");
         QTest::addColumn<QString>("fileKind");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("windowClass");
+        QTest::addColumn<QString>("windowClass");  // its objectName
         QTest::addColumn<QString>("caption");
         QTest::newRow("HULL") << 1 << "hull"
                               << "A.DAT"
@@ -56,7 +56,7 @@ class RealLibraryWindowsTest : public QObject {
         const QList<LibraryWindow*> windows = f.master()->libraryWindows();
         QCOMPARE(windows.size(), 1);
         LibraryWindow* window = windows.at(0);
-        QCOMPARE(QString::fromLatin1(window->metaObject()->className()), windowClass);
+        QCOMPARE(window->objectName(), windowClass);
         QCOMPARE(window->libraryPath(), f.resdataFolder() + name);
         QCOMPARE(window->windowTitle(), caption);
         QVERIFY(window->isVisible());
@@ -76,8 +76,7 @@ class RealLibraryWindowsTest : public QObject {
         QTest::mouseClick(f.master()->SpeedButton1, Qt::LeftButton);
         const QList<LibraryWindow*> windows = f.master()->libraryWindows();
         QCOMPARE(windows.size(), 1);
-        QCOMPARE(QString::fromLatin1(windows.at(0)->metaObject()->className()),
-                 QStringLiteral("TfHULL"));
+        QCOMPARE(windows.at(0)->objectName(), QStringLiteral("TfHULL"));
         QCOMPARE(windows.at(0)->windowTitle(), QStringLiteral("HULL (NEW.DAT)"));
         QVERIFY(f.prompts.messages.isEmpty());
 

@@ -1,47 +1,21 @@
-#include "library_windows/picture_rules.h"
+#include "library/picture_rules.h"
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <cstdint>
 #include <utility>
 
 #include "library/file_io.h"
+#include "library/mission_picture_kinds.h"
+#include "library/number_use.h"
 #include "library/row_run_codec.h"
 #include "library/two_byte_codec.h"
-#include "library_windows/hull_map_numbers.h"
-#include "library_windows/mission_picture_kinds.h"
-#include "library_windows/number_use.h"
-#include "library_windows/ship_numbers.h"
 
 namespace picture_rules {
 
 namespace {
 
 using mission_pictures::PictureKind;
-
-// HULL and MAP side by side: every constant in which their pictures differ.
-struct HullMapKind {
-    std::string_view exportPrefix;
-    std::uint16_t groupId;
-    int side;
-    std::string_view what;
-};
-
-constexpr HullMapKind kHull{"Output\\hull_", morvex::kHullGroupId, 32, "hull image id"};
-constexpr HullMapKind kMap{"Output\\map_", morvex::kMapGroupId, 16, "map image id"};
-
-const HullMapKind& hullMap(LibraryKind kind) {
-    return kind == LibraryKind::Map ? kMap : kHull;
-}
-
-constexpr std::string_view kShipExportPrefix = "Output\\ship_";
-constexpr int kShipSide = 180;
-
-constexpr std::array<PictureSize, 1> kHullSizes{{{32, 32}}};
-constexpr std::array<PictureSize, 1> kMapSizes{{{16, 16}}};
-constexpr std::array<PictureSize, 1> kShipSizes{{{kShipSide, kShipSide}}};
-constexpr std::array<PictureSize, 3> kMissionSizes{{{510, 260}, {260, 260}, {100, 75}}};
 
 // Widths and heights of image records are 32-bit; the decoders take int.
 int recordSide(std::uint32_t value) {
@@ -52,29 +26,17 @@ std::string decimal(int value) {
     return std::to_string(value);
 }
 
-std::string_view missionWhat(PictureKind kind) {
-    switch (kind) {
-        case PictureKind::Battle:
-            return "battle picture number";
-        case PictureKind::Mission:
-            return "mission picture number";
-        case PictureKind::SmallMission:
-            return "small mission picture number";
-    }
-    return "";
-}
-
-morvex::Status addHullMap(LibraryKind kind, const std::string& libraryPath,
+morvex::Status addTwoByte(const morvex::KindDescription& k, const std::string& libraryPath,
                           const morvex::Bitmap8& picture, int number) {
-    const HullMapKind& k = hullMap(kind);
-    auto encoded = morvex::encode_two_byte(picture, k.side, k.side);
+    const PictureSize size = k.sizes[0];
+    auto encoded = morvex::encode_two_byte(picture, size.width, size.height);
     if (!encoded) {
         return morvex::Status::failure(encoded.error());
     }
     morvex::NewImage image;
     image.image_format = morvex::kFormatTwoByte;
-    image.width = std::uint16_t(k.side);
-    image.height = std::uint16_t(k.side);
+    image.width = std::uint16_t(size.width);
+    image.height = std::uint16_t(size.height);
     image.group_id = k.groupId;
     image.image_id = std::uint16_t(number);
     image.palette = std::move(encoded->palette);
@@ -84,7 +46,8 @@ morvex::Status addHullMap(LibraryKind kind, const std::string& libraryPath,
 
 morvex::Status addShip(const std::string& libraryPath, const morvex::Bitmap8& picture, int number,
                        const std::string& shipTmpPath) {
-    auto encoded = morvex::encode_row_run(picture, kShipSide, kShipSide);
+    const PictureSize size = morvex::describe(LibraryKind::Ship).sizes[0];
+    auto encoded = morvex::encode_row_run(picture, size.width, size.height);
     if (!encoded) {
         return morvex::Status::failure(encoded.error());
     }
@@ -110,7 +73,7 @@ morvex::Status addMission(const std::string& libraryPath, const morvex::Bitmap8&
     image.image_format = morvex::kFormatRowRun;
     image.width = std::uint16_t(k.width);
     image.height = std::uint16_t(k.height);
-    image.group_id = morvex::kMissionGroupId;
+    image.group_id = morvex::describe(LibraryKind::Mission).groupId;
     image.image_id = std::uint16_t(number + k.idBase);
     image.palette = std::move(encoded->palette);
     image.pixels = std::move(encoded->pixels);
@@ -120,8 +83,9 @@ morvex::Status addMission(const std::string& libraryPath, const morvex::Bitmap8&
 }  // namespace
 
 ExportDecoder exportDecoder(LibraryKind kind) {
-    return kind == LibraryKind::Hull || kind == LibraryKind::Map ? ExportDecoder::TwoByteGreyLevel
-                                                                 : ExportDecoder::RowRun;
+    return morvex::describe(kind).encoding == morvex::PictureEncoding::TwoByte
+               ? ExportDecoder::TwoByteGreyLevel
+               : ExportDecoder::RowRun;
 }
 
 std::optional<morvex::Bitmap8> decodeForExport(LibraryKind kind, morvex::ImageEntry& entry) {
@@ -143,18 +107,17 @@ std::optional<morvex::Bitmap8> decodeForExport(LibraryKind kind, morvex::ImageEn
     return std::move(decoded.image);
 }
 
+// Images are named by group and image id, ship groups by their group id, and BATTLE/MISSION
+// pictures by their sub-kind's prefix and picture number.
 std::optional<std::string> exportName(LibraryKind kind, const morvex::ImageRecord& record) {
     const int groupId = record.group_id;
     const int imageId = record.image_id;
-    switch (kind) {
-        case LibraryKind::Hull:
-        case LibraryKind::Map:
-            return std::string(hullMap(kind).exportPrefix) + decimal(groupId) + "_" +
-                   decimal(imageId) + ".bmp";
-        case LibraryKind::Ship:
-            return std::string(kShipExportPrefix) + decimal(groupId) + ".bmp";
-        case LibraryKind::Mission:
-            break;
+    const morvex::KindDescription& d = morvex::describe(kind);
+    if (kind == LibraryKind::Ship) {
+        return std::string(d.exportPrefix) + decimal(groupId) + ".bmp";
+    }
+    if (kind != LibraryKind::Mission) {
+        return std::string(d.exportPrefix) + decimal(groupId) + "_" + decimal(imageId) + ".bmp";
     }
     const std::optional<PictureKind> picture =
         mission_pictures::kindByWidth(recordSide(record.block_width));
@@ -166,17 +129,8 @@ std::optional<std::string> exportName(LibraryKind kind, const morvex::ImageRecor
 }
 
 std::span<const PictureSize> importSizes(LibraryKind kind) {
-    switch (kind) {
-        case LibraryKind::Hull:
-            return kHullSizes;
-        case LibraryKind::Map:
-            return kMapSizes;
-        case LibraryKind::Ship:
-            return kShipSizes;
-        case LibraryKind::Mission:
-            return kMissionSizes;
-    }
-    return {};
+    const morvex::KindDescription& d = morvex::describe(kind);
+    return std::span<const PictureSize>(d.sizes.data(), d.sizeCount);
 }
 
 bool acceptsImport(LibraryKind kind, int bitsPerPixel, int width, int height) {
@@ -187,37 +141,21 @@ bool acceptsImport(LibraryKind kind, int bitsPerPixel, int width, int height) {
 }
 
 std::string_view importErrorText(LibraryKind kind) {
-    switch (kind) {
-        case LibraryKind::Hull:
-            return "Must be a valid 32 x 32 x 256 BMP";
-        case LibraryKind::Map:
-            return "Must be a valid 16 x 16 x 256 BMP";
-        case LibraryKind::Ship:
-            return "Must be a valid 180 x 180 x 256 BMP";
-        case LibraryKind::Mission:
-            return "Need a 510x260 or 260x260 or 100x75 BMP";
-    }
-    return "";
+    return morvex::describe(kind).importRefusal;
 }
 
 std::optional<AddNumbers> addNumbers(LibraryKind kind, int pictureWidth) {
-    switch (kind) {
-        case LibraryKind::Hull:
-        case LibraryKind::Map:
-            return AddNumbers{"image id",           hullMap(kind).what, 0,
-                              hull_map::kHighestId, hull_map::kIdStep,  0};
-        case LibraryKind::Ship:
-            return AddNumbers{
-                "group id", "ship group id", ship_numbers::kFirst, ship_numbers::kLast, 1, 0};
-        case LibraryKind::Mission:
-            break;
+    const morvex::KindDescription& d = morvex::describe(kind);
+    if (kind != LibraryKind::Mission) {
+        return AddNumbers{d.numberField,  d.numberName,   d.numbers.first,
+                          d.numbers.last, d.numbers.step, 0};
     }
     const std::optional<PictureKind> picture = mission_pictures::kindByWidth(pictureWidth);
     if (!picture) {
         return std::nullopt;
     }
     const mission_pictures::PictureKindInfo& k = mission_pictures::info(*picture);
-    return AddNumbers{"image id", missionWhat(*picture), 0, k.highestNumber(), 1, k.idBase};
+    return AddNumbers{d.numberField, k.numberName, 0, k.highestNumber(), 1, k.idBase};
 }
 
 morvex::Status addPicture(LibraryKind kind, const std::string& libraryPath,
@@ -231,7 +169,7 @@ morvex::Status addPicture(LibraryKind kind, const std::string& libraryPath,
     switch (kind) {
         case LibraryKind::Hull:
         case LibraryKind::Map:
-            return addHullMap(kind, libraryPath, picture, number);
+            return addTwoByte(morvex::describe(kind), libraryPath, picture, number);
         case LibraryKind::Ship:
             return addShip(libraryPath, picture, number, shipTmpPath);
         case LibraryKind::Mission:

@@ -20,34 +20,14 @@
 #include <string_view>
 
 #include "library/bitmap.h"
+#include "library/library_kinds.h"
 
 namespace mission_pictures {
 
-enum class PictureKind { Battle, Mission, SmallMission };
-
-// A rectangle within the list icon.
-struct IconPlace {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-
-struct PictureKindInfo {
-    PictureKind kind;
-    int width;  // the picture's size in pixels
-    int height;
-    int idBase;   // image id = picture number + id base
-    int firstId;  // the image ids the kind owns
-    int lastId;
-    std::string_view typeText;      // the list's "Type" column
-    std::string_view importLabel;   // Label1 after an accepted Import
-    std::string_view exportPrefix;  // below the program folder, Windows style
-    IconPlace icon;                 // the thumbnail's size and place in the list icon
-
-    // The largest picture number that keeps the picture inside its own image ids.
-    constexpr int highestNumber() const { return lastId - idBase; }
-};
+// The descriptions are the second table of library_kinds.h.
+using PictureKind = morvex::MissionPictureKind;
+using IconPlace = morvex::IconPlace;
+using PictureKindInfo = morvex::MissionPictureDescription;
 
 // The list icon is a square of this side; what the thumbnail leaves free is black.
 inline constexpr int kIconSide = 105;

@@ -1,4 +1,4 @@
-#include "library_windows/mission_picture_kinds.h"
+#include "library/mission_picture_kinds.h"
 
 #include <algorithm>
 
@@ -15,39 +15,7 @@ std::size_t slot(PictureKind kind) {
 }  // namespace
 
 const std::array<PictureKindInfo, 3>& pictureKinds() {
-    static constexpr std::array<PictureKindInfo, 3> kinds = {{
-        {PictureKind::Battle,
-         510,
-         260,
-         2000,
-         2000,
-         2099,
-         "BATTLE",
-         "BATTLE id:",
-         "Output\\BATTLE_",
-         {0, 26, 105, 52}},
-        {PictureKind::Mission,
-         260,
-         260,
-         1,
-         1,
-         999,
-         "MISSION",
-         "MISSION id:",
-         "Output\\MISSION_",
-         {26, 26, 52, 52}},
-        {PictureKind::SmallMission,
-         100,
-         75,
-         1000,
-         1000,
-         1999,
-         "mission",
-         "mission id:",
-         "Output\\sMISSION_",
-         {32, 37, 40, 30}},
-    }};
-    return kinds;
+    return morvex::kMissionPictureKinds;
 }
 
 const PictureKindInfo& info(PictureKind kind) {

@@ -1,4 +1,4 @@
-#include "library_windows/number_use.h"
+#include "library/number_use.h"
 
 #include <cstdint>
 #include <vector>

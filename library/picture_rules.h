@@ -21,6 +21,7 @@
 #include "library/container.h"
 #include "library/dat_records.h"
 #include "library/library_kind.h"
+#include "library/library_kinds.h"
 #include "library/result.h"
 
 namespace picture_rules {
@@ -54,13 +55,10 @@ std::optional<std::string> exportName(LibraryKind kind, const morvex::ImageRecor
 
 // ----- Import -----
 
-struct PictureSize {
-    int width = 0;
-    int height = 0;
-};
+using PictureSize = morvex::PictureSize;
 
-// The sizes Import takes: HULL 32 x 32, MAP 16 x 16, SHIP 180 x 180, BATTLE/MISSION 510 x 260,
-// 260 x 260 and 100 x 75.
+// The sizes Import takes (the kinds table): HULL 32 x 32, MAP 16 x 16, SHIP 180 x 180,
+// BATTLE/MISSION 510 x 260, 260 x 260 and 100 x 75.
 std::span<const PictureSize> importSizes(LibraryKind kind);
 
 // True when Import takes a bitmap of that depth and size: 8 bits a pixel and one of the sizes.
@@ -86,11 +84,11 @@ struct AddNumbers {
     int storedNumber(int number) const { return number + idBase; }
 };
 
-// HULL and MAP: image ids, multiples of 100 from 0 to 65500. SHIP: group ids 20001 to 20254.
-// BATTLE/MISSION, by the picture's width: battle pictures 0 to 99 (image ids 2000 to 2099),
-// mission pictures 0 to 998 (image ids 1 to 999), small mission pictures 0 to 999 (image ids
-// 1000 to 1999); each kind stays inside its own image ids. Nothing for a BATTLE/MISSION
-// picture of another width.
+// HULL, MAP and SHIP: the kind's number range (library_kinds.h): HULL and MAP image ids,
+// multiples of 100; SHIP group ids, one a ship slot. BATTLE/MISSION, by the picture's width: battle
+// pictures 0 to 99 (image ids 2000 to 2099), mission pictures 0 to 998 (image ids 1 to 999), small
+// mission pictures 0 to 999 (image ids 1000 to 1999); each kind stays inside its own image ids.
+// Nothing for a BATTLE/MISSION picture of another width.
 std::optional<AddNumbers> addNumbers(LibraryKind kind, int pictureWidth);
 
 // Encodes the imported picture with the kind's encoder and stores it in the library under the
