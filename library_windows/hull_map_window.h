@@ -25,7 +25,6 @@ class HullMapWindow : public LibraryWindowBase {
     void endScan() override;
     bool acceptsNumber(int row, int number) const override;
     QString refusalReason(int row, int number) const override;
-    morvex::Result<morvex::RenumberOutcome> renumber(const PendingRename& rename) override;
 
   private:
     HullMapConstants constants_;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cstdint>
 #include <utility>
 
 #include "library/file_io.h"
+#include "library/record_side.h"
 #include "library/row_run_codec.h"
 #include "library/two_byte_codec.h"
 #include "library_windows/hull_map_numbers.h"
@@ -42,11 +42,6 @@ constexpr std::array<PictureSize, 1> kHullSizes{{{32, 32}}};
 constexpr std::array<PictureSize, 1> kMapSizes{{{16, 16}}};
 constexpr std::array<PictureSize, 1> kShipSizes{{{kShipSide, kShipSide}}};
 constexpr std::array<PictureSize, 3> kMissionSizes{{{510, 260}, {260, 260}, {100, 75}}};
-
-// Widths and heights of image records are 32-bit; the decoders take int.
-int recordSide(std::uint32_t value) {
-    return int(std::min<std::uint32_t>(value, INT_MAX));
-}
 
 std::string decimal(int value) {
     return std::to_string(value);
@@ -125,8 +120,8 @@ ExportDecoder exportDecoder(LibraryKind kind) {
 }
 
 std::optional<morvex::Bitmap8> decodeForExport(LibraryKind kind, morvex::ImageEntry& entry) {
-    const int width = recordSide(entry.record.block_width);
-    const int height = recordSide(entry.record.block_height);
+    const int width = morvex::record_side(entry.record.block_width);
+    const int height = morvex::record_side(entry.record.block_height);
     if (exportDecoder(kind) == ExportDecoder::TwoByteGreyLevel) {
         morvex::Decoded8 decoded = morvex::decode_two_byte_export(
             width, height, morvex::ColourFunction::GreyLevel, entry.pixels, entry.palette);
@@ -157,7 +152,7 @@ std::optional<std::string> exportName(LibraryKind kind, const morvex::ImageRecor
             break;
     }
     const std::optional<PictureKind> picture =
-        mission_pictures::kindByWidth(recordSide(record.block_width));
+        mission_pictures::kindByWidth(morvex::record_side(record.block_width));
     if (!picture) {
         return std::nullopt;
     }

@@ -4,8 +4,8 @@
 #include <QPixmap>
 #include <QSpinBox>
 #include <algorithm>
-#include <climits>
 
+#include "library/record_side.h"
 #include "library/row_run_codec.h"
 #include "library/thumbnail.h"
 #include "library_windows/caption_panel.h"
@@ -16,10 +16,6 @@
 namespace {
 
 constexpr int kIconSide = 90;
-
-int recordSide(std::uint32_t value) {
-    return int(std::min<std::uint32_t>(value, INT_MAX));
-}
 
 // The palette with entry 0 black: the fill of every decoded ship picture.
 morvex::Palette withBlackFill(morvex::Palette palette) {
@@ -43,7 +39,7 @@ TfSHIP::ListEntry TfSHIP::listEntry(const morvex::ImageEntry& entry) {
     const morvex::ImageRecord& record = entry.record;
     largestGroupId_ = std::max(largestGroupId_, int(record.group_id));
     const morvex::DecodedScreen decoded = morvex::decode_row_run_display(
-        recordSide(record.block_width), recordSide(record.block_height), entry.pixels,
+        morvex::record_side(record.block_width), morvex::record_side(record.block_height), entry.pixels,
         withBlackFill(entry.palette));
     morvex::ScreenImage icon = morvex::thumbnail(decoded.image, kIconSide, kIconSide);
     return {{QString::number(record.group_id)},
@@ -65,10 +61,6 @@ QString TfSHIP::refusalReason(int, int number) const {
         .arg(ship_numbers::kLast);
 }
 
-morvex::Result<morvex::RenumberOutcome> TfSHIP::renumber(const PendingRename& rename) {
-    return morvex::renumber_ship_group(libraryFile(), rename.position, std::uint16_t(rename.oldId),
-                                       std::uint16_t(rename.newId));
-}
 
 // The picture over the panel's colour: its background (the colour of pixel (0, 0)) is clear.
 void TfSHIP::showImported(const morvex::Bitmap8& picture) {
