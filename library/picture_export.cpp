@@ -107,9 +107,8 @@ Result<ExportOutcome> export_pictures(LibraryKind kind, const std::string& libra
             outcome.unreached.push_back(ordinal);
         }
     } else {
-        std::set_difference(selection.ordinals.begin(), selection.ordinals.end(),
-                            reached.begin(), reached.end(),
-                            std::back_inserter(outcome.unreached));
+        std::set_difference(selection.ordinals.begin(), selection.ordinals.end(), reached.begin(),
+                            reached.end(), std::back_inserter(outcome.unreached));
     }
     return outcome;
 }

@@ -53,10 +53,10 @@ struct ExportedEntry {
 
 struct ExportOutcome {
     std::vector<ExportedEntry> entries;  // the selected entries the walk reached, in file order
-    std::vector<int> unreached;  // selected ordinals the walk did not reach, ascending: past
-                                 // the last entry, or after a damaged one
-    int image_count = 0;         // the header's image count
-    int walked = 0;              // how many entries the walk reached
+    std::vector<int> unreached;   // selected ordinals the walk did not reach, ascending: past
+                                  // the last entry, or after a damaged one
+    int image_count = 0;          // the header's image count
+    int walked = 0;               // how many entries the walk reached
     std::string stopped_because;  // why the walk ended early; empty when it did not
 
     int written() const;
@@ -71,7 +71,6 @@ using ExportPath = std::function<std::string(const std::string& file_name)>;
 // Fails only when the library cannot be opened or its header read; the output folder is the
 // caller's to make.
 Result<ExportOutcome> export_pictures(LibraryKind kind, const std::string& library_path,
-                                      const ExportSelection& selection,
-                                      const ExportPath& path_for);
+                                      const ExportSelection& selection, const ExportPath& path_for);
 
 }  // namespace morvex

@@ -16,8 +16,8 @@ ImportedBitmap read_import(LibraryKind kind, const std::string& path) {
     imported.bits_per_pixel = file->bits_per_pixel;
     imported.width = file->width;
     imported.height = file->height;
-    if (!file->bitmap || !picture_rules::acceptsImport(kind, file->bits_per_pixel, file->width,
-                                                       file->height)) {
+    if (!file->bitmap ||
+        !picture_rules::acceptsImport(kind, file->bits_per_pixel, file->width, file->height)) {
         imported.state = ImportState::Refused;
         return imported;
     }
@@ -32,8 +32,8 @@ std::string add_number_refusal(const std::optional<picture_rules::AddNumbers>& n
     if (!numbers) {
         return text + "number";
     }
-    text += std::string(numbers->what) + ": it must be " + std::to_string(numbers->first) +
-            " to " + std::to_string(numbers->last);
+    text += std::string(numbers->what) + ": it must be " + std::to_string(numbers->first) + " to " +
+            std::to_string(numbers->last);
     if (numbers->step != 1) {
         text += " in steps of " + std::to_string(numbers->step);
     }

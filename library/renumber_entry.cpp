@@ -22,10 +22,9 @@ std::string without_number(std::string_view what) {
 }  // namespace
 
 picture_rules::AddNumbers renumber_numbers(LibraryKind kind, int old_id) {
-    const int width =
-        kind == LibraryKind::Mission
-            ? mission_pictures::info(mission_pictures::kindById(old_id)).width
-            : 0;
+    const int width = kind == LibraryKind::Mission
+                          ? mission_pictures::info(mission_pictures::kindById(old_id)).width
+                          : 0;
     // Every kind has numbers for its own pictures; BATTLE/MISSION's come by a kind's width.
     return *picture_rules::addNumbers(kind, width);
 }

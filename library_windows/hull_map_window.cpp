@@ -20,8 +20,8 @@ HullMapWindow::ListEntry HullMapWindow::listEntry(const morvex::ImageEntry& entr
     const morvex::ImageRecord& record = entry.record;
     largestId_ = std::max(largestId_, int(record.image_id));
     morvex::DecodedScreen decoded = morvex::decode_two_byte_list(
-        morvex::record_side(record.block_width), morvex::record_side(record.block_height), constants_.listMask,
-        entry.pixels, entry.palette);
+        morvex::record_side(record.block_width), morvex::record_side(record.block_height),
+        constants_.listMask, entry.pixels, entry.palette);
     // Palette entry 0, unmasked, is the icon's transparent colour (black without a palette).
     const morvex::Colour fill = entry.palette.empty() ? morvex::kBlack : entry.palette[0];
     return {{QString::number(record.image_id)},
@@ -43,4 +43,3 @@ QString HullMapWindow::refusalReason(int, int number) const {
     }
     return QStringLiteral("%1 is not a multiple of %2").arg(number).arg(hull_map::kIdStep);
 }
-

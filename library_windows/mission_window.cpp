@@ -51,8 +51,8 @@ TfMIS::ListEntry TfMIS::listEntry(const morvex::ImageEntry& entry) {
     const int id = record.image_id;
     largest_.note(id);
     const morvex::DecodedScreen decoded = morvex::decode_row_run_display(
-        morvex::record_side(record.block_width), morvex::record_side(record.block_height), entry.pixels,
-        withBlackFill(entry.palette));
+        morvex::record_side(record.block_width), morvex::record_side(record.block_height),
+        entry.pixels, withBlackFill(entry.palette));
     const mission_pictures::PictureKindInfo& listed =
         mission_pictures::info(mission_pictures::kindById(id));
     return {{QString::number(mission_pictures::listedNumber(id)), fromView(listed.typeText)},
@@ -85,7 +85,6 @@ int TfMIS::idBase(int row) const {
     const std::optional<PictureKind> kind = kindAt(row);
     return kind ? mission_pictures::info(*kind).idBase : 0;
 }
-
 
 void TfMIS::importStarted() {
     Label1->clear();

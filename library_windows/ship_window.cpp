@@ -39,8 +39,8 @@ TfSHIP::ListEntry TfSHIP::listEntry(const morvex::ImageEntry& entry) {
     const morvex::ImageRecord& record = entry.record;
     largestGroupId_ = std::max(largestGroupId_, int(record.group_id));
     const morvex::DecodedScreen decoded = morvex::decode_row_run_display(
-        morvex::record_side(record.block_width), morvex::record_side(record.block_height), entry.pixels,
-        withBlackFill(entry.palette));
+        morvex::record_side(record.block_width), morvex::record_side(record.block_height),
+        entry.pixels, withBlackFill(entry.palette));
     morvex::ScreenImage icon = morvex::thumbnail(decoded.image, kIconSide, kIconSide);
     return {{QString::number(record.group_id)},
             listIcon(std::move(icon), morvex::to_screen(morvex::kBlack))};
@@ -60,7 +60,6 @@ QString TfSHIP::refusalReason(int, int number) const {
         .arg(ship_numbers::kFirst)
         .arg(ship_numbers::kLast);
 }
-
 
 // The picture over the panel's colour: its background (the colour of pixel (0, 0)) is clear.
 void TfSHIP::showImported(const morvex::Bitmap8& picture) {

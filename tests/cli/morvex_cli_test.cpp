@@ -237,7 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CliRenumberUnchanged,
     ::testing::Values(
         UnchangedCase{"other_old_id", 1, {"hull", "FILE", "1", "4800", "500"}, "nothing matched"},
-        UnchangedCase{"ordinal_past_end", 1, {"hull", "FILE", "3", "4700", "500"}, "nothing matched"},
+        UnchangedCase{
+            "ordinal_past_end", 1, {"hull", "FILE", "3", "4700", "500"}, "nothing matched"},
         // Viewable as HULL by its group id, but not writable: kind code 0.
         UnchangedCase{"not_writable", 0, {"hull", "FILE", "1", "4700", "5"}, "not a writable"},
         UnchangedCase{"other_kind", 1, {"map", "FILE", "1", "4700", "5"}, "not a writable"},

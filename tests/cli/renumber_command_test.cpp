@@ -12,9 +12,9 @@
 namespace morvex {
 namespace {
 
+using testing::Bytes;
 using testing::CliRun;
 using testing::PictureEntry;
-using testing::Bytes;
 using testing::ScratchFolder;
 
 struct RuleCase {
@@ -48,8 +48,8 @@ TEST_P(CliRenumberRules, RefusesWhatTheWindowRefuses) {
     const CliRun run = testing::run_cli(args, folder.path());
     if (c.err.empty()) {
         EXPECT_EQ(run.exit_code, 0) << run.err;
-        EXPECT_EQ(run.out, "renumbered entry " + c.args[0] + ": " + c.args[1] + " -> " +
-                               c.args[2] + "\n");
+        EXPECT_EQ(run.out,
+                  "renumbered entry " + c.args[0] + ": " + c.args[1] + " -> " + c.args[2] + "\n");
         EXPECT_NE(testing::read_bytes(path), before);
         return;
     }

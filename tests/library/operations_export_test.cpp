@@ -14,14 +14,14 @@
 namespace morvex {
 namespace {
 
-using testing::PictureEntry;
 using testing::Bytes;
+using testing::PictureEntry;
 using testing::ScratchFolder;
 
 // The file names and states of the outcome's entries, as "name:state" in file order.
 std::vector<std::string> fates(const ExportOutcome& outcome) {
-    static const char* const kStates[] = {"written",     "no-name",    "unreadable",
-                                          "undecoded",   "shared",     "unwritten"};
+    static const char* const kStates[] = {"written",   "no-name", "unreadable",
+                                          "undecoded", "shared",  "unwritten"};
     std::vector<std::string> out;
     for (const ExportedEntry& e : outcome.entries) {
         out.push_back(e.file_name + ":" + kStates[int(e.state)]);
@@ -147,12 +147,11 @@ TEST(ExportPictures, AnEmptySelectionWritesNothing) {
     const std::string library = folder.file("HULL.DAT");
     testing::write_library(LibraryKind::Hull, library, {{32, 32, 26000, 100}});
     int asked = 0;
-    const Result<ExportOutcome> outcome =
-        export_pictures(LibraryKind::Hull, library, ExportSelection::of({}),
-                        [&](const std::string& name) {
-                            ++asked;
-                            return folder.file(name);
-                        });
+    const Result<ExportOutcome> outcome = export_pictures(
+        LibraryKind::Hull, library, ExportSelection::of({}), [&](const std::string& name) {
+            ++asked;
+            return folder.file(name);
+        });
     ASSERT_TRUE(outcome.ok());
     EXPECT_TRUE(outcome->entries.empty());
     EXPECT_TRUE(outcome->complete());

@@ -15,10 +15,10 @@ using testing::ScratchFolder;
 
 struct WritabilityCase {
     std::string name;
-    LibraryKind made;            // the kind the library is made as
-    std::uint32_t kind_code;     // then written into its header
-    LibraryKind asked;           // the kind it is checked as
-    bool signature;              // false: the signature is spoilt
+    LibraryKind made;         // the kind the library is made as
+    std::uint32_t kind_code;  // then written into its header
+    LibraryKind asked;        // the kind it is checked as
+    bool signature;           // false: the signature is spoilt
     Writability expected;
 };
 
@@ -51,27 +51,26 @@ TEST_P(CheckWritable, FollowsTheSignatureAndTheKindCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, CheckWritable,
-    ::testing::Values(
-        WritabilityCase{"Hull", LibraryKind::Hull, 1, LibraryKind::Hull, true,
-                        Writability::Writable},
-        WritabilityCase{"Map", LibraryKind::Map, 2, LibraryKind::Map, true,
-                        Writability::Writable},
-        WritabilityCase{"Ship", LibraryKind::Ship, 3, LibraryKind::Ship, true,
-                        Writability::Writable},
-        WritabilityCase{"Mission", LibraryKind::Mission, 4, LibraryKind::Mission, true,
-                        Writability::Writable},
-        // The game's own files: a HULL library by its first group id, kind code 0.
-        WritabilityCase{"HullOfTheGame", LibraryKind::Hull, 0, LibraryKind::Hull, true,
-                        Writability::ReadOnly},
-        WritabilityCase{"MapOfTheGame", LibraryKind::Map, 0, LibraryKind::Map, true,
-                        Writability::ReadOnly},
-        // BATTLE/MISSION is told by its kind code alone.
-        WritabilityCase{"MissionWithoutCode", LibraryKind::Mission, 0, LibraryKind::Mission, true,
-                        Writability::OtherKind},
-        WritabilityCase{"MapAsHull", LibraryKind::Map, 2, LibraryKind::Hull, true,
-                        Writability::OtherKind},
-        WritabilityCase{"NoSignature", LibraryKind::Hull, 1, LibraryKind::Hull, false,
-                        Writability::OtherKind}),
+    ::testing::Values(WritabilityCase{"Hull", LibraryKind::Hull, 1, LibraryKind::Hull, true,
+                                      Writability::Writable},
+                      WritabilityCase{"Map", LibraryKind::Map, 2, LibraryKind::Map, true,
+                                      Writability::Writable},
+                      WritabilityCase{"Ship", LibraryKind::Ship, 3, LibraryKind::Ship, true,
+                                      Writability::Writable},
+                      WritabilityCase{"Mission", LibraryKind::Mission, 4, LibraryKind::Mission,
+                                      true, Writability::Writable},
+                      // The game's own files: a HULL library by its first group id, kind code 0.
+                      WritabilityCase{"HullOfTheGame", LibraryKind::Hull, 0, LibraryKind::Hull,
+                                      true, Writability::ReadOnly},
+                      WritabilityCase{"MapOfTheGame", LibraryKind::Map, 0, LibraryKind::Map, true,
+                                      Writability::ReadOnly},
+                      // BATTLE/MISSION is told by its kind code alone.
+                      WritabilityCase{"MissionWithoutCode", LibraryKind::Mission, 0,
+                                      LibraryKind::Mission, true, Writability::OtherKind},
+                      WritabilityCase{"MapAsHull", LibraryKind::Map, 2, LibraryKind::Hull, true,
+                                      Writability::OtherKind},
+                      WritabilityCase{"NoSignature", LibraryKind::Hull, 1, LibraryKind::Hull, false,
+                                      Writability::OtherKind}),
     [](const auto& info) { return info.param.name; });
 
 TEST(CheckWritable, AFileThatCannotBeReadSaysWhy) {
