@@ -5,20 +5,17 @@
 // One line on out for each file written; one line on err for each selected entry that was
 // skipped, with the reason. Exit 1 when any selected entry was skipped or FILE cannot be read
 // as a library of KIND.
-#include <algorithm>
-#include <climits>
 #include <filesystem>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "library/bmp_file.h"
 #include "library/container.h"
 #include "library/decoded_image.h"
-#include "library/picture_rules.h"
+#include "library/picture_export.h"
+#include "library/record_side.h"
 
 namespace morvex::cli {
 
@@ -29,11 +26,9 @@ constexpr std::uint32_t kMaxOrdinal = 65535;  // the image count is 16 bits
 struct ExportJob {
     LibraryKind kind;
     std::string library;
-    std::filesystem::path folder;
     std::ostream& out;
     std::ostream& err;
     int skipped = 0;
-    std::map<std::string, int> names;  // file name -> the entry written under it
 };
 
 void skip(ExportJob& job, int ordinal, const std::string& which, const std::string& reason) {
@@ -47,8 +42,7 @@ std::string describe(const ImageRecord& r) {
 }
 
 std::string undecoded_reason(const ImageRecord& r) {
-    const auto side = [](std::uint32_t v) { return int(std::min<std::uint32_t>(v, INT_MAX)); };
-    if (!image_size_allowed(side(r.block_width), side(r.block_height))) {
+    if (!image_size_allowed(record_side(r.block_width), record_side(r.block_height))) {
         return "did not decode: " + std::to_string(r.block_width) + " x " +
                std::to_string(r.block_height) + " is no size a picture can have";
     }
@@ -56,43 +50,34 @@ std::string undecoded_reason(const ImageRecord& r) {
            std::to_string(r.block_height) + " rows";
 }
 
-void export_entry(ExportJob& job, EntryWalker& walker, const WalkedEntry& walked) {
-    const ImageRecord& r = walked.record;
-    // The window's name below its output folder; BATTLE/MISSION pictures of other widths have
-    // none.
-    const std::optional<std::string> name = picture_rules::exportName(job.kind, r);
-    if (!name) {
-        skip(job, walked.ordinal, describe(r),
-             "its width " + std::to_string(r.block_width) +
-                 " is none of 510, 260 and 100, so it is not saved");
-        return;
+// One line for the entry: "wrote PATH" on out, or on err why it was skipped.
+void tell_entry(ExportJob& job, const ExportedEntry& e) {
+    const ImageRecord& r = e.record;
+    switch (e.state) {
+        case ExportState::Written:
+            job.out << "wrote " << e.path << "\n";
+            return;
+        case ExportState::NoName:
+            skip(job, e.ordinal, describe(r),
+                 "its width " + std::to_string(r.block_width) +
+                     " is none of 510, 260 and 100, so it is not saved");
+            return;
+        case ExportState::SharedName:
+            skip(job, e.ordinal, describe(r),
+                 "entries " + std::to_string(e.name_holder) + " and " + std::to_string(e.ordinal) +
+                     " share the name " + e.file_name);
+            return;
+        case ExportState::Unreadable:
+            skip(job, e.ordinal, describe(r), "could not be read: " + e.error);
+            return;
+        case ExportState::Undecoded:
+            skip(job, e.ordinal, describe(r), undecoded_reason(r));
+            return;
+        case ExportState::Unwritten:
+            skip(job, e.ordinal, describe(r),
+                 "could not be written to \"" + e.path + "\": " + e.error);
+            return;
     }
-    // A library holding a number twice: the first entry keeps the name, the others are
-    // reported rather than written over it.
-    const std::string file_name = name->substr(picture_rules::kOutputFolder.size());
-    if (const auto [taken, fresh] = job.names.emplace(file_name, walked.ordinal); !fresh) {
-        skip(job, walked.ordinal, describe(r),
-             "entries " + std::to_string(taken->second) + " and " + std::to_string(walked.ordinal) +
-                 " share the name " + file_name);
-        return;
-    }
-    Result<ImageEntry> entry = walker.read_palette_and_pixels();
-    if (!entry) {
-        skip(job, walked.ordinal, describe(r), "could not be read: " + entry.error());
-        return;
-    }
-    const std::optional<Bitmap8> picture = picture_rules::decodeForExport(job.kind, *entry);
-    if (!picture) {
-        skip(job, walked.ordinal, describe(r), undecoded_reason(r));
-        return;
-    }
-    const std::string path = (job.folder / file_name).string();
-    if (const Status written = write_bmp_file(path, *picture); !written) {
-        skip(job, walked.ordinal, describe(r),
-             "could not be written to \"" + path + "\": " + written.error());
-        return;
-    }
-    job.out << "wrote " << path << "\n";
 }
 
 // The ordinals asked for; every entry of the library when none were given.
@@ -116,14 +101,11 @@ std::string entries_text(int first, int last) {
 
 // The selected entries that the walk did not reach: past the last entry, or after a damaged
 // one. A run of them is told in one line.
-void skip_unreached(ExportJob& job, const std::set<int>& selected, const std::set<int>& reached,
-                    int image_count, int stopped_at, const std::string& stopped_because) {
-    std::vector<int> unreached;
-    for (int ordinal : selected) {
-        if (reached.count(ordinal) == 0) {
-            unreached.push_back(ordinal);
-        }
-    }
+void skip_unreached(ExportJob& job, const ExportOutcome& outcome) {
+    const std::vector<int>& unreached = outcome.unreached;
+    const int image_count = outcome.image_count;
+    const int stopped_at = outcome.walked + 1;
+    const std::string& stopped_because = outcome.stopped_because;
     // One line for each run of consecutive ordinals on the same side of the image count.
     for (std::size_t i = 0; i < unreached.size();) {
         const bool counted = unreached[i] <= image_count;
@@ -166,32 +148,24 @@ int run_export(const Arguments& args, std::ostream& out, std::ostream& err) {
     if (!asked) {
         return kExitUsage;
     }
-    ExportJob job{*kind, args[1], std::filesystem::path(args[2]), out, err, 0, {}};
+    ExportJob job{*kind, args[1], out, err, 0};
     if (!identify_kind(*kind, job.library)) {
         err << "export: \"" << job.library << "\" is not a " << kind_name(*kind) << " library\n";
         return kExitFailure;
     }
-    Result<EntryWalker> walker = EntryWalker::open(job.library);
-    if (!walker) {
-        err << "export: " << walker.error() << "\n";
+    const std::filesystem::path folder(args[2]);
+    const Result<ExportOutcome> outcome = export_pictures(
+        *kind, job.library,
+        asked->empty() ? ExportSelection::everything() : ExportSelection::of(*asked),
+        [&folder](const std::string& file_name) { return (folder / file_name).string(); });
+    if (!outcome) {
+        err << "export: " << outcome.error() << "\n";
         return kExitFailure;
     }
-    const int image_count = walker->header().image_count;
-    std::set<int> selected = *asked;
-    for (int ordinal = 1; asked->empty() && ordinal <= image_count; ++ordinal) {
-        selected.insert(ordinal);
+    for (const ExportedEntry& entry : outcome->entries) {
+        tell_entry(job, entry);
     }
-    std::set<int> reached;
-    int walked_count = 0;
-    while (const std::optional<WalkedEntry> walked = walker->next()) {
-        ++walked_count;
-        if (selected.count(walked->ordinal) != 0) {
-            reached.insert(walked->ordinal);
-            export_entry(job, *walker, *walked);
-        }
-    }
-    skip_unreached(job, selected, reached, image_count, walked_count + 1,
-                   walker->stopped_because());
+    skip_unreached(job, *outcome);
     return job.skipped == 0 ? kExitOk : kExitFailure;
 }
 

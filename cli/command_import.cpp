@@ -14,9 +14,8 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/program_folder.h"
-#include "library/bmp_file.h"
-#include "library/container.h"
-#include "library/picture_rules.h"
+#include "library/library_writability.h"
+#include "library/picture_import.h"
 
 namespace morvex::cli {
 
@@ -25,54 +24,45 @@ namespace {
 // Any whole number is a NUMBER; whether the kind takes it is checked against its rules.
 constexpr std::uint32_t kMaxNumber = std::numeric_limits<std::int32_t>::max();
 
-// A writable library of the kind: a library of the kind whose header carries the kind's code.
+// Only a writable library of the kind is changed; otherwise err says why.
 bool is_writable(LibraryKind kind, const std::string& path, std::ostream& err) {
-    if (!identify_kind(kind, path)) {
-        err << "import: \"" << path << "\" is not a " << kind_name(kind) << " library\n";
-        return false;
+    const WritabilityCheck check = check_writable(kind, path);
+    switch (check.state) {
+        case Writability::Writable:
+            return true;
+        case Writability::ReadOnly:
+            err << "import: \"" << path << "\" is read-only: its header's kind code is "
+                << check.kind_code << ", not " << kind_code(kind) << " (" << kind_name(kind)
+                << "); the file is unchanged\n";
+            return false;
+        case Writability::OtherKind:
+        case Writability::Unreadable:
+            err << "import: \"" << path << "\" is not a " << kind_name(kind) << " library\n";
+            return false;
     }
-    Result<EntryWalker> walker = EntryWalker::open(path);
-    if (!walker) {
-        err << "import: " << walker.error() << "\n";
-        return false;
-    }
-    const std::uint32_t code = walker->header().kind_code;
-    if (code != std::uint32_t(kind_code(kind))) {
-        err << "import: \"" << path << "\" is read-only: its header's kind code is " << code
-            << ", not " << kind_code(kind) << " (" << kind_name(kind)
-            << "); the file is unchanged\n";
-        return false;
-    }
-    return true;
+    return false;
 }
 
 // The bitmap when the kind's window would take it; otherwise err says why.
 std::optional<Bitmap8> imported_picture(LibraryKind kind, const std::string& path,
                                         std::ostream& err) {
-    Result<BmpFile> file = read_bmp_file(path);
-    if (!file) {
-        err << "import: not a bitmap that can be read: " << file.error() << "\n";
-        return std::nullopt;
+    ImportedBitmap file = read_import(kind, path);
+    switch (file.state) {
+        case ImportState::Accepted:
+            return std::move(file.picture);
+        case ImportState::NotABitmap:
+            err << "import: not a bitmap that can be read: " << file.error << "\n";
+            return std::nullopt;
+        case ImportState::Refused:
+            err << "import: Format error: " << picture_rules::importErrorText(kind) << " (\""
+                << path << "\" is " << file.width << " x " << file.height << " with "
+                << file.bits_per_pixel << " bits a pixel)\n";
+            return std::nullopt;
     }
-    if (!file->bitmap ||
-        !picture_rules::acceptsImport(kind, file->bits_per_pixel, file->width, file->height)) {
-        err << "import: Format error: " << picture_rules::importErrorText(kind) << " (\"" << path
-            << "\" is " << file->width << " x " << file->height << " with " << file->bits_per_pixel
-            << " bits a pixel)\n";
-        return std::nullopt;
-    }
-    return std::move(*file->bitmap);
-}
-
-void describe_range(const picture_rules::AddNumbers& numbers, std::ostream& err) {
-    err << numbers.first << " to " << numbers.last;
-    if (numbers.step != 1) {
-        err << " in steps of " << numbers.step;
-    }
+    return std::nullopt;
 }
 
 }  // namespace
-
 int run_import(const Arguments& args, std::ostream& out, std::ostream& err) {
     if (args.size() != 4) {
         return kExitUsage;
@@ -94,16 +84,10 @@ int run_import(const Arguments& args, std::ostream& out, std::ostream& err) {
     const std::optional<picture_rules::AddNumbers> numbers =
         picture_rules::addNumbers(*kind, picture->width);
     if (!numbers || !numbers->accepts(int(*number))) {
-        err << "import: " << *number << " is no " << (numbers ? numbers->what : "number");
-        if (numbers) {
-            err << ": it must be ";
-            describe_range(*numbers, err);
-        }
-        err << "; the file is unchanged\n";
+        err << "import: " << add_number_refusal(numbers, *number) << "; the file is unchanged\n";
         return kExitFailure;
     }
-    const Status added =
-        picture_rules::addPicture(*kind, library, *picture, int(*number), ship_copy_path());
+    const Status added = add_picture(*kind, library, *picture, int(*number), ship_copy_path());
     if (!added) {
         err << "import: " << added.error() << "\n";
         return kExitFailure;

@@ -1,10 +1,13 @@
 // morvex-cli renumber KIND FILE ORDINAL OLD NEW: for hull, map and mission the image id of
 // the ORDINAL-th image, for ship the group id of the ORDINAL-th group and image. Only a
-// writable library (kind code of KIND) is changed, and only when no other entry already holds
-// NEW.
+// writable library (kind code of KIND) is changed, only when KIND's rules take NEW (as the
+// library window takes a number typed over an entry's caption: hull and map a multiple of 100
+// from 0 to 65500, ship 20001 to 20254, mission an image id of the picture kind that OLD
+// belongs to) and only when no other entry already holds NEW.
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "library/container.h"
+#include "library/library_writability.h"
+#include "library/renumber_entry.h"
 #include "library/number_use.h"
 
 namespace morvex::cli {
@@ -15,13 +18,12 @@ constexpr std::uint32_t kMaxNumber = 65535;
 
 // A writable library of the kind carries the kind's code in its header.
 bool is_writable(LibraryKind kind, const std::string& path, std::ostream& err) {
-    Result<EntryWalker> walker = EntryWalker::open(path);
-    if (!walker) {
-        err << "renumber: " << walker.error() << "\n";
+    const WritabilityCheck check = check_writable(kind, path);
+    if (check.state == Writability::Unreadable) {
+        err << "renumber: " << check.error << "\n";
         return false;
     }
-    const FileHeader& h = walker->header();
-    if (!h.has_signature() || h.kind_code != std::uint32_t(kind_code(kind))) {
+    if (!check.writable()) {
         err << "renumber: \"" << path << "\" is not a writable " << kind_name(kind)
             << " library; the file is unchanged\n";
         return false;
@@ -49,29 +51,30 @@ int run_renumber(const Arguments& args, std::ostream& out, std::ostream& err) {
     if (!is_writable(*kind, path, err)) {
         return kExitFailure;
     }
-    // A number another entry holds would hide one of the two pictures in the game.
-    if (const std::optional<int> holder =
-            picture_rules::findNumberUse(*kind, path, int(*new_id), int(*ordinal))) {
-        err << "renumber: " << picture_rules::usedByEntryText(int(*new_id), *holder)
-            << "; the file is unchanged\n";
-        return kExitFailure;
-    }
-    const auto from = std::uint16_t(*old_id);
-    const auto to = std::uint16_t(*new_id);
-    const Result<RenumberOutcome> outcome = *kind == LibraryKind::Ship
-                                                ? renumber_ship_group(path, int(*ordinal), from, to)
-                                                : renumber_image(path, int(*ordinal), from, to);
+    const Result<RenumberResult> outcome =
+        renumber_entry(*kind, path, int(*ordinal), int(*old_id), int(*new_id));
     if (!outcome) {
         err << "renumber: " << outcome.error() << "\n";
         return kExitFailure;
     }
-    if (*outcome == RenumberOutcome::NothingMatched) {
-        err << "renumber: nothing matched: entry " << *ordinal << " of \"" << path
-            << "\" does not have the number " << *old_id << "; the file is unchanged\n";
-        return kExitFailure;
+    switch (outcome->state) {
+        case RenumberState::Changed:
+            out << "renumbered entry " << *ordinal << ": " << *old_id << " -> " << *new_id << "\n";
+            return kExitOk;
+        case RenumberState::Refused:
+            err << "renumber: " << *renumber_refusal(*kind, int(*old_id), int(*new_id))
+                << "; the file is unchanged\n";
+            return kExitFailure;
+        case RenumberState::NumberUsed:
+            err << "renumber: " << picture_rules::usedByEntryText(int(*new_id), outcome->holder)
+                << "; the file is unchanged\n";
+            return kExitFailure;
+        case RenumberState::NothingMatched:
+            err << "renumber: nothing matched: entry " << *ordinal << " of \"" << path
+                << "\" does not have the number " << *old_id << "; the file is unchanged\n";
+            return kExitFailure;
     }
-    out << "renumbered entry " << *ordinal << ": " << *old_id << " -> " << *new_id << "\n";
-    return kExitOk;
+    return kExitFailure;
 }
 
 }  // namespace morvex::cli

@@ -1,13 +1,13 @@
 #include "library/picture_rules.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <utility>
 
 #include "library/file_io.h"
 #include "library/mission_picture_kinds.h"
 #include "library/number_use.h"
+#include "library/record_side.h"
 #include "library/row_run_codec.h"
 #include "library/two_byte_codec.h"
 
@@ -16,11 +16,6 @@ namespace picture_rules {
 namespace {
 
 using mission_pictures::PictureKind;
-
-// Widths and heights of image records are 32-bit; the decoders take int.
-int recordSide(std::uint32_t value) {
-    return int(std::min<std::uint32_t>(value, INT_MAX));
-}
 
 std::string decimal(int value) {
     return std::to_string(value);
@@ -89,8 +84,8 @@ ExportDecoder exportDecoder(LibraryKind kind) {
 }
 
 std::optional<morvex::Bitmap8> decodeForExport(LibraryKind kind, morvex::ImageEntry& entry) {
-    const int width = recordSide(entry.record.block_width);
-    const int height = recordSide(entry.record.block_height);
+    const int width = morvex::record_side(entry.record.block_width);
+    const int height = morvex::record_side(entry.record.block_height);
     if (exportDecoder(kind) == ExportDecoder::TwoByteGreyLevel) {
         morvex::Decoded8 decoded = morvex::decode_two_byte_export(
             width, height, morvex::ColourFunction::GreyLevel, entry.pixels, entry.palette);
@@ -120,7 +115,7 @@ std::optional<std::string> exportName(LibraryKind kind, const morvex::ImageRecor
         return std::string(d.exportPrefix) + decimal(groupId) + "_" + decimal(imageId) + ".bmp";
     }
     const std::optional<PictureKind> picture =
-        mission_pictures::kindByWidth(recordSide(record.block_width));
+        mission_pictures::kindByWidth(morvex::record_side(record.block_width));
     if (!picture) {
         return std::nullopt;
     }

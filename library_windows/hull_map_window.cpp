@@ -2,19 +2,11 @@
 
 #include <QSpinBox>
 #include <algorithm>
-#include <climits>
 
+#include "library/record_side.h"
 #include "library/two_byte_codec.h"
 #include "library_windows/library_window_kinds.h"
 #include "library_windows/picture_images.h"
-
-namespace {
-
-int recordSide(std::uint32_t value) {
-    return int(std::min<std::uint32_t>(value, INT_MAX));
-}
-
-}  // namespace
 
 HullMapWindow::HullMapWindow(morvex::LibraryKind kind, const QString& programFolder,
                              QWidget* parent)
@@ -30,8 +22,8 @@ HullMapWindow::ListEntry HullMapWindow::listEntry(const morvex::ImageEntry& entr
     const morvex::ImageRecord& record = entry.record;
     largestId_ = std::max(largestId_, int(record.image_id));
     morvex::DecodedScreen decoded = morvex::decode_two_byte_list(
-        recordSide(record.block_width), recordSide(record.block_height), kind_.listMask,
-        entry.pixels, entry.palette);
+        morvex::record_side(record.block_width), morvex::record_side(record.block_height),
+        kind_.listMask, entry.pixels, entry.palette);
     // Palette entry 0, unmasked, is the icon's transparent colour (black without a palette).
     const morvex::Colour fill = entry.palette.empty() ? morvex::kBlack : entry.palette[0];
     return {{QString::number(record.image_id)},
@@ -56,9 +48,4 @@ QString HullMapWindow::refusalReason(int, int number) const {
             .arg(numbers.last);
     }
     return QStringLiteral("%1 is not a multiple of %2").arg(number).arg(numbers.step);
-}
-
-morvex::Result<morvex::RenumberOutcome> HullMapWindow::renumber(const PendingRename& rename) {
-    return morvex::renumber_image(libraryFile(), rename.position, std::uint16_t(rename.oldId),
-                                  std::uint16_t(rename.newId));
 }

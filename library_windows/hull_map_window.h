@@ -21,7 +21,6 @@ class HullMapWindow : public LibraryWindowBase {
     void endScan() override;
     bool acceptsNumber(int row, int number) const override;
     QString refusalReason(int row, int number) const override;
-    morvex::Result<morvex::RenumberOutcome> renumber(const PendingRename& rename) override;
 
   private:
     const morvex::KindDescription& kind_;

@@ -13,13 +13,14 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
+#include <set>
 #include <system_error>
 #include <utility>
-#include <vector>
 
-#include "library/bmp_file.h"
-#include "library/number_use.h"
-#include "library/picture_rules.h"
+#include "library/library_writability.h"
+#include "library/picture_export.h"
+#include "library/picture_import.h"
+#include "library/renumber_entry.h"
 #include "library/ship_copy.h"
 #include "library_windows/caption_edit_delegate.h"
 #include "library_windows/caption_panel.h"
@@ -44,11 +45,6 @@ QPushButton* makeButton(const QString& name, const QString& text, QPoint at, QWi
     button->setObjectName(name);
     button->setGeometry(QRect(at, kButtonSize));
     return button;
-}
-
-bool acceptsImport(morvex::LibraryKind kind, const morvex::BmpFile& file) {
-    return file.bitmap &&
-           picture_rules::acceptsImport(kind, file.bits_per_pixel, file.width, file.height);
 }
 
 }  // namespace
@@ -250,7 +246,7 @@ void LibraryWindowBase::Button1Click() {
     ListView1->setUpdatesEnabled(true);
     pictureCount_ = int(items.size());
     // A library that cannot be read at all is shown empty and read-only.
-    setEditable(header.ok() && header->kind_code == std::uint32_t(traits_.kindCode));
+    setEditable(header.ok() && morvex::is_writable(kind(), *header));
     StatusBar1->showMessage(restingStatus());
     endScan();
     ListView1SelectItem();
@@ -373,12 +369,15 @@ bool LibraryWindowBase::writePendingRenames() {
     const QList<PendingRename> renames = std::exchange(pendingRenames_, {});
     bool allChanged = true;
     for (const PendingRename& rename : renames) {
-        const auto outcome = renumber(rename);
+        const auto outcome = morvex::renumber_entry(kind(), libraryFile(), rename.position,
+                                                    rename.oldId, rename.newId);
         if (!outcome) {
             platform::beepAndTell(this, fromStd(outcome.error()), kErrorCaption);
             return false;
         }
-        if (*outcome != morvex::RenumberOutcome::Changed) {
+        // A number the file refuses now (another program gave it to another entry meanwhile)
+        // is dropped like a rename that no longer matched.
+        if (outcome->state != morvex::RenumberState::Changed) {
             allChanged = false;
             droppedRename_ = rename;
         }
@@ -388,49 +387,55 @@ bool LibraryWindowBase::writePendingRenames() {
 
 // Export BMP: every selected entry that decodes is written below the program folder.
 void LibraryWindowBase::Button2Click() {
-    auto walker = morvex::EntryWalker::open(libraryFile());
-    if (!walker) {
-        platform::beepAndTell(this, fromStd(walker.error()), kErrorCaption);
-        return;
+    std::set<int> selected;
+    for (int row = 0; row < ListView1->topLevelItemCount(); ++row) {
+        if (ListView1->topLevelItem(row)->isSelected()) {
+            selected.insert(row + 1);
+        }
     }
     // The output folder is made again when it went missing while the program ran, under the
     // name start-up gives it.
-    std::error_code ignored;
-    std::filesystem::create_directory(
-        platform::native_path(programFolder_.toStdString() + "OutPut"), ignored);
+    const std::string outputFolder = programFolder_.toStdString() + "OutPut";
+    bool folderMade = false;
+    const auto outcome = morvex::export_pictures(
+        kind(), libraryFile(), morvex::ExportSelection::of(std::move(selected)),
+        [&](const std::string& fileName) {
+            if (!std::exchange(folderMade, true)) {
+                std::error_code ignored;
+                std::filesystem::create_directory(platform::native_path(outputFolder), ignored);
+            }
+            return platform::native_path(programFolder_.toStdString() +
+                                         std::string(picture_rules::kOutputFolder) + fileName);
+        });
+    if (!outcome) {
+        platform::beepAndTell(this, fromStd(outcome.error()), kErrorCaption);
+        return;
+    }
     ExportReport report;
-    std::vector<bool> reached(std::size_t(ListView1->topLevelItemCount()), false);
-    while (const auto walked = walker->next()) {
-        QTreeWidgetItem* item = ListView1->topLevelItem(walked->ordinal - 1);
-        if (!item || !item->isSelected()) {
-            continue;
-        }
-        reached[std::size_t(walked->ordinal - 1)] = true;
-        auto entry = walker->read_palette_and_pixels();
-        const auto picture = entry ? picture_rules::decodeForExport(kind(), *entry) : std::nullopt;
-        const std::optional<std::string> name = picture_rules::exportName(kind(), walked->record);
-        if (!picture || !name) {
-            report.undecoded << item->text(0);
-            continue;
-        }
-        // Of entries sharing a number, the first keeps the name; the others are reported.
-        if (!report.takeName(walked->ordinal, fromStd(platform::file_name_part(*name)))) {
-            continue;
-        }
-        const std::string path = platform::native_path(programFolder_.toStdString() + *name);
-        if (morvex::write_bmp_file(path, *picture)) {
-            ++report.written;
-        } else {
-            report.unwritten << fromStd(path);
+    for (const morvex::ExportedEntry& entry : outcome->entries) {
+        switch (entry.state) {
+            case morvex::ExportState::NoName:
+            case morvex::ExportState::Unreadable:
+            case morvex::ExportState::Undecoded:
+                report.undecoded << entryCaption(entry.ordinal - 1);
+                break;
+            case morvex::ExportState::SharedName:
+                report.takeName(entry.ordinal, fromStd(entry.file_name));
+                break;
+            case morvex::ExportState::Written:
+                report.takeName(entry.ordinal, fromStd(entry.file_name));
+                ++report.written;
+                break;
+            case morvex::ExportState::Unwritten:
+                report.takeName(entry.ordinal, fromStd(entry.file_name));
+                report.unwritten << fromStd(entry.path);
+                break;
         }
     }
     // Selected entries that the file no longer holds (it changed since Refresh, or an entry
     // before them is damaged).
-    for (std::size_t row = 0; row < reached.size(); ++row) {
-        QTreeWidgetItem* item = ListView1->topLevelItem(int(row));
-        if (!reached[row] && item->isSelected()) {
-            report.undecoded << item->text(0);
-        }
+    for (int ordinal : outcome->unreached) {
+        report.undecoded << entryCaption(ordinal - 1);
     }
     platform::beepAndTell(this, report.message(), QStringLiteral("Export"));
 }
@@ -452,20 +457,20 @@ void LibraryWindowBase::Button3Click() {
     Button4->setEnabled(false);
     Spin1->setEnabled(false);
     importedPicture_.reset();
-    auto file = morvex::read_bmp_file(chosen->toStdString());
-    if (!file) {
+    morvex::ImportedBitmap file = morvex::read_import(kind(), chosen->toStdString());
+    if (file.state == morvex::ImportState::NotABitmap) {
         // Not a bitmap at all: no message box, a word in the status bar.
         showStatusReason(QStringLiteral("Not a BMP file: ") +
                          fromStd(platform::file_name_part(chosen->toStdString())));
         return;
     }
-    if (!acceptsImport(kind(), *file)) {
+    if (file.state == morvex::ImportState::Refused) {
         const std::string_view refusal = picture_rules::importErrorText(kind());
         platform::beepAndTell(this, QString::fromLatin1(refusal.data(), qsizetype(refusal.size())),
                               QStringLiteral("Format error"));
         return;
     }
-    importedPicture_ = std::move(*file->bitmap);
+    importedPicture_ = std::move(file.picture);
     Button4->setEnabled(true);
     Spin1->setEnabled(true);
     showImported(*importedPicture_);
@@ -504,8 +509,8 @@ void LibraryWindowBase::Button4Click() {
         platform::native_path(
             (QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + '/')
                 .toStdString()));
-    const morvex::Status written = picture_rules::addPicture(
-        kind(), libraryFile(), *importedPicture_, Spin1->value(), shipTmp);
+    const morvex::Status written =
+        morvex::add_picture(kind(), libraryFile(), *importedPicture_, Spin1->value(), shipTmp);
     if (!written) {
         platform::beepAndTell(this, fromStd(written.error()), kErrorCaption);
     }

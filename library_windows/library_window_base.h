@@ -10,8 +10,8 @@
 // implementing the per-kind steps below (each small):
 //   beginScan / listEntry / endScan   what an entry looks like in the list, and the number
 //                                     that Spin1 suggests after Refresh;
-//   acceptsNumber / idBase / renumber which edited numbers are taken, how a shown number maps
-//                                     to the stored one, and which renumbering writes it;
+//   acceptsNumber / idBase            which edited numbers are taken, and how a shown number
+//                                     maps to the stored one;
 //   importStarted                     (optional) what to clear once a file has been chosen;
 //   showImported                      (optional) how the preview shows an accepted import.
 // How an entry decodes for export and its file name, which bitmaps Import takes and how Add
@@ -106,13 +106,13 @@ class LibraryWindowBase : public LibraryWindow {
     virtual ListEntry listEntry(const morvex::ImageEntry& entry) = 0;
     virtual void endScan() = 0;
 
-    // Renaming: whether a number typed into the caption of the entry at row (0-based) is taken;
-    // what to add to that entry's shown numbers to get the stored ones; the write itself.
+    // Renaming: whether a number typed into the caption of the entry at row (0-based) is taken,
+    // and what to add to that entry's shown numbers to get the stored ones. The write itself
+    // applies the kind's rules again (renumber_entry.h), shared with morvex-cli.
     virtual bool acceptsNumber(int row, int number) const = 0;
     // Why a number that acceptsNumber refuses is refused ("4750 is not a multiple of 100").
     virtual QString refusalReason(int row, int number) const = 0;
     virtual int idBase(int row) const;
-    virtual morvex::Result<morvex::RenumberOutcome> renumber(const PendingRename& rename) = 0;
 
     // Import: importStarted() runs once the dialog has returned a file, before it is read;
     // showImported() shows an accepted picture (the default stretches it into Image1).

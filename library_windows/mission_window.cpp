@@ -4,9 +4,9 @@
 #include <QPixmap>
 #include <QSpinBox>
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
+#include "library/record_side.h"
 #include "library/row_run_codec.h"
 #include "library_windows/caption_panel.h"
 #include "library_windows/library_window_kinds.h"
@@ -20,10 +20,6 @@ namespace {
 constexpr QPoint kLabel1At(368, 40);
 constexpr int kPanelFrame = 16;  // Panel1 is Image1's height plus this
 constexpr int kStripGap = 8;     // between Panel1 and the swatch strip
-
-int recordSide(std::uint32_t value) {
-    return int(std::min<std::uint32_t>(value, INT_MAX));
-}
 
 QString fromView(std::string_view text) {
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
@@ -55,8 +51,8 @@ TfMIS::ListEntry TfMIS::listEntry(const morvex::ImageEntry& entry) {
     const int id = record.image_id;
     largest_.note(id);
     const morvex::DecodedScreen decoded = morvex::decode_row_run_display(
-        recordSide(record.block_width), recordSide(record.block_height), entry.pixels,
-        withBlackFill(entry.palette));
+        morvex::record_side(record.block_width), morvex::record_side(record.block_height),
+        entry.pixels, withBlackFill(entry.palette));
     const mission_pictures::PictureKindInfo& listed =
         mission_pictures::info(mission_pictures::kindById(id));
     return {{QString::number(mission_pictures::listedNumber(id)), fromView(listed.typeText)},
@@ -88,11 +84,6 @@ QString TfMIS::refusalReason(int row, int number) const {
 int TfMIS::idBase(int row) const {
     const std::optional<PictureKind> kind = kindAt(row);
     return kind ? mission_pictures::info(*kind).idBase : 0;
-}
-
-morvex::Result<morvex::RenumberOutcome> TfMIS::renumber(const PendingRename& rename) {
-    return morvex::renumber_image(libraryFile(), rename.position, std::uint16_t(rename.oldId),
-                                  std::uint16_t(rename.newId));
 }
 
 void TfMIS::importStarted() {

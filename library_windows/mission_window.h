@@ -28,7 +28,6 @@ class TfMIS : public LibraryWindowBase {
     bool acceptsNumber(int row, int number) const override;
     QString refusalReason(int row, int number) const override;
     int idBase(int row) const override;
-    morvex::Result<morvex::RenumberOutcome> renumber(const PendingRename& rename) override;
     void importStarted() override;
     void showImported(const morvex::Bitmap8& picture) override;
 

@@ -4,8 +4,8 @@
 #include <QPixmap>
 #include <QSpinBox>
 #include <algorithm>
-#include <climits>
 
+#include "library/record_side.h"
 #include "library/row_run_codec.h"
 #include "library/thumbnail.h"
 #include "library_windows/caption_panel.h"
@@ -19,10 +19,6 @@ constexpr int kIconSide = 90;
 // One a ship slot of the game: group 20000 + the slot.
 const morvex::NumberRange& shipNumbers() {
     return morvex::describe(morvex::LibraryKind::Ship).numbers;
-}
-
-int recordSide(std::uint32_t value) {
-    return int(std::min<std::uint32_t>(value, INT_MAX));
 }
 
 // The palette with entry 0 black: the fill of every decoded ship picture.
@@ -47,8 +43,8 @@ TfSHIP::ListEntry TfSHIP::listEntry(const morvex::ImageEntry& entry) {
     const morvex::ImageRecord& record = entry.record;
     largestGroupId_ = std::max(largestGroupId_, int(record.group_id));
     const morvex::DecodedScreen decoded = morvex::decode_row_run_display(
-        recordSide(record.block_width), recordSide(record.block_height), entry.pixels,
-        withBlackFill(entry.palette));
+        morvex::record_side(record.block_width), morvex::record_side(record.block_height),
+        entry.pixels, withBlackFill(entry.palette));
     morvex::ScreenImage icon = morvex::thumbnail(decoded.image, kIconSide, kIconSide);
     return {{QString::number(record.group_id)},
             listIcon(std::move(icon), morvex::to_screen(morvex::kBlack))};
@@ -67,11 +63,6 @@ QString TfSHIP::refusalReason(int, int number) const {
         .arg(number)
         .arg(shipNumbers().first)
         .arg(shipNumbers().last);
-}
-
-morvex::Result<morvex::RenumberOutcome> TfSHIP::renumber(const PendingRename& rename) {
-    return morvex::renumber_ship_group(libraryFile(), rename.position, std::uint16_t(rename.oldId),
-                                       std::uint16_t(rename.newId));
 }
 
 // The picture over the panel's colour: its background (the colour of pixel (0, 0)) is clear.

@@ -23,7 +23,6 @@ class TfSHIP : public LibraryWindowBase {
     void endScan() override;
     bool acceptsNumber(int row, int number) const override;
     QString refusalReason(int row, int number) const override;
-    morvex::Result<morvex::RenumberOutcome> renumber(const PendingRename& rename) override;
     void showImported(const morvex::Bitmap8& picture) override;
 
   private:

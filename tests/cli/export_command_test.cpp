@@ -261,6 +261,24 @@ INSTANTIATE_TEST_SUITE_P(
                  "entries 1 and 2 share the name ship_20009.bmp"}),
     [](const auto& info) { return info.param.name; });
 
+// An entry that does not decode takes no name: its twin after it is written, as the window
+// writes it.
+TEST(CliExportSharedName, AnEntryThatDoesNotDecodeLeavesItsNameToItsTwin) {
+    ScratchFolder folder;
+    const std::string library = folder.file("SHIP.DAT");
+    testing::write_library(LibraryKind::Ship, library,
+                           {{180, 180, 20009, 1, true}, {180, 180, 20009, 1}});
+    const std::filesystem::path out = folder.path() / "out";
+    std::filesystem::create_directory(out);
+
+    const CliRun run = testing::run_cli({"export", "ship", library, out.string()}, folder.path());
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out, wrote_lines(out, {"ship_20009.bmp"}));
+    EXPECT_TRUE(contains(run.err, "skipped entry 1 (group id 20009, image id 1): did not decode"))
+        << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
 TEST(CliExportFailure, AMissingOutputFolderNamesEveryFileNotWritten) {
     ScratchFolder folder;
     const std::string library = folder.file("HULL.DAT");

@@ -164,10 +164,10 @@ TEST(CliRenumber, ChangesTheImageIdOfAHullImage) {
     const std::string path = folder.file("HULL.DAT");
     const Bytes before = testing::one_group_library(1, 26000, two_hull_entries());
     testing::write_bytes(path, before);
-    const CliRun run = cli(folder, {"renumber", "hull", path, "2", "4800", "4801"});
+    const CliRun run = cli(folder, {"renumber", "hull", path, "2", "4800", "4900"});
     EXPECT_EQ(run.exit_code, 0) << run.err;
     Bytes expected = before;
-    write_u16(&expected[second_record(before) + 12], 4801);
+    write_u16(&expected[second_record(before) + 12], 4900);
     EXPECT_EQ(testing::read_bytes(path), expected);
 }
 
@@ -236,8 +236,9 @@ TEST_P(CliRenumberUnchanged, ExitsWith1AndLeavesTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliRenumberUnchanged,
     ::testing::Values(
-        UnchangedCase{"other_old_id", 1, {"hull", "FILE", "1", "4800", "5"}, "nothing matched"},
-        UnchangedCase{"ordinal_past_end", 1, {"hull", "FILE", "3", "4700", "5"}, "nothing matched"},
+        UnchangedCase{"other_old_id", 1, {"hull", "FILE", "1", "4800", "500"}, "nothing matched"},
+        UnchangedCase{
+            "ordinal_past_end", 1, {"hull", "FILE", "3", "4700", "500"}, "nothing matched"},
         // Viewable as HULL by its group id, but not writable: kind code 0.
         UnchangedCase{"not_writable", 0, {"hull", "FILE", "1", "4700", "5"}, "not a writable"},
         UnchangedCase{"other_kind", 1, {"map", "FILE", "1", "4700", "5"}, "not a writable"},

@@ -1,0 +1,76 @@
+// Export BMP, for the library windows and morvex-cli alike: the selected image entries of a
+// library decoded and written as BMP files under the kind's export names. The outcome tells
+// each entry's fate; the window words it as a message box, the CLI as lines on out and err.
+//
+// An entry is written when it has a name (a BATTLE/MISSION picture of none of the three widths
+// has none), can be read, decodes (picture_rules::decodeForExport) and its name is not taken
+// yet: of entries that decode to one name (a library holding a number twice), the first is
+// written and the others are reported. Names are compared without regard to case, as Windows
+// file names are.
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "library/dat_records.h"
+#include "library/library_kind.h"
+#include "library/result.h"
+
+namespace morvex {
+
+// The entries to export: every image entry, or those of the 1-based ordinals given (none at
+// all when the set is empty).
+struct ExportSelection {
+    bool all = false;
+    std::set<int> ordinals;
+
+    static ExportSelection everything() { return {true, {}}; }
+    static ExportSelection of(std::set<int> ordinals) { return {false, std::move(ordinals)}; }
+    bool takes(int ordinal) const { return all || ordinals.count(ordinal) != 0; }
+};
+
+enum class ExportState {
+    Written,     // path holds the picture
+    NoName,      // a BATTLE/MISSION picture of none of the widths 510, 260 and 100
+    Unreadable,  // its palette or pixels could not be read: error says why
+    Undecoded,   // it does not decode
+    SharedName,  // an earlier entry (name_holder) was written under its name
+    Unwritten,   // path could not be written: error says why
+};
+
+struct ExportedEntry {
+    int ordinal = 0;  // 1-based
+    ImageRecord record;
+    ExportState state = ExportState::Undecoded;
+    std::string file_name;  // "hull_26000_4700.bmp", without a folder; empty for NoName
+    std::string path;       // Written, Unwritten: where the file went or was to go
+    int name_holder = 0;    // SharedName: the ordinal of the entry written under the name
+    std::string error;      // Unreadable, Unwritten
+};
+
+struct ExportOutcome {
+    std::vector<ExportedEntry> entries;  // the selected entries the walk reached, in file order
+    std::vector<int> unreached;   // selected ordinals the walk did not reach, ascending: past
+                                  // the last entry, or after a damaged one
+    int image_count = 0;          // the header's image count
+    int walked = 0;               // how many entries the walk reached
+    std::string stopped_because;  // why the walk ended early; empty when it did not
+
+    int written() const;
+    // True when every selected entry was written.
+    bool complete() const;
+};
+
+// The path of an exported file from its file name: the window puts it below its output folder,
+// the CLI into the folder it was given.
+using ExportPath = std::function<std::string(const std::string& file_name)>;
+
+// Fails only when the library cannot be opened or its header read; the output folder is the
+// caller's to make.
+Result<ExportOutcome> export_pictures(LibraryKind kind, const std::string& library_path,
+                                      const ExportSelection& selection, const ExportPath& path_for);
+
+}  // namespace morvex
