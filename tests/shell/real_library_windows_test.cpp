@@ -4,8 +4,11 @@
 #include <QMdiSubWindow>
 
 #include "library_windows/library_window.h"
-#include "shell/master.h"
+#include "shell/main_window.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/named_child.h"
+
+using testing_support::named;
 
 using shell_testing::answerChooser;
 using shell_testing::ShellFixture;
@@ -73,7 +76,7 @@ class RealLibraryWindowsTest : public QObject {
         f.start();
         answerChooser(f.windows.chooser, 1);
         f.prompts.answerNextDialog(f.resdataFolder() + QStringLiteral("NEW.DAT"));
-        QTest::mouseClick(f.master()->SpeedButton1, Qt::LeftButton);
+        QTest::mouseClick(named<QToolButton>(f.master(), "SpeedButton1"), Qt::LeftButton);
         const QList<LibraryWindow*> windows = f.master()->libraryWindows();
         QCOMPARE(windows.size(), 1);
         QCOMPARE(QString::fromLatin1(windows.at(0)->metaObject()->className()),
@@ -81,7 +84,7 @@ class RealLibraryWindowsTest : public QObject {
         QCOMPARE(windows.at(0)->windowTitle(), QStringLiteral("HULL (NEW.DAT)"));
         QVERIFY(f.prompts.messages.isEmpty());
 
-        f.master()->MdiArea->subWindowList().at(0)->close();
+        f.master()->mdiArea()->subWindowList().at(0)->close();
         QTRY_COMPARE(f.master()->libraryWindows().size(), 0);
     }
 };

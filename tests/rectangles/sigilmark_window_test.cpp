@@ -1,4 +1,4 @@
-// TMaster driven through its real controls on the offscreen platform.
+// SigilmarkWindow driven through its real controls on the offscreen platform.
 #include <unistd.h>
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,15 +18,15 @@
 #include "demo/demo_wine_prefix.h"
 #include "platform/windows_path.h"
 #include "rectangles/focus_frame.h"
-#include "rectangles/master_window.h"
 #include "rectangles/readout_panel.h"
 #include "rectangles/sheet_image.h"
+#include "rectangles/sigilmark_window.h"
 #include "sheet_fixture.h"
 #include "tests/support/scripted_prompts.h"
 
 using platform::Answer;
 using sigilmark::IconRect;
-using sigilmark::TMaster;
+using sigilmark::SigilmarkWindow;
 using sigilmark_testing::makeSheet;
 using sigilmark_testing::readBytes;
 using sigilmark_testing::saveSheet;
@@ -81,7 +81,7 @@ class Session {
         saveSheet(sheetPath, sheetSize.width(), sheetSize.height());
         writeBytes(listPath, shiplist);
         const std::string entry = dir.path().toStdString() + "\\XWingAlliance.exe";
-        master = std::make_unique<TMaster>(
+        master = std::make_unique<SigilmarkWindow>(
             platform::RegistryText{platform::RegistryOutcome::Value, entry});
         master->show();
         exposed = QTest::qWaitForWindowExposed(master.get());
@@ -140,7 +140,7 @@ class Session {
     QString sheetPath;
     QString listPath;
     ScriptedPrompts prompts;
-    std::unique_ptr<TMaster> master;
+    std::unique_ptr<SigilmarkWindow> master;
     bool exposed = false;
 };
 
@@ -269,7 +269,8 @@ void TestMaster::dialogsStartBelowTheGameFolder() {
     QFETCH(QString, entry);
     QFETCH(QString, gameFolder);
     ScriptedPrompts prompts;
-    TMaster master(platform::RegistryText{platform::RegistryOutcome(outcome), entry.toStdString()});
+    SigilmarkWindow master(
+        platform::RegistryText{platform::RegistryOutcome(outcome), entry.toStdString()});
     QCOMPARE(QString::fromStdString(master.gameFolder()), gameFolder);
     QTest::mouseClick(master.findChild<QToolButton*>("SpeedButton3"), Qt::LeftButton);
     QTest::mouseClick(master.findChild<QToolButton*>("SpeedButton4"), Qt::LeftButton);
@@ -1149,7 +1150,7 @@ void TestMaster::findsTheDemoGameThroughItsWinePrefix() {
     qputenv("WINEPREFIX", QFile::encodeName(game + QStringLiteral("/wineprefix")));
     const platform::RegistryText entry = platform::read_game_executable_entry();
     ScriptedPrompts prompts;
-    TMaster master(entry);
+    SigilmarkWindow master(entry);
     QTest::mouseClick(master.findChild<QToolButton*>("SpeedButton3"), Qt::LeftButton);
     const QString sheetFolder = prompts.dialogs.value(0).initialFolder;
     if (wasSet) {
