@@ -30,12 +30,26 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// The editor's widgets, by the names the window gives them.
+QPlainTextEdit* memo(const ResdataEditor& editor) {
+    return named<QPlainTextEdit>(editor, "Memo1");
+}
+QToolButton* reloadButton(const ResdataEditor& editor) {
+    return named<QToolButton>(editor, "SpeedButton1");
+}
+QToolButton* saveButton(const ResdataEditor& editor) {
+    return named<QToolButton>(editor, "SpeedButton2");
+}
+QLabel* problemLine(const ResdataEditor& editor) {
+    return named<QLabel>(editor, "Label1");
+}
+
 // Types a character at the start of the text and takes it back: a change that leaves the
 // text as it was, so Save becomes available.
 void touch(ResdataEditor& editor) {
-    named<QPlainTextEdit>(editor, "Memo1")->moveCursor(QTextCursor::Start);
-    QTest::keyClick(named<QPlainTextEdit>(editor, "Memo1"), Qt::Key_X);
-    QTest::keyClick(named<QPlainTextEdit>(editor, "Memo1"), Qt::Key_Backspace);
+    memo(editor)->moveCursor(QTextCursor::Start);
+    QTest::keyClick(memo(editor), Qt::Key_X);
+    QTest::keyClick(memo(editor), Qt::Key_Backspace);
 }
 
 }  // namespace
@@ -71,17 +85,17 @@ class ResdataEditorTest : public QObject {
         QVERIFY(editor.windowFlags().testFlag(Qt::Tool));
         QVERIFY(editor.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(editor.size(), QSize(408, 317));
-        QCOMPARE(named<QToolButton>(editor, "SpeedButton1")->text(), QStringLiteral("Reload"));
-        QCOMPARE(named<QToolButton>(editor, "SpeedButton1")->geometry(), QRect(8, 8, 73, 25));
-        QCOMPARE(named<QToolButton>(editor, "SpeedButton2")->text(), QStringLiteral("Save"));
-        QCOMPARE(named<QToolButton>(editor, "SpeedButton2")->geometry(), QRect(328, 8, 73, 25));
-        QVERIFY(!named<QToolButton>(editor, "SpeedButton1")->icon().isNull());
-        QVERIFY(!named<QToolButton>(editor, "SpeedButton2")->icon().isNull());
-        QCOMPARE(named<QPlainTextEdit>(editor, "Memo1")->geometry(), QRect(0, 40, 408, 259));
-        QCOMPARE(named<QLabel>(editor, "Label1")->geometry(), QRect(4, 299, 400, 18));
-        QCOMPARE(named<QLabel>(editor, "Label1")->text(), QString());
-        QCOMPARE(named<QPlainTextEdit>(editor, "Memo1")->lineWrapMode(), QPlainTextEdit::NoWrap);
-        QVERIFY(QFontInfo(named<QPlainTextEdit>(editor, "Memo1")->font()).fixedPitch());
+        QCOMPARE(reloadButton(editor)->text(), QStringLiteral("Reload"));
+        QCOMPARE(reloadButton(editor)->geometry(), QRect(8, 8, 73, 25));
+        QCOMPARE(saveButton(editor)->text(), QStringLiteral("Save"));
+        QCOMPARE(saveButton(editor)->geometry(), QRect(328, 8, 73, 25));
+        QVERIFY(!reloadButton(editor)->icon().isNull());
+        QVERIFY(!saveButton(editor)->icon().isNull());
+        QCOMPARE(memo(editor)->geometry(), QRect(0, 40, 408, 259));
+        QCOMPARE(problemLine(editor)->geometry(), QRect(4, 299, 400, 18));
+        QCOMPARE(problemLine(editor)->text(), QString());
+        QCOMPARE(memo(editor)->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QVERIFY(QFontInfo(memo(editor)->font()).fixedPitch());
         QCOMPARE(editor.filePath(), resdataPath());
     }
 
@@ -91,8 +105,8 @@ class ResdataEditorTest : public QObject {
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
         editor.resize(408, 500);
-        QCOMPARE(named<QPlainTextEdit>(editor, "Memo1")->geometry(), QRect(0, 40, 408, 442));
-        QCOMPARE(named<QLabel>(editor, "Label1")->geometry(), QRect(4, 482, 400, 18));
+        QCOMPARE(memo(editor)->geometry(), QRect(0, 40, 408, 442));
+        QCOMPARE(problemLine(editor)->geometry(), QRect(4, 482, 400, 18));
     }
 
     // Below the text, the first thing the game will not read: it reads only the first 10000
@@ -127,7 +141,7 @@ class ResdataEditorTest : public QObject {
         QFETCH(QString, problem);
         writeFile(resdataPath(), file);
         ResdataEditor editor(gameFolder());
-        QCOMPARE(named<QLabel>(editor, "Label1")->text(), problem);
+        QCOMPARE(problemLine(editor)->text(), problem);
     }
 
     void problemLineFollowsTheTypingAndSaveKeepsTheText() {
@@ -135,17 +149,17 @@ class ResdataEditorTest : public QObject {
         ResdataEditor editor(gameFolder());
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
-        QTextCursor cursor(named<QPlainTextEdit>(editor, "Memo1")->document());
+        QTextCursor cursor(memo(editor)->document());
         cursor.movePosition(QTextCursor::Start);
         cursor.movePosition(QTextCursor::EndOfBlock);
-        named<QPlainTextEdit>(editor, "Memo1")->setTextCursor(cursor);
-        QTest::keyClick(named<QPlainTextEdit>(editor, "Memo1"), Qt::Key_Return);
-        QCOMPARE(named<QLabel>(editor, "Label1")->text(),
+        memo(editor)->setTextCursor(cursor);
+        QTest::keyClick(memo(editor), Qt::Key_Return);
+        QCOMPARE(problemLine(editor)->text(),
                  QStringLiteral("The game stops reading at the empty line 2"));
-        named<QToolButton>(editor, "SpeedButton2")->click();
+        saveButton(editor)->click();
         QCOMPARE(readFile(resdataPath()), QByteArray("Resdata\\A.DAT\r\n\r\nResdata\\B.DAT\r\n"));
-        QTest::keyClick(named<QPlainTextEdit>(editor, "Memo1"), Qt::Key_Backspace);
-        QCOMPARE(named<QLabel>(editor, "Label1")->text(), QString());
+        QTest::keyClick(memo(editor), Qt::Key_Backspace);
+        QCOMPARE(problemLine(editor)->text(), QString());
     }
 
     void reloadReadsEveryLineBreak_data() {
@@ -176,8 +190,8 @@ class ResdataEditorTest : public QObject {
         for (int i = 0; i < lines.size(); ++i) {
             QCOMPARE(editor.line(i), lines.at(i));
         }
-        QVERIFY(named<QPlainTextEdit>(editor, "Memo1")->isEnabled());
-        QVERIFY(!named<QToolButton>(editor, "SpeedButton2")->isEnabled());
+        QVERIFY(memo(editor)->isEnabled());
+        QVERIFY(!saveButton(editor)->isEnabled());
         QCOMPARE(prompts_->beeps, 0);
     }
 
@@ -202,17 +216,16 @@ class ResdataEditorTest : public QObject {
         writeFile(resdataPath(), file);
         ResdataEditor editor(gameFolder());
         touch(editor);
-        QVERIFY(named<QToolButton>(editor, "SpeedButton2")->isEnabled());
-        QTest::mouseClick(named<QToolButton>(editor, "SpeedButton2"), Qt::LeftButton);
+        QVERIFY(saveButton(editor)->isEnabled());
+        QTest::mouseClick(saveButton(editor), Qt::LeftButton);
         QCOMPARE(readFile(resdataPath()), saved);
-        QVERIFY(!named<QToolButton>(editor, "SpeedButton2")->isEnabled());
+        QVERIFY(!saveButton(editor)->isEnabled());
         QCOMPARE(prompts_->beeps, 0);
         QVERIFY(prompts_->messages.isEmpty());
         // The line break that Save adds is in the editor too.
         const QString shown = editor.lines().join(QLatin1Char('\n'));
         QCOMPARE(resdataFileFromText(shown.isEmpty() ? shown : shown + QLatin1Char('\n')), saved);
-        QVERIFY(saved.isEmpty() ||
-                named<QPlainTextEdit>(editor, "Memo1")->toPlainText().endsWith(QLatin1Char('\n')));
+        QVERIFY(saved.isEmpty() || memo(editor)->toPlainText().endsWith(QLatin1Char('\n')));
         QVERIFY(QDir(dir_.path()).entryList(QDir::Files) == QStringList{"resdata.txt"});
     }
 
@@ -221,29 +234,27 @@ class ResdataEditorTest : public QObject {
     void ctrlSSaves() {
         writeFile(resdataPath(), "a\r\n");
         ResdataEditor editor(gameFolder());
-        QVERIFY(named<QToolButton>(editor, "SpeedButton2")
-                    ->toolTip()
-                    .contains(QStringLiteral("Ctrl+S")));
+        QVERIFY(saveButton(editor)->toolTip().contains(QStringLiteral("Ctrl+S")));
         editor.show();
         editor.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&editor));
-        QTest::keyClick(named<QPlainTextEdit>(editor, "Memo1"), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(memo(editor), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(prompts_->beeps, 0);
-        named<QPlainTextEdit>(editor, "Memo1")->moveCursor(QTextCursor::Start);
-        QTest::keyClick(named<QPlainTextEdit>(editor, "Memo1"), Qt::Key_B);
-        QVERIFY(named<QToolButton>(editor, "SpeedButton2")->isEnabled());
-        QTest::keyClick(named<QPlainTextEdit>(editor, "Memo1"), Qt::Key_S, Qt::ControlModifier);
+        memo(editor)->moveCursor(QTextCursor::Start);
+        QTest::keyClick(memo(editor), Qt::Key_B);
+        QVERIFY(saveButton(editor)->isEnabled());
+        QTest::keyClick(memo(editor), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(readFile(resdataPath()), QByteArray("ba\r\n"));
-        QVERIFY(!named<QToolButton>(editor, "SpeedButton2")->isEnabled());
+        QVERIFY(!saveButton(editor)->isEnabled());
     }
 
     void savedTextIsWhatWasTyped() {
         writeFile(resdataPath(), "a\nb");
         ResdataEditor editor(gameFolder());
-        named<QPlainTextEdit>(editor, "Memo1")->moveCursor(QTextCursor::End);
-        QTest::keyClick(named<QPlainTextEdit>(editor, "Memo1"), Qt::Key_Return);
-        QTest::keyClicks(named<QPlainTextEdit>(editor, "Memo1"), "c");
-        QTest::mouseClick(named<QToolButton>(editor, "SpeedButton2"), Qt::LeftButton);
+        memo(editor)->moveCursor(QTextCursor::End);
+        QTest::keyClick(memo(editor), Qt::Key_Return);
+        QTest::keyClicks(memo(editor), "c");
+        QTest::mouseClick(saveButton(editor), Qt::LeftButton);
         QCOMPARE(readFile(resdataPath()), QByteArray("a\r\nb\r\nc\r\n"));
         QCOMPARE(editor.lines(), (QStringList{"a", "b", "c"}));
     }
@@ -251,14 +262,14 @@ class ResdataEditorTest : public QObject {
     void reloadAfterChangesRestoresTheFile() {
         writeFile(resdataPath(), "first\r\nsecond\r\n");
         ResdataEditor editor(gameFolder());
-        named<QPlainTextEdit>(editor, "Memo1")->moveCursor(QTextCursor::End);
-        QTest::keyClicks(named<QPlainTextEdit>(editor, "Memo1"), "third");
+        memo(editor)->moveCursor(QTextCursor::End);
+        QTest::keyClicks(memo(editor), "third");
         editor.insertLine(0, QStringLiteral("zero"));
-        QVERIFY(named<QToolButton>(editor, "SpeedButton2")->isEnabled());
-        QTest::mouseClick(named<QToolButton>(editor, "SpeedButton1"), Qt::LeftButton);
+        QVERIFY(saveButton(editor)->isEnabled());
+        QTest::mouseClick(reloadButton(editor), Qt::LeftButton);
         QCOMPARE(editor.lines(), (QStringList{"first", "second"}));
-        QVERIFY(!named<QToolButton>(editor, "SpeedButton2")->isEnabled());
-        QVERIFY(named<QPlainTextEdit>(editor, "Memo1")->isEnabled());
+        QVERIFY(!saveButton(editor)->isEnabled());
+        QVERIFY(memo(editor)->isEnabled());
         QCOMPARE(readFile(resdataPath()), QByteArray("first\r\nsecond\r\n"));
     }
 
@@ -266,7 +277,7 @@ class ResdataEditorTest : public QObject {
         writeFile(resdataPath(), "one\r\n");
         ResdataEditor editor(gameFolder());
         writeFile(resdataPath(), "two\nthree\n");
-        QTest::mouseClick(named<QToolButton>(editor, "SpeedButton1"), Qt::LeftButton);
+        QTest::mouseClick(reloadButton(editor), Qt::LeftButton);
         QCOMPARE(editor.lines(), (QStringList{"two", "three"}));
     }
 
@@ -274,8 +285,8 @@ class ResdataEditorTest : public QObject {
         ResdataEditor editor(gameFolder());
         QCOMPARE(prompts_->beeps, 1);
         QVERIFY(prompts_->messages.isEmpty());
-        QVERIFY(!named<QPlainTextEdit>(editor, "Memo1")->isEnabled());
-        QVERIFY(!named<QToolButton>(editor, "SpeedButton2")->isEnabled());
+        QVERIFY(!memo(editor)->isEnabled());
+        QVERIFY(!saveButton(editor)->isEnabled());
         QCOMPARE(editor.lineCount(), 0);
     }
 
@@ -283,14 +294,14 @@ class ResdataEditorTest : public QObject {
         writeFile(resdataPath(), "kept\r\n");
         ResdataEditor editor(gameFolder());
         touch(editor);
-        named<QPlainTextEdit>(editor, "Memo1")->moveCursor(QTextCursor::End);
-        QTest::keyClicks(named<QPlainTextEdit>(editor, "Memo1"), "typed");
+        memo(editor)->moveCursor(QTextCursor::End);
+        QTest::keyClicks(memo(editor), "typed");
         QVERIFY(QFile::remove(resdataPath()));
-        QTest::mouseClick(named<QToolButton>(editor, "SpeedButton1"), Qt::LeftButton);
+        QTest::mouseClick(reloadButton(editor), Qt::LeftButton);
         QCOMPARE(prompts_->beeps, 1);
         QVERIFY(prompts_->messages.isEmpty());
-        QVERIFY(!named<QPlainTextEdit>(editor, "Memo1")->isEnabled());
-        QVERIFY(named<QToolButton>(editor, "SpeedButton2")->isEnabled());
+        QVERIFY(!memo(editor)->isEnabled());
+        QVERIFY(saveButton(editor)->isEnabled());
         QCOMPARE(editor.lines(), (QStringList{"kept", "typed"}));
     }
 
@@ -302,12 +313,12 @@ class ResdataEditorTest : public QObject {
         ResdataEditor editor(folder);
         touch(editor);
         QVERIFY(QDir(folder).removeRecursively());
-        QTest::mouseClick(named<QToolButton>(editor, "SpeedButton2"), Qt::LeftButton);
+        QTest::mouseClick(saveButton(editor), Qt::LeftButton);
         QCOMPARE(prompts_->beeps, 1);
         QCOMPARE(prompts_->messages.size(), 1);
         QCOMPARE(prompts_->messages.at(0).caption, QStringLiteral("Error"));
         QVERIFY(prompts_->messages.at(0).text.contains(folder + QStringLiteral("resdata.txt")));
-        QVERIFY(named<QToolButton>(editor, "SpeedButton2")->isEnabled());
+        QVERIFY(saveButton(editor)->isEnabled());
         QCOMPARE(editor.lines(), QStringList{"a"});
         QVERIFY(!QDir(folder).exists());
     }
@@ -320,11 +331,11 @@ class ResdataEditorTest : public QObject {
         QVERIFY(QFile::remove(resdataPath()));
         QVERIFY(QDir().mkpath(resdataPath()));
         writeFile(resdataPath() + QStringLiteral("/inside.txt"), "old");
-        QTest::mouseClick(named<QToolButton>(editor, "SpeedButton2"), Qt::LeftButton);
+        QTest::mouseClick(saveButton(editor), Qt::LeftButton);
         QCOMPARE(prompts_->beeps, 1);
         QCOMPARE(prompts_->messages.size(), 1);
         QCOMPARE(prompts_->messages.at(0).caption, QStringLiteral("Error"));
-        QVERIFY(named<QToolButton>(editor, "SpeedButton2")->isEnabled());
+        QVERIFY(saveButton(editor)->isEnabled());
         QCOMPARE(readFile(resdataPath() + QStringLiteral("/inside.txt")), QByteArray("old"));
         // No half-written file is left beside it.
         QCOMPARE(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
@@ -332,9 +343,9 @@ class ResdataEditorTest : public QObject {
 
         // Once the way is clear again, the same Save goes through.
         QVERIFY(QDir(resdataPath()).removeRecursively());
-        QTest::mouseClick(named<QToolButton>(editor, "SpeedButton2"), Qt::LeftButton);
+        QTest::mouseClick(saveButton(editor), Qt::LeftButton);
         QCOMPARE(readFile(resdataPath()), QByteArray("a\r\n"));
-        QVERIFY(!named<QToolButton>(editor, "SpeedButton2")->isEnabled());
+        QVERIFY(!saveButton(editor)->isEnabled());
     }
 
     void insertLineChangesTheTextOnly_data() {
@@ -361,7 +372,7 @@ class ResdataEditorTest : public QObject {
         ResdataEditor editor(gameFolder());
         editor.insertLine(position, QStringLiteral("X"));
         QCOMPARE(editor.lines(), lines);
-        QVERIFY(named<QToolButton>(editor, "SpeedButton2")->isEnabled());
+        QVERIFY(saveButton(editor)->isEnabled());
         QCOMPARE(readFile(resdataPath()), file);
     }
 
@@ -404,7 +415,7 @@ class ResdataEditorTest : public QObject {
         editor.close();
         QVERIFY(editor.isHidden());
         QCOMPARE(editor.lines(), (QStringList{"unsaved", "a"}));
-        QVERIFY(named<QToolButton>(editor, "SpeedButton2")->isEnabled());
+        QVERIFY(saveButton(editor)->isEnabled());
     }
 };
 

@@ -40,7 +40,7 @@ FakeLibraryWindow* onlyWindow() {
 
 }  // namespace
 
-class MasterProjectsTest : public QObject {
+class MainWindowProjectsTest : public QObject {
     Q_OBJECT
 
   private slots:
@@ -497,5 +497,5 @@ class MasterProjectsTest : public QObject {
     }
 };
 
-QTEST_MAIN(MasterProjectsTest)
-#include "master_projects_test.moc"
+QTEST_MAIN(MainWindowProjectsTest)
+#include "main_window_projects_test.moc"

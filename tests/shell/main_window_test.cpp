@@ -62,7 +62,7 @@ QList<QRect> subWindowRects(const MainWindow* master) {
 
 }  // namespace
 
-class MasterWindowTest : public QObject {
+class MainWindowTest : public QObject {
     Q_OBJECT
 
   public slots:
@@ -424,5 +424,5 @@ class MasterWindowTest : public QObject {
     }
 };
 
-QTEST_MAIN(MasterWindowTest)
-#include "master_window_test.moc"
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
