@@ -95,7 +95,7 @@ class CraftPreviewTest : public QObject {
     std::unique_ptr<CraftPreview> preview_;
 
     // The preview's and the editor's widgets, by the names the windows give them.
-    NumberSpin* spin(const char* name) const { return named<NumberSpin>(preview_, name); }
+    NumberSpin* numberSpin(const char* name) const { return named<NumberSpin>(preview_, name); }
     QLabel* label(const char* name) const { return named<QLabel>(preview_, name); }
     QPushButton* button(const char* name) const { return named<QPushButton>(preview_, name); }
     QComboBox* craftList() const { return named<QComboBox>(preview_, "ComboBox1"); }
@@ -167,9 +167,9 @@ class CraftPreviewTest : public QObject {
                  QStringLiteral("Enabled images"));
         QCOMPARE(label("Label4")->text(), QStringLiteral("BATTLE"));
         QCOMPARE(label("Label6")->text(), QStringLiteral("mission"));
-        QCOMPARE(spin("Spin1")->maximum(), 65500);
-        QCOMPARE(spin("Spin1")->singleStep(), 100);
-        QCOMPARE(spin("Spin3")->maximum(), 255);
+        QCOMPARE(numberSpin("Spin1")->maximum(), 65500);
+        QCOMPARE(numberSpin("Spin1")->singleStep(), 100);
+        QCOMPARE(numberSpin("Spin3")->maximum(), 255);
     }
 
     // The craft list opens below the box as 16 rows, whatever the style's own habit.
@@ -202,12 +202,12 @@ class CraftPreviewTest : public QObject {
         QCOMPARE(craftList()->itemText(217), QStringLiteral("Craft name 218"));
         QCOMPARE(craftList()->currentIndex(), 0);
         QCOMPARE(preview_->refreshCount(), 1);
-        QCOMPARE(spin("Spin1")->value(), int(demo::craft_hull_id(1)));
-        QVERIFY(spin("Spin1")->isEnabled());
-        QCOMPARE(spin("Spin2")->value(), int(demo::craft_map_id(1)));
-        QCOMPARE(spin("Spin3")->value(), int(demo::kBattleByte));
-        QCOMPARE(spin("Spin4")->value(), int(demo::kMissionByte));
-        QCOMPARE(spin("Spin5")->value(), int(demo::kSmallMissionByte));
+        QCOMPARE(numberSpin("Spin1")->value(), int(demo::craft_hull_id(1)));
+        QVERIFY(numberSpin("Spin1")->isEnabled());
+        QCOMPARE(numberSpin("Spin2")->value(), int(demo::craft_map_id(1)));
+        QCOMPARE(numberSpin("Spin3")->value(), int(demo::kBattleByte));
+        QCOMPARE(numberSpin("Spin4")->value(), int(demo::kMissionByte));
+        QCOMPARE(numberSpin("Spin5")->value(), int(demo::kSmallMissionByte));
         QCOMPARE(shipIdField()->text(), QStringLiteral(" 20001"));
         QVERIFY(shipIdField()->isEnabled());
         QVERIFY(!button("Button2")->isEnabled());
@@ -300,13 +300,13 @@ class CraftPreviewTest : public QObject {
                  ship == QLatin1String("?") ? QSize(0, 0) : QSize(180, 180));
         QCOMPARE(shipIdField()->text(), shipId);
         QCOMPARE(shipIdField()->isEnabled(), shipId != QLatin1String("none"));
-        QCOMPARE(spin("Spin1")->isEnabled(), craft <= 71);
+        QCOMPARE(numberSpin("Spin1")->isEnabled(), craft <= 71);
         if (craft > 71) {
-            QCOMPARE(spin("Spin1")->text(), QStringLiteral("none"));
+            QCOMPARE(numberSpin("Spin1")->text(), QStringLiteral("none"));
         } else {
-            QCOMPARE(spin("Spin1")->value(), int(demo::craft_hull_id(craft)));
+            QCOMPARE(numberSpin("Spin1")->value(), int(demo::craft_hull_id(craft)));
         }
-        QCOMPARE(spin("Spin2")->value(), int(demo::craft_map_id(craft)));
+        QCOMPARE(numberSpin("Spin2")->value(), int(demo::craft_map_id(craft)));
     }
 
     void shown_images_are_the_decoded_pictures() {
@@ -392,16 +392,16 @@ class CraftPreviewTest : public QObject {
         QVERIFY(!button("Button2")->isEnabled());
         select(2);
         QVERIFY(!button("Button2")->isEnabled());  // filling the spin edits is no change
-        QTest::keyClick(spin("Spin3"), Qt::Key_Up);
+        QTest::keyClick(numberSpin("Spin3"), Qt::Key_Up);
         QVERIFY(button("Button2")->isEnabled());
         click(button("Button1"));  // Refresh discards the change
         QVERIFY(!button("Button2")->isEnabled());
-        QCOMPARE(spin("Spin3")->value(), int(demo::kBattleByte));
-        type_into(spin("Spin2"), QStringLiteral("17501"));
+        QCOMPARE(numberSpin("Spin3")->value(), int(demo::kBattleByte));
+        type_into(numberSpin("Spin2"), QStringLiteral("17501"));
         QVERIFY(button("Button2")->isEnabled());
         click(named<QToolButton>(preview_, "SpeedButton3"));  // stepping too
         QVERIFY(!button("Button2")->isEnabled());
-        type_into(spin("Spin1"), QStringLiteral("4701"));
+        type_into(numberSpin("Spin1"), QStringLiteral("4701"));
         QVERIFY(button("Button2")->isEnabled());
         click(button("Button2"));
         QVERIFY(!button("Button2")->isEnabled());
@@ -411,11 +411,11 @@ class CraftPreviewTest : public QObject {
         const QByteArray before = read_file(exePath());
         open();
         select(71);
-        type_into(spin("Spin1"), QStringLiteral("4799"));
-        type_into(spin("Spin2"), QStringLiteral("17400"));
-        type_into(spin("Spin3"), QStringLiteral("9"));
-        type_into(spin("Spin4"), QStringLiteral("10"));
-        type_into(spin("Spin5"), QStringLiteral("11"));
+        type_into(numberSpin("Spin1"), QStringLiteral("4799"));
+        type_into(numberSpin("Spin2"), QStringLiteral("17400"));
+        type_into(numberSpin("Spin3"), QStringLiteral("9"));
+        type_into(numberSpin("Spin4"), QStringLiteral("10"));
+        type_into(numberSpin("Spin5"), QStringLiteral("11"));
         click(button("Button2"));
         QVERIFY(prompts_->messages.isEmpty());
         const QByteArray after = read_file(exePath());
@@ -435,7 +435,7 @@ class CraftPreviewTest : public QObject {
         QCOMPARE(int(after[layout::kSmallMissionByte.offset]), 11);
         // The window shows what the file now holds; the refresh after Save searched again.
         QCOMPARE(preview_->tables().hull_id(71), std::optional<std::uint16_t>(4799));
-        QCOMPARE(spin("Spin1")->value(), 4799);
+        QCOMPARE(numberSpin("Spin1")->value(), 4799);
         QCOMPARE(label("Label1")->text(),
                  QStringLiteral("?"));  // no HULL image 4799
         QCOMPARE(label("Label2")->text(), QStringLiteral("MAPDEMO.DAT"));
@@ -445,7 +445,7 @@ class CraftPreviewTest : public QObject {
         const QByteArray before = read_file(exePath());
         open();
         select(72);
-        type_into(spin("Spin2"), QStringLiteral("17510"));
+        type_into(numberSpin("Spin2"), QStringLiteral("17510"));
         click(button("Button2"));
         const QByteArray after = read_file(exePath());
         QCOMPARE(after.mid(layout::kHullTable.offset, 142),
@@ -473,8 +473,8 @@ class CraftPreviewTest : public QObject {
         QFETCH(int, stored);
         open();
         select(7);
-        NumberSpin* spins[] = {spin("Spin1"), spin("Spin2"), spin("Spin3"), spin("Spin4"),
-                               spin("Spin5")};
+        NumberSpin* spins[] = {numberSpin("Spin1"), numberSpin("Spin2"), numberSpin("Spin3"),
+                               numberSpin("Spin4"), numberSpin("Spin5")};
         type_into(spins[spin - 1], typed);
         QVERIFY(button("Button2")->isEnabled());
         click(button("Button2"));
@@ -491,8 +491,8 @@ class CraftPreviewTest : public QObject {
         open();
         select(4);
         const CraftTables before = preview_->tables();
-        type_into(spin("Spin1"), QStringLiteral("4720"));
-        type_into(spin("Spin3"), QStringLiteral("77"));
+        type_into(numberSpin("Spin1"), QStringLiteral("4720"));
+        type_into(numberSpin("Spin3"), QStringLiteral("77"));
         // The executable is gone and a folder stands in its place.
         const QByteArray exe = read_file(exePath());
         QVERIFY(QFile::remove(exePath()));
@@ -505,7 +505,7 @@ class CraftPreviewTest : public QObject {
                  qPrintable(prompts_->messages[0].text));
         QVERIFY(button("Button2")->isEnabled());  // the user may try again
         QVERIFY(preview_->tables() == before);
-        QCOMPARE(spin("Spin1")->value(), 4720);  // what the user typed stays
+        QCOMPARE(numberSpin("Spin1")->value(), 4720);  // what the user typed stays
         // With the file back, the same Save goes through.
         QVERIFY(QDir().rmdir(exePath()));
         QVERIFY(write_file(exePath(), exe));
@@ -520,7 +520,7 @@ class CraftPreviewTest : public QObject {
     void failed_save_in_a_removed_folder() {
         open();
         select(4);
-        type_into(spin("Spin2"), QStringLiteral("17503"));
+        type_into(numberSpin("Spin2"), QStringLiteral("17503"));
         QVERIFY(QDir(game_).removeRecursively());
         click(button("Button2"));
         QCOMPARE(prompts_->messages.size(), 1);
@@ -553,7 +553,7 @@ class CraftPreviewTest : public QObject {
                    : named<QToolButton>(preview_, "SpeedButton2"));
         QCOMPARE(craftList()->currentIndex(), to - 1);
         QCOMPARE(preview_->refreshCount(), count + refreshes);
-        QCOMPARE(spin("Spin2")->value(), int(demo::craft_map_id(to)));
+        QCOMPARE(numberSpin("Spin2")->value(), int(demo::craft_map_id(to)));
     }
 
     void choosing_a_craft_in_the_list_refreshes() {
@@ -579,7 +579,7 @@ class CraftPreviewTest : public QObject {
         preview_->show();
         QCOMPARE(craftList()->currentIndex(), 8);
         QCOMPARE(craftList()->itemText(0), QStringLiteral("Craft name 1"));
-        QCOMPARE(spin("Spin2")->value(), int(demo::craft_map_id(9)));
+        QCOMPARE(numberSpin("Spin2")->value(), int(demo::craft_map_id(9)));
     }
 };
 
