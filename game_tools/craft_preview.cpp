@@ -109,33 +109,34 @@ QPixmap pixmapOf(const morvex::ScreenImage& image) {
 
 }  // namespace
 
-TTOOL1* TTOOL1::create(const QString& gameFolder, ResdataLines resdataLines, QWidget* parent,
-                       QString* why) {
-    auto* window = new TTOOL1(gameFolder, std::move(resdataLines), parent);
-    if (!window->FormCreate(why)) {
+CraftPreview* CraftPreview::create(const QString& gameFolder, ResdataLines resdataLines,
+                                   QWidget* parent, QString* why) {
+    auto* window = new CraftPreview(gameFolder, std::move(resdataLines), parent);
+    if (!window->readGameFiles(why)) {
         delete window;
         return nullptr;
     }
     return window;
 }
 
-TTOOL1* TTOOL1::create(const QString& gameFolder, const TTOOL0* resdataEditor, QWidget* parent,
-                       QString* why) {
+CraftPreview* CraftPreview::create(const QString& gameFolder, const ResdataEditor* resdataEditor,
+                                   QWidget* parent, QString* why) {
     return create(
         gameFolder,
         [resdataEditor] { return resdataEditor ? resdataEditor->lines() : QStringList(); }, parent,
         why);
 }
 
-void TTOOL1::tellBadVersion(QWidget* parent) {
+void CraftPreview::tellBadVersion(QWidget* parent) {
     platform::beepAndTell(parent, QStringLiteral("Need XWingAlliance 2.02"),
                           QStringLiteral("Bad version"));
 }
 
-TTOOL1::TTOOL1(const QString& gameFolder, ResdataLines resdataLines, QWidget* parent)
+CraftPreview::CraftPreview(const QString& gameFolder, ResdataLines resdataLines, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint),
       gameFolder_(gameFolder),
       resdataLines_(std::move(resdataLines)) {
+    setObjectName(QStringLiteral("TTOOL1"));
     setWindowTitle(QStringLiteral("Preview"));
     setFixedSize(kClientWidth, kClientHeight);
     QFont font(QStringLiteral("MS Sans Serif"), 8);
@@ -145,108 +146,109 @@ TTOOL1::TTOOL1(const QString& gameFolder, ResdataLines resdataLines, QWidget* pa
     connectEvents();
 }
 
-void TTOOL1::createControls() {
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setGeometry(8, 8, 297, 21);
-    ComboBox1->setMaxVisibleItems(16);
+void CraftPreview::createControls() {
+    craftCombo_ = new QComboBox(this);
+    craftCombo_->setObjectName(QStringLiteral("ComboBox1"));
+    craftCombo_->setGeometry(8, 8, 297, 21);
+    craftCombo_->setMaxVisibleItems(16);
     auto* popupStyle = new ListPopupStyle;
-    popupStyle->setParent(ComboBox1);
-    ComboBox1->setStyle(popupStyle);
-    Button1 = new QPushButton(refreshGlyph(), QStringLiteral("Refresh"), this);
-    Button1->setGeometry(8, 32, 81, 25);
-    SpeedButton2 = new QToolButton(this);
-    SpeedButton2->setText(QStringLiteral("-"));
-    SpeedButton2->setGeometry(128, 32, 25, 25);
-    SpeedButton3 = new QToolButton(this);
-    SpeedButton3->setText(QStringLiteral("+"));
-    SpeedButton3->setGeometry(160, 32, 25, 25);
-    Button2 = new QPushButton(saveGlyph(), QStringLiteral("Save"), this);
-    Button2->setGeometry(224, 32, 81, 25);
-    Button2->setEnabled(false);
-    Button1->setToolTip(QStringLiteral("Refresh: show the craft's pictures again"));
-    Button2->setToolTip(QStringLiteral("Save the numbers into the game executable"));
-    SpeedButton2->setToolTip(QStringLiteral("Previous craft"));
-    SpeedButton3->setToolTip(QStringLiteral("Next craft"));
+    popupStyle->setParent(craftCombo_);
+    craftCombo_->setStyle(popupStyle);
+    refreshButton_ = new QPushButton(refreshGlyph(), QStringLiteral("Refresh"), this);
+    refreshButton_->setGeometry(8, 32, 81, 25);
+    previousButton_ = new QToolButton(this);
+    previousButton_->setText(QStringLiteral("-"));
+    previousButton_->setGeometry(128, 32, 25, 25);
+    nextButton_ = new QToolButton(this);
+    nextButton_->setText(QStringLiteral("+"));
+    nextButton_->setGeometry(160, 32, 25, 25);
+    saveButton_ = new QPushButton(saveGlyph(), QStringLiteral("Save"), this);
+    saveButton_->setGeometry(224, 32, 81, 25);
+    saveButton_->setEnabled(false);
+    refreshButton_->setToolTip(QStringLiteral("Refresh: show the craft's pictures again"));
+    saveButton_->setToolTip(QStringLiteral("Save the numbers into the game executable"));
+    previousButton_->setToolTip(QStringLiteral("Previous craft"));
+    nextButton_->setToolTip(QStringLiteral("Next craft"));
     createImagePanels();
     createEnabledImages();
 
-    const std::pair<QObject*, const char*> names[] = {{Button1, "Button1"},
-                                                      {SpeedButton2, "SpeedButton2"},
-                                                      {SpeedButton3, "SpeedButton3"},
-                                                      {Button2, "Button2"},
-                                                      {Spin1, "Spin1"},
-                                                      {Spin2, "Spin2"},
-                                                      {Spin3, "Spin3"},
-                                                      {Spin4, "Spin4"},
-                                                      {Spin5, "Spin5"},
-                                                      {Panel1, "Panel1"},
-                                                      {Panel2, "Panel2"},
-                                                      {Panel3, "Panel3"},
-                                                      {Image1, "Image1"},
-                                                      {Image2, "Image2"},
-                                                      {Image3, "Image3"},
-                                                      {Label1, "Label1"},
-                                                      {Label2, "Label2"},
-                                                      {Label3, "Label3"},
-                                                      {Label4, "Label4"},
-                                                      {Label5, "Label5"},
-                                                      {Label6, "Label6"},
-                                                      {Static1, "Static1"},
-                                                      {GroupBox1, "GroupBox1"}};
+    const std::pair<QObject*, const char*> names[] = {{refreshButton_, "Button1"},
+                                                      {previousButton_, "SpeedButton2"},
+                                                      {nextButton_, "SpeedButton3"},
+                                                      {saveButton_, "Button2"},
+                                                      {hullIdSpin_, "Spin1"},
+                                                      {mapIdSpin_, "Spin2"},
+                                                      {battleSpin_, "Spin3"},
+                                                      {missionSpin_, "Spin4"},
+                                                      {smallMissionSpin_, "Spin5"},
+                                                      {hullPanel_, "Panel1"},
+                                                      {mapPanel_, "Panel2"},
+                                                      {shipPanel_, "Panel3"},
+                                                      {hullImage_, "Image1"},
+                                                      {mapImage_, "Image2"},
+                                                      {shipImage_, "Image3"},
+                                                      {hullFileLabel_, "Label1"},
+                                                      {mapFileLabel_, "Label2"},
+                                                      {shipFileLabel_, "Label3"},
+                                                      {battleCaption_, "Label4"},
+                                                      {missionCaption_, "Label5"},
+                                                      {smallMissionCaption_, "Label6"},
+                                                      {shipIdField_, "Static1"},
+                                                      {enabledImagesBox_, "GroupBox1"}};
     for (const auto& [object, name] : names) {
         object->setObjectName(QLatin1String(name));
     }
 }
 
-void TTOOL1::createImagePanels() {
-    Spin1 = numberSpin(this, kIdMaximum, 100, 8, 72);
-    Panel1 = imagePanel(this, QRect(80, 64, 41, 41), 32, &Image1);
-    Label1 = fileLabel(this, 77);
-    Spin2 = numberSpin(this, kIdMaximum, 100, 8, 112);
-    Panel2 = imagePanel(this, QRect(88, 112, 25, 25), 16, &Image2);
-    Label2 = fileLabel(this, 117);
-    Static1 = new QLineEdit(QStringLiteral("0"), this);
-    Static1->setGeometry(8, 144, 65, 22);
-    Static1->setReadOnly(true);
-    Static1->setStyleSheet(QStringLiteral("QLineEdit { background: white; }"));
-    Label3 = fileLabel(this, 149);
-    Panel3 = imagePanel(this, QRect(8, 176, 189, 189), 180, &Image3);
+void CraftPreview::createImagePanels() {
+    hullIdSpin_ = numberSpin(this, kIdMaximum, 100, 8, 72);
+    hullPanel_ = imagePanel(this, QRect(80, 64, 41, 41), 32, &hullImage_);
+    hullFileLabel_ = fileLabel(this, 77);
+    mapIdSpin_ = numberSpin(this, kIdMaximum, 100, 8, 112);
+    mapPanel_ = imagePanel(this, QRect(88, 112, 25, 25), 16, &mapImage_);
+    mapFileLabel_ = fileLabel(this, 117);
+    shipIdField_ = new QLineEdit(QStringLiteral("0"), this);
+    shipIdField_->setGeometry(8, 144, 65, 22);
+    shipIdField_->setReadOnly(true);
+    shipIdField_->setStyleSheet(QStringLiteral("QLineEdit { background: white; }"));
+    shipFileLabel_ = fileLabel(this, 149);
+    shipPanel_ = imagePanel(this, QRect(8, 176, 189, 189), 180, &shipImage_);
 }
 
-void TTOOL1::createEnabledImages() {
-    GroupBox1 = new QGroupBox(QStringLiteral("Enabled images"), this);
-    GroupBox1->setGeometry(200, 176, 105, 185);
-    Label4 = new QLabel(QStringLiteral("BATTLE"), GroupBox1);
-    Label4->setGeometry(8, 20, 89, 14);
-    Spin3 = numberSpin(GroupBox1, kByteMaximum, 1, 8, 36);
-    Label5 = new QLabel(QStringLiteral("MISSION"), GroupBox1);
-    Label5->setGeometry(8, 72, 89, 14);
-    Spin4 = numberSpin(GroupBox1, kByteMaximum, 1, 8, 88);
-    Label6 = new QLabel(QStringLiteral("mission"), GroupBox1);
-    Label6->setGeometry(8, 124, 89, 14);
-    Spin5 = numberSpin(GroupBox1, kByteMaximum, 1, 8, 140);
+void CraftPreview::createEnabledImages() {
+    enabledImagesBox_ = new QGroupBox(QStringLiteral("Enabled images"), this);
+    enabledImagesBox_->setGeometry(200, 176, 105, 185);
+    battleCaption_ = new QLabel(QStringLiteral("BATTLE"), enabledImagesBox_);
+    battleCaption_->setGeometry(8, 20, 89, 14);
+    battleSpin_ = numberSpin(enabledImagesBox_, kByteMaximum, 1, 8, 36);
+    missionCaption_ = new QLabel(QStringLiteral("MISSION"), enabledImagesBox_);
+    missionCaption_->setGeometry(8, 72, 89, 14);
+    missionSpin_ = numberSpin(enabledImagesBox_, kByteMaximum, 1, 8, 88);
+    smallMissionCaption_ = new QLabel(QStringLiteral("mission"), enabledImagesBox_);
+    smallMissionCaption_->setGeometry(8, 124, 89, 14);
+    smallMissionSpin_ = numberSpin(enabledImagesBox_, kByteMaximum, 1, 8, 140);
 }
 
-void TTOOL1::connectEvents() {
-    connect(ComboBox1, &QComboBox::activated, this, &TTOOL1::ComboBox1Change);
-    connect(Button1, &QPushButton::clicked, this, &TTOOL1::ComboBox1Change);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TTOOL1::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TTOOL1::SpeedButton3Click);
-    connect(Button2, &QPushButton::clicked, this, &TTOOL1::Button2Click);
-    for (NumberSpin* spin : {Spin1, Spin2, Spin3, Spin4, Spin5}) {
-        connect(spin, &QSpinBox::valueChanged, this, &TTOOL1::Spin1Change);
-        connect(spin, &QSpinBox::textChanged, this, &TTOOL1::Spin1Change);
+void CraftPreview::connectEvents() {
+    connect(craftCombo_, &QComboBox::activated, this, &CraftPreview::refresh);
+    connect(refreshButton_, &QPushButton::clicked, this, &CraftPreview::refresh);
+    connect(previousButton_, &QToolButton::clicked, this, &CraftPreview::showPreviousCraft);
+    connect(nextButton_, &QToolButton::clicked, this, &CraftPreview::showNextCraft);
+    connect(saveButton_, &QPushButton::clicked, this, &CraftPreview::patchExecutable);
+    for (NumberSpin* spin :
+         {hullIdSpin_, mapIdSpin_, battleSpin_, missionSpin_, smallMissionSpin_}) {
+        connect(spin, &QSpinBox::valueChanged, this, &CraftPreview::numberEdited);
+        connect(spin, &QSpinBox::textChanged, this, &CraftPreview::numberEdited);
     }
 }
 
-bool TTOOL1::FormCreate(QString* why) {
-    ComboBox1->clear();
+bool CraftPreview::readGameFiles(QString* why) {
+    craftCombo_->clear();
     for (const std::string& name :
          morvex::read_craft_names(gamePath(QStringLiteral("strings.txt")).toStdString())) {
-        ComboBox1->addItem(QString::fromLatin1(name));
+        craftCombo_->addItem(QString::fromLatin1(name));
     }
-    ComboBox1->setCurrentIndex(0);
+    craftCombo_->setCurrentIndex(0);
     const morvex::Result<morvex::GameExecutable> exe =
         morvex::read_game_executable(gamePath(QStringLiteral("xwingalliance.exe")).toStdString());
     if (!exe) {
@@ -257,11 +259,11 @@ bool TTOOL1::FormCreate(QString* why) {
     }
     tables_ = exe->tables;
     shipSlots_ = morvex::ShipSlots(exe->ship_slot_table);
-    ComboBox1Change();
+    refresh();
     return true;
 }
 
-void TTOOL1::ComboBox1Change() {
+void CraftPreview::refresh() {
     ++refreshCount_;
     const int craft = selectedCraft();
     clearShownCraft();
@@ -275,44 +277,44 @@ void TTOOL1::ComboBox1Change() {
     searchImages(craft);
 }
 
-void TTOOL1::clearShownCraft() {
-    Spin1->setEnabled(false);
-    Spin2->setEnabled(false);
-    Button2->setEnabled(false);
-    for (QLabel* label : {Label1, Label2, Label3}) {
+void CraftPreview::clearShownCraft() {
+    hullIdSpin_->setEnabled(false);
+    mapIdSpin_->setEnabled(false);
+    saveButton_->setEnabled(false);
+    for (QLabel* label : {hullFileLabel_, mapFileLabel_, shipFileLabel_}) {
         label->setText(kUnknown);
     }
-    for (QLabel* panel : {Panel1, Panel2, Panel3}) {
+    for (QLabel* panel : {hullPanel_, mapPanel_, shipPanel_}) {
         panel->setText(kNone);
     }
-    Static1->setText(kNone);
-    Static1->setEnabled(false);
-    for (QLabel* image : {Image1, Image2, Image3}) {
+    shipIdField_->setText(kNone);
+    shipIdField_->setEnabled(false);
+    for (QLabel* image : {hullImage_, mapImage_, shipImage_}) {
         image->clear();
     }
 }
 
-void TTOOL1::showNumbers(int craft) {
+void CraftPreview::showNumbers(int craft) {
     updateLock_ = true;
-    Spin3->showNumber(tables_.enabled.battle);
-    Spin4->showNumber(tables_.enabled.mission);
-    Spin5->showNumber(tables_.enabled.small_mission);
+    battleSpin_->showNumber(tables_.enabled.battle);
+    missionSpin_->showNumber(tables_.enabled.mission);
+    smallMissionSpin_->showNumber(tables_.enabled.small_mission);
     if (const std::optional<std::uint16_t> hull = tables_.hull_id(craft)) {
-        Spin1->showNumber(*hull);
-        Spin1->setEnabled(true);
+        hullIdSpin_->showNumber(*hull);
+        hullIdSpin_->setEnabled(true);
     } else {
-        Spin1->showNone();
+        hullIdSpin_->showNone();
     }
-    Spin2->showNumber(tables_.map_id(craft));
-    Spin2->setEnabled(true);
+    mapIdSpin_->showNumber(tables_.map_id(craft));
+    mapIdSpin_->setEnabled(true);
     if (const int slot = shipSlots_.slot(craft); slot != 0) {
-        Static1->setText(QStringLiteral(" %1").arg(morvex::kShipGroupBase + slot));
-        Static1->setEnabled(true);
+        shipIdField_->setText(QStringLiteral(" %1").arg(morvex::kShipGroupBase + slot));
+        shipIdField_->setEnabled(true);
     }
     updateLock_ = false;
 }
 
-void TTOOL1::searchImages(int craft) {
+void CraftPreview::searchImages(int craft) {
     std::vector<std::string> lines;
     for (const QString& line : resdataLines_()) {
         lines.push_back(line.toStdString());
@@ -323,9 +325,9 @@ void TTOOL1::searchImages(int craft) {
     const morvex::ImageSearchResult found =
         morvex::find_craft_images(gameFolder_.toStdString(), lines, sought, &recordIndex_);
     const std::tuple<const std::optional<morvex::FoundImage>&, QLabel*, QLabel*, QLabel*> shown[] =
-        {{found.hull, Panel1, Label1, Image1},
-         {found.map, Panel2, Label2, Image2},
-         {found.ship, Panel3, Label3, Image3}};
+        {{found.hull, hullPanel_, hullFileLabel_, hullImage_},
+         {found.map, mapPanel_, mapFileLabel_, mapImage_},
+         {found.ship, shipPanel_, shipFileLabel_, shipImage_}};
     for (const auto& [image, panel, label, box] : shown) {
         if (image) {
             panel->setText(QString());
@@ -336,25 +338,25 @@ void TTOOL1::searchImages(int craft) {
     QGuiApplication::restoreOverrideCursor();
 }
 
-void TTOOL1::Spin1Change() {
+void CraftPreview::numberEdited() {
     if (!updateLock_) {
-        Button2->setEnabled(true);
+        saveButton_->setEnabled(true);
     }
 }
 
-morvex::CraftTables TTOOL1::tablesFromControls(int craft) const {
+morvex::CraftTables CraftPreview::tablesFromControls(int craft) const {
     morvex::CraftTables changed = tables_;
     if (craft <= morvex::kCraftsWithHull) {
-        changed.hull[std::size_t(craft - 1)] = std::uint16_t(Spin1->value());
+        changed.hull[std::size_t(craft - 1)] = std::uint16_t(hullIdSpin_->value());
     }
-    changed.map[std::size_t(craft - 1)] = std::uint16_t(Spin2->value());
-    changed.enabled = {std::uint8_t(Spin3->value()), std::uint8_t(Spin4->value()),
-                       std::uint8_t(Spin5->value())};
+    changed.map[std::size_t(craft - 1)] = std::uint16_t(mapIdSpin_->value());
+    changed.enabled = {std::uint8_t(battleSpin_->value()), std::uint8_t(missionSpin_->value()),
+                       std::uint8_t(smallMissionSpin_->value())};
     return changed;
 }
 
-void TTOOL1::Button2Click() {
-    Button2->setEnabled(false);
+void CraftPreview::patchExecutable() {
+    saveButton_->setEnabled(false);
     const int craft = selectedCraft();
     if (craft < 1 || craft > morvex::kCraftCount) {
         return;
@@ -363,37 +365,37 @@ void TTOOL1::Button2Click() {
     const morvex::Status saved = morvex::write_craft_tables(
         gamePath(QStringLiteral("xwingalliance.exe")).toStdString(), changed);
     if (!saved) {
-        Button2->setEnabled(true);
+        saveButton_->setEnabled(true);
         platform::beepAndTell(this, QString::fromStdString(saved.error()), QStringLiteral("Error"));
         return;
     }
     tables_ = changed;
-    ComboBox1Change();
+    refresh();
 }
 
-void TTOOL1::SpeedButton2Click() {
-    if (ComboBox1->currentIndex() > 0) {
-        ComboBox1->setCurrentIndex(ComboBox1->currentIndex() - 1);
-        ComboBox1Change();
+void CraftPreview::showPreviousCraft() {
+    if (craftCombo_->currentIndex() > 0) {
+        craftCombo_->setCurrentIndex(craftCombo_->currentIndex() - 1);
+        refresh();
     }
 }
 
-void TTOOL1::SpeedButton3Click() {
-    if (ComboBox1->currentIndex() < ComboBox1->count() - 1) {
-        ComboBox1->setCurrentIndex(ComboBox1->currentIndex() + 1);
-        ComboBox1Change();
+void CraftPreview::showNextCraft() {
+    if (craftCombo_->currentIndex() < craftCombo_->count() - 1) {
+        craftCombo_->setCurrentIndex(craftCombo_->currentIndex() + 1);
+        refresh();
     }
 }
 
-void TTOOL1::closeEvent(QCloseEvent* event) {
+void CraftPreview::closeEvent(QCloseEvent* event) {
     event->ignore();
     hide();
 }
 
-int TTOOL1::selectedCraft() const {
-    return ComboBox1->currentIndex() + 1;
+int CraftPreview::selectedCraft() const {
+    return craftCombo_->currentIndex() + 1;
 }
 
-QString TTOOL1::gamePath(const QString& name) const {
+QString CraftPreview::gamePath(const QString& name) const {
     return QString::fromStdString(platform::native_path((gameFolder_ + name).toStdString()));
 }

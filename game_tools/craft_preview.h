@@ -23,23 +23,30 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
-class TTOOL0;
+class ResdataEditor;
 
-class TTOOL1 : public QWidget {
+// TTOOL1 (the window's objectName): ComboBox1 = craftCombo_, Button1 = refreshButton_,
+// SpeedButton2 = previousButton_, SpeedButton3 = nextButton_, Button2 = saveButton_,
+// Spin1 = hullIdSpin_, Spin2 = mapIdSpin_, Spin3 = battleSpin_, Spin4 = missionSpin_,
+// Spin5 = smallMissionSpin_, Panel1..3 = hullPanel_, mapPanel_, shipPanel_, Image1..3 =
+// hullImage_, mapImage_, shipImage_, Label1..3 = hullFileLabel_, mapFileLabel_, shipFileLabel_,
+// Static1 = shipIdField_, GroupBox1 = enabledImagesBox_, Label4..6 = battleCaption_,
+// missionCaption_, smallMissionCaption_. Each widget has that name as objectName.
+class CraftPreview : public QWidget {
     Q_OBJECT
   public:
     // The current lines of the resdata.txt editor.
     using ResdataLines = std::function<QStringList()>;
 
-    // Creates the window hidden and runs its creation (FormCreate): reads the craft names
-    // from gameFolder + "strings.txt" and the tables from gameFolder + "xwingalliance.exe".
-    // gameFolder is the native game folder, ending in the separator. Returns null when the
-    // executable is missing or not version 2.02 (the reason, naming the file, in *why); the
-    // caller then calls tellBadVersion() and ends the program.
-    static TTOOL1* create(const QString& gameFolder, ResdataLines resdataLines,
-                          QWidget* parent = nullptr, QString* why = nullptr);
-    static TTOOL1* create(const QString& gameFolder, const TTOOL0* resdataEditor,
-                          QWidget* parent = nullptr, QString* why = nullptr);
+    // Creates the window hidden and reads the game's files: the craft names from gameFolder +
+    // "strings.txt" and the tables from gameFolder + "xwingalliance.exe". gameFolder is the
+    // native game folder, ending in the separator. Returns null when the executable is missing
+    // or not version 2.02 (the reason, naming the file, in *why); the caller then calls
+    // tellBadVersion() and ends the program.
+    static CraftPreview* create(const QString& gameFolder, ResdataLines resdataLines,
+                                QWidget* parent = nullptr, QString* why = nullptr);
+    static CraftPreview* create(const QString& gameFolder, const ResdataEditor* resdataEditor,
+                                QWidget* parent = nullptr, QString* why = nullptr);
 
     // Beeps and shows "Need XWingAlliance 2.02" under "Bad version".
     static void tellBadVersion(QWidget* parent = nullptr);
@@ -48,47 +55,20 @@ class TTOOL1 : public QWidget {
     const morvex::CraftTables& tables() const { return tables_; }
     int refreshCount() const { return refreshCount_; }
 
-    QComboBox* ComboBox1;
-    QPushButton* Button1;       // Refresh
-    QToolButton* SpeedButton2;  // -
-    QToolButton* SpeedButton3;  // +
-    QPushButton* Button2;       // Save
-    NumberSpin* Spin1;          // HULL image id
-    NumberSpin* Spin2;          // MAP image id
-    NumberSpin* Spin3;          // BATTLE byte
-    NumberSpin* Spin4;          // MISSION byte
-    NumberSpin* Spin5;          // mission byte
-    QLabel* Panel1;
-    QLabel* Panel2;
-    QLabel* Panel3;
-    QLabel* Image1;
-    QLabel* Image2;
-    QLabel* Image3;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLineEdit* Static1;
-    QGroupBox* GroupBox1;
-    QLabel* Label4;
-    QLabel* Label5;
-    QLabel* Label6;
-
-  public slots:
-    // The refresh: shows the selected craft's numbers and, after the first time, its images.
-    void ComboBox1Change();
-    void Spin1Change();
-    void Button2Click();
-    void SpeedButton2Click();
-    void SpeedButton3Click();
-
   protected:
-    // FormClose: closing only hides the window.
+    // Closing only hides the window.
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    TTOOL1(const QString& gameFolder, ResdataLines resdataLines, QWidget* parent);
+    CraftPreview(const QString& gameFolder, ResdataLines resdataLines, QWidget* parent);
 
-    bool FormCreate(QString* why);
+    bool readGameFiles(QString* why);
+    // Shows the selected craft's numbers and, after the first time, its images.
+    void refresh();
+    void numberEdited();
+    void patchExecutable();
+    void showPreviousCraft();
+    void showNextCraft();
     void createControls();
     void createImagePanels();
     void createEnabledImages();
@@ -99,6 +79,31 @@ class TTOOL1 : public QWidget {
     int selectedCraft() const;
     morvex::CraftTables tablesFromControls(int craft) const;
     QString gamePath(const QString& name) const;
+
+    QComboBox* craftCombo_;
+    QPushButton* refreshButton_;
+    QToolButton* previousButton_;
+    QToolButton* nextButton_;
+    QPushButton* saveButton_;  // writes the numbers into the executable
+    NumberSpin* hullIdSpin_;   // HULL image id
+    NumberSpin* mapIdSpin_;    // MAP image id
+    NumberSpin* battleSpin_;   // the enabled-images bytes
+    NumberSpin* missionSpin_;
+    NumberSpin* smallMissionSpin_;
+    QLabel* hullPanel_;
+    QLabel* mapPanel_;
+    QLabel* shipPanel_;
+    QLabel* hullImage_;
+    QLabel* mapImage_;
+    QLabel* shipImage_;
+    QLabel* hullFileLabel_;
+    QLabel* mapFileLabel_;
+    QLabel* shipFileLabel_;
+    QLineEdit* shipIdField_;
+    QGroupBox* enabledImagesBox_;
+    QLabel* battleCaption_;
+    QLabel* missionCaption_;
+    QLabel* smallMissionCaption_;
 
     QString gameFolder_;
     ResdataLines resdataLines_;

@@ -109,10 +109,11 @@ QByteArray resdataFileFromText(const QString& text) {
     return withCrLf.toLatin1();
 }
 
-TTOOL0::TTOOL0(const QString& gameFolder, QWidget* parent)
+ResdataEditor::ResdataEditor(const QString& gameFolder, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint),
       filePath_(QString::fromStdString(
           platform::native_path((gameFolder + QStringLiteral("resdata.txt")).toStdString()))) {
+    setObjectName(QStringLiteral("TTOOL0"));
     setWindowTitle(QStringLiteral("resdata.txt"));
     QFont bold = font();
     bold.setPointSize(8);
@@ -120,67 +121,66 @@ TTOOL0::TTOOL0(const QString& gameFolder, QWidget* parent)
     setFont(bold);
     resize(kClientWidth, kClientHeight);
 
-    SpeedButton1 = speedButton(this, QStringLiteral("Reload"), reloadGlyph(), 8);
-    SpeedButton2 = speedButton(this, QStringLiteral("Save"), saveGlyph(), 328);
-    SpeedButton2->setEnabled(false);
-    SpeedButton1->setToolTip(QStringLiteral("Reload resdata.txt from the game folder"));
-    SpeedButton2->setToolTip(QStringLiteral("Save resdata.txt (Ctrl+S)"));
+    reloadButton_ = speedButton(this, QStringLiteral("Reload"), reloadGlyph(), 8);
+    reloadButton_->setObjectName(QStringLiteral("SpeedButton1"));
+    saveButton_ = speedButton(this, QStringLiteral("Save"), saveGlyph(), 328);
+    saveButton_->setObjectName(QStringLiteral("SpeedButton2"));
+    saveButton_->setEnabled(false);
+    reloadButton_->setToolTip(QStringLiteral("Reload resdata.txt from the game folder"));
+    saveButton_->setToolTip(QStringLiteral("Save resdata.txt (Ctrl+S)"));
     // Ctrl+S saves while the editor is the active window, as its Save button would.
     auto* saveKey = new QAction(this);
     saveKey->setShortcut(QKeySequence::Save);
     saveKey->setShortcutContext(Qt::WindowShortcut);
     connect(saveKey, &QAction::triggered, this, [this] {
-        if (SpeedButton2->isEnabled()) {
-            SpeedButton2->click();
+        if (saveButton_->isEnabled()) {
+            saveButton_->click();
         }
     });
     addAction(saveKey);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setFrameShape(QFrame::Box);
-    Memo1->setFrameShadow(QFrame::Plain);
-    Memo1->setFont(fixedPitchFont());
-    Memo1->setEnabled(false);
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setStyleSheet(QStringLiteral("color: #a00000"));
+    text_ = new QPlainTextEdit(this);
+    text_->setObjectName(QStringLiteral("Memo1"));
+    text_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text_->setFrameShape(QFrame::Box);
+    text_->setFrameShadow(QFrame::Plain);
+    text_->setFont(fixedPitchFont());
+    text_->setEnabled(false);
+    problemLabel_ = new QLabel(this);
+    problemLabel_->setObjectName(QStringLiteral("Label1"));
+    problemLabel_->setStyleSheet(QStringLiteral("color: #a00000"));
     placeControls();
 
-    connect(SpeedButton1, &QToolButton::clicked, this, &TTOOL0::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TTOOL0::SpeedButton2Click);
-    connect(Memo1, &QPlainTextEdit::textChanged, this, &TTOOL0::Memo1Change);
-    FormCreate();
+    connect(reloadButton_, &QToolButton::clicked, this, &ResdataEditor::reloadClicked);
+    connect(saveButton_, &QToolButton::clicked, this, &ResdataEditor::saveClicked);
+    connect(text_, &QPlainTextEdit::textChanged, this, &ResdataEditor::textEdited);
+    reloadClicked();
 }
 
-void TTOOL0::FormCreate() {
-    SpeedButton1Click();
-}
-
-void TTOOL0::SpeedButton1Click() {
+void ResdataEditor::reloadClicked() {
     if (!reload()) {
         platform::prompts().beep();
-        Memo1->setEnabled(false);
+        text_->setEnabled(false);
     }
 }
 
-void TTOOL0::SpeedButton2Click() {
+void ResdataEditor::saveClicked() {
     if (!save()) {
         platform::beepAndTell(this, QStringLiteral("Cannot write ") + filePath_,
                               QStringLiteral("Error"));
     }
 }
 
-void TTOOL0::Memo1Change() {
+void ResdataEditor::textEdited() {
     showFirstProblem();
     if (!updateLock_) {
-        SpeedButton2->setEnabled(true);
+        saveButton_->setEnabled(true);
     }
 }
 
-bool TTOOL0::reload() {
+bool ResdataEditor::reload() {
     QFile file(filePath_);
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
@@ -190,22 +190,22 @@ bool TTOOL0::reload() {
         return false;
     }
     updateLock_ = true;
-    Memo1->setPlainText(resdataTextFromFile(bytes));
+    text_->setPlainText(resdataTextFromFile(bytes));
     updateLock_ = false;
-    Memo1->setEnabled(true);
-    SpeedButton2->setEnabled(false);
+    text_->setEnabled(true);
+    saveButton_->setEnabled(false);
     return true;
 }
 
 // The file is replaced as a whole: the text goes to a new file beside it, which then takes
 // the old one's place, so a failed write leaves the old file as it was.
-bool TTOOL0::save() {
+bool ResdataEditor::save() {
     appendMissingLineBreak();
     QSaveFile file(filePath_);
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
     }
-    const QByteArray bytes = resdataFileFromText(editorText(Memo1));
+    const QByteArray bytes = resdataFileFromText(editorText(text_));
     // The text sits in the file's buffer until flushed; commit() would not tell a failed flush
     // (a full disk) and would put an empty or cut-short file in resdata.txt's place.
     if (file.write(bytes) != bytes.size() || !file.flush()) {
@@ -215,34 +215,34 @@ bool TTOOL0::save() {
     if (!file.commit()) {
         return false;
     }
-    SpeedButton2->setEnabled(false);
+    saveButton_->setEnabled(false);
     return true;
 }
 
-void TTOOL0::appendMissingLineBreak() {
-    const QString text = editorText(Memo1);
+void ResdataEditor::appendMissingLineBreak() {
+    const QString text = editorText(text_);
     if (text.isEmpty() || text.endsWith(QLatin1Char('\n'))) {
         return;
     }
-    QTextCursor cursor(Memo1->document());
+    QTextCursor cursor(text_->document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(QStringLiteral("\n"));
 }
 
-int TTOOL0::lineCount() const {
+int ResdataEditor::lineCount() const {
     return static_cast<int>(lines().size());
 }
 
-QString TTOOL0::line(int i) const {
+QString ResdataEditor::line(int i) const {
     const QStringList all = lines();
     return i >= 0 && i < all.size() ? all.at(i) : QString();
 }
 
-QStringList TTOOL0::lines() const {
-    return splitLines(editorText(Memo1));
+QStringList ResdataEditor::lines() const {
+    return splitLines(editorText(text_));
 }
 
-int TTOOL0::findLine(const QString& text, Qt::CaseSensitivity cs) const {
+int ResdataEditor::findLine(const QString& text, Qt::CaseSensitivity cs) const {
     const QStringList all = lines();
     for (qsizetype i = 0; i < all.size(); ++i) {
         if (all.at(i).compare(text, cs) == 0) {
@@ -252,39 +252,39 @@ int TTOOL0::findLine(const QString& text, Qt::CaseSensitivity cs) const {
     return -1;
 }
 
-void TTOOL0::insertLine(int position, const QString& text) {
-    QTextCursor cursor(Memo1->document());
+void ResdataEditor::insertLine(int position, const QString& text) {
+    QTextCursor cursor(text_->document());
     if (position < lineCount()) {
-        cursor.setPosition(Memo1->document()->findBlockByNumber(qMax(position, 0)).position());
+        cursor.setPosition(text_->document()->findBlockByNumber(qMax(position, 0)).position());
         cursor.insertText(text + QLatin1Char('\n'));
         return;
     }
     cursor.movePosition(QTextCursor::End);
-    const QString current = editorText(Memo1);
+    const QString current = editorText(text_);
     const bool startsNewLine = current.isEmpty() || current.endsWith(QLatin1Char('\n'));
     cursor.insertText(startsNewLine ? text + QLatin1Char('\n') : QLatin1Char('\n') + text);
 }
 
-void TTOOL0::closeEvent(QCloseEvent* event) {
+void ResdataEditor::closeEvent(QCloseEvent* event) {
     event->ignore();
     hide();
 }
 
-void TTOOL0::resizeEvent(QResizeEvent* event) {
+void ResdataEditor::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placeControls();
 }
 
-void TTOOL0::placeControls() {
+void ResdataEditor::placeControls() {
     const int memoHeight = qMax(0, height() - kMemoTop - kProblemHeight);
-    Memo1->setGeometry(0, kMemoTop, width(), memoHeight);
-    Label1->setGeometry(4, kMemoTop + memoHeight, qMax(0, width() - 8), kProblemHeight);
+    text_->setGeometry(0, kMemoTop, width(), memoHeight);
+    problemLabel_->setGeometry(4, kMemoTop + memoHeight, qMax(0, width() - 8), kProblemHeight);
 }
 
 // The text as Save would write it, read as the game reads resdata.txt.
-void TTOOL0::showFirstProblem() {
-    const QByteArray bytes = resdataFileFromText(editorText(Memo1));
+void ResdataEditor::showFirstProblem() {
+    const QByteArray bytes = resdataFileFromText(editorText(text_));
     const std::string problem =
         morvex::check::first_resdata_problem(std::string_view(bytes.constData(), bytes.size()));
-    Label1->setText(QString::fromStdString(problem));
+    problemLabel_->setText(QString::fromStdString(problem));
 }

@@ -1,7 +1,7 @@
 // The resdata.txt editor: an always-on-top tool window that shows the game's resource index
 // and saves it back.
 //
-// The text in Memo1 is the whole state. The main window and the craft preview read and change
+// The text in the editor is the whole state. The main window and the craft preview read and change
 // it through the line interface below, unsaved changes included; only Save writes the file.
 #pragma once
 
@@ -20,11 +20,14 @@ QString resdataTextFromFile(const QByteArray& bytes);
 // The bytes that Save writes for the text: every line break as CR LF, characters one for one.
 QByteArray resdataFileFromText(const QString& text);
 
-class TTOOL0 : public QWidget {
+// TTOOL0 (the window's objectName): Memo1 = text_, SpeedButton1 = reloadButton_,
+// SpeedButton2 = saveButton_, Label1 = problemLabel_. Each widget has that name as objectName.
+class ResdataEditor : public QWidget {
     Q_OBJECT
   public:
-    // gameFolder: the native game folder, ending in the separator. Runs FormCreate (Reload).
-    explicit TTOOL0(const QString& gameFolder, QWidget* parent = nullptr);
+    // gameFolder: the native game folder, ending in the separator. Reads the file at once, as
+    // Reload does.
+    explicit ResdataEditor(const QString& gameFolder, QWidget* parent = nullptr);
 
     // The native path of the game's resdata.txt.
     QString filePath() const { return filePath_; }
@@ -39,30 +42,27 @@ class TTOOL0 : public QWidget {
     // the last line). Counts as a change: Save becomes available.
     void insertLine(int position, const QString& text);
 
-    QToolButton* SpeedButton1;  // Reload
-    QToolButton* SpeedButton2;  // Save
-    QPlainTextEdit* Memo1;
-    // One line below the text naming the first thing the game will not read; empty when the
-    // game reads it all. Save still saves what the user wrote.
-    QLabel* Label1;
-
-  public slots:
-    void FormCreate();
-    void SpeedButton1Click();
-    void SpeedButton2Click();
-    void Memo1Change();
-
   protected:
-    // FormClose: closing only hides the window.
+    // Closing only hides the window.
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void reloadClicked();
+    void saveClicked();
+    void textEdited();
     bool reload();
     bool save();
     void appendMissingLineBreak();
     void showFirstProblem();
     void placeControls();
+
+    QToolButton* reloadButton_;
+    QToolButton* saveButton_;
+    QPlainTextEdit* text_;
+    // One line below the text naming the first thing the game will not read; empty when the
+    // game reads it all. Save still saves what the user wrote.
+    QLabel* problemLabel_;
 
     QString filePath_;
     bool updateLock_ = false;

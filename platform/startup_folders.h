@@ -37,7 +37,8 @@ struct StartupSources {
     std::function<morvex::Status(const std::string&)> write_ini;  // Folders/XWingAlliance := text
 };
 
-// Start-up step 1 over the given sources. A failure to write the ini file is ignored.
+// Settles the program folder and the game folder from the given sources, as described at the
+// top of this file. A failure to write the ini file is ignored.
 StartupFolders settle_folders(const StartupSources& sources);
 
 // The sources of the running program: ".\morvex.ini" in the current working folder and the

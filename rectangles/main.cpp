@@ -2,12 +2,12 @@
 #include <QApplication>
 
 #include "platform/registry.h"
-#include "rectangles/master_window.h"
+#include "rectangles/sigilmark_window.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(sigilmark::kApplicationTitle));
-    sigilmark::TMaster master(platform::read_game_executable_entry());
+    sigilmark::SigilmarkWindow master(platform::read_game_executable_entry());
     master.show();
     return application.exec();
 }

@@ -6,15 +6,18 @@
 class QLabel;
 class QPushButton;
 
-class TAbout : public QDialog {
+// TAbout (the dialog's objectName): Image1 = icon_, Label1 = title_, Button1 = okButton_. Each
+// widget has that name as objectName.
+class AboutBox : public QDialog {
     Q_OBJECT
   public:
-    explicit TAbout(QWidget* parent = nullptr);
-
-    QLabel* Image1;
-    QLabel* Label1;
-    QPushButton* Button1;  // OK: both the default and the cancel button
+    explicit AboutBox(QWidget* parent = nullptr);
 
   protected:
     void showEvent(QShowEvent* event) override;
+
+  private:
+    QLabel* icon_;
+    QLabel* title_;
+    QPushButton* okButton_;  // both the default and the cancel button
 };

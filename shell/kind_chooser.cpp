@@ -18,36 +18,40 @@ QPushButton* dialogButton(QWidget* parent, const QString& caption, int left) {
 
 }  // namespace
 
-TCHOOSE::TCHOOSE(QWidget* parent)
+KindChooser::KindChooser(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("TCHOOSE"));
     setFixedSize(265, 162);
     QFont bold = font();
     bold.setPointSize(8);
     bold.setBold(true);
     setFont(bold);
 
-    RadioGroup1 = new QGroupBox(QStringLiteral("Type"), this);
-    RadioGroup1->setGeometry(8, 8, 249, 113);
+    kindBox_ = new QGroupBox(QStringLiteral("Type"), this);
+    kindBox_->setObjectName(QStringLiteral("RadioGroup1"));
+    kindBox_->setGeometry(8, 8, 249, 113);
     items_ = new QButtonGroup(this);
     int top = 20;
     for (const shell::KindChoice& choice : shell::kKindChoices) {
-        auto* radio = new QRadioButton(QString::fromLatin1(choice.chooserText), RadioGroup1);
+        auto* radio = new QRadioButton(QString::fromLatin1(choice.chooserText), kindBox_);
         radio->setGeometry(10, top, 230, 20);
         top += 22;
         items_->addButton(radio, choice.item);
-        RadioGroup1Items.append(radio);
+        kindButtons_.append(radio);
     }
-    RadioGroup1Items.constFirst()->setChecked(true);
+    kindButtons_.constFirst()->setChecked(true);
 
-    Button1 = dialogButton(this, QStringLiteral("OK"), 8);
-    Button1->setDefault(true);
-    Button2 = dialogButton(this, QStringLiteral("Cancel"), 176);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    okButton_ = dialogButton(this, QStringLiteral("OK"), 8);
+    okButton_->setObjectName(QStringLiteral("Button1"));
+    okButton_->setDefault(true);
+    cancelButton_ = dialogButton(this, QStringLiteral("Cancel"), 176);
+    cancelButton_->setObjectName(QStringLiteral("Button2"));
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-int TCHOOSE::chooseKind(const QString& caption) {
+int KindChooser::chooseKind(const QString& caption) {
     setWindowTitle(caption);
     if (const QScreen* screen = this->screen()) {
         move(screen->availableGeometry().center() - rect().center());
@@ -56,11 +60,11 @@ int TCHOOSE::chooseKind(const QString& caption) {
     return exec() == QDialog::Accepted ? itemIndex() : 0;
 }
 
-int TCHOOSE::itemIndex() const {
+int KindChooser::itemIndex() const {
     return items_->checkedId();
 }
 
-void TCHOOSE::setItemIndex(int item) {
+void KindChooser::setItemIndex(int item) {
     if (QAbstractButton* radio = items_->button(item)) {
         radio->setChecked(true);
     }

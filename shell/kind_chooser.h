@@ -10,10 +10,13 @@ class QGroupBox;
 class QPushButton;
 class QRadioButton;
 
-class TCHOOSE : public QDialog {
+// TCHOOSE (the dialog's objectName): RadioGroup1 = kindBox_ (its radio buttons kindButtons_, in
+// the chooser's order), Button1 = okButton_, Button2 = cancelButton_. Each widget has that name
+// as objectName.
+class KindChooser : public QDialog {
     Q_OBJECT
   public:
-    explicit TCHOOSE(QWidget* parent = nullptr);
+    explicit KindChooser(QWidget* parent = nullptr);
 
     // Sets the caption, runs the dialog modally and returns the chosen item 1 to 4 (HULL, MAP,
     // SHIP, BATTLE/MISSION) after OK, or 0 after Cancel or closing.
@@ -23,11 +26,10 @@ class TCHOOSE : public QDialog {
     int itemIndex() const;
     void setItemIndex(int item);
 
-    QGroupBox* RadioGroup1;
-    QList<QRadioButton*> RadioGroup1Items;
-    QPushButton* Button1;  // OK
-    QPushButton* Button2;  // Cancel
-
   private:
+    QGroupBox* kindBox_;
+    QList<QRadioButton*> kindButtons_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
     QButtonGroup* items_;
 };

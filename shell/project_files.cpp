@@ -51,7 +51,7 @@ bool isLibraryOfKind(morvex::LibraryKind kind, const QString& path) {
     return morvex::identify_kind(kind, path.toStdString());
 }
 
-bool addResdataLine(TTOOL0& editor, const QString& fileName) {
+bool addResdataLine(ResdataEditor& editor, const QString& fileName) {
     if (editor.findLine(QStringLiteral("resdata\\") + fileName, Qt::CaseInsensitive) >= 0) {
         return false;
     }

@@ -8,7 +8,7 @@
 #include "library/library_kind.h"
 #include "library/result.h"
 
-class TTOOL0;
+class ResdataEditor;
 
 namespace shell {
 
@@ -32,6 +32,6 @@ bool isLibraryOfKind(morvex::LibraryKind kind, const QString& path);
 // The resource index line for a new library: "Resdata\" + the file name in upper case, put at
 // the top of the editor's text unless a line equals "resdata\" + fileName in any case. True
 // when the line was added.
-bool addResdataLine(TTOOL0& editor, const QString& fileName);
+bool addResdataLine(ResdataEditor& editor, const QString& fileName);
 
 }  // namespace shell

@@ -36,20 +36,20 @@ QString programFolderOf(const QString& applicationDirPath) {
 
 MorvexWindows createMorvexWindows(const QString& programFolder, const QString& gameFolder) {
     MorvexWindows windows;
-    auto master = std::make_unique<TMaster>(programFolder, gameFolder);
-    if (!master->FormCreate()) {
+    auto master = std::make_unique<MainWindow>(programFolder, gameFolder);
+    if (!master->startUp()) {
         return windows;
     }
-    windows.resdataEditor = new TTOOL0(gameFolder, master.get());
+    windows.resdataEditor = new ResdataEditor(gameFolder, master.get());
     // The craft preview reads strings.txt and the game executable; the program runs only
     // beside version 2.02 of the game.
-    windows.preview = TTOOL1::create(gameFolder, windows.resdataEditor, master.get());
+    windows.preview = CraftPreview::create(gameFolder, windows.resdataEditor, master.get());
     if (!windows.preview) {
-        TTOOL1::tellBadVersion(master.get());
+        CraftPreview::tellBadVersion(master.get());
         return MorvexWindows{};
     }
-    windows.chooser = new TCHOOSE(master.get());
-    windows.about = new TAbout(master.get());
+    windows.chooser = new KindChooser(master.get());
+    windows.about = new AboutBox(master.get());
     master->setResdataEditor(windows.resdataEditor);
     master->setPreview(windows.preview);
     master->setChooser(windows.chooser);
@@ -81,10 +81,11 @@ int runMorvex(QApplication& app) {
     if (!windows.master) {
         return 1;
     }
-    TMaster* master = windows.master.get();
+    MainWindow* master = windows.master.get();
     instance.listen([master] { platform::SingleInstance::bringToFront(master); });
     // Closing the main window ends the program even while a tool window is shown.
-    QObject::connect(master, &TMaster::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(master, &MainWindow::closed, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     master->show();
     return app.exec();
 }

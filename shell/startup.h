@@ -4,24 +4,24 @@
 #include <QString>
 #include <memory>
 
-#include "shell/master.h"
+#include "shell/main_window.h"
 
 class QApplication;
 class QWidget;
-class TAbout;
-class TCHOOSE;
-class TTOOL0;
+class AboutBox;
+class KindChooser;
+class ResdataEditor;
 
 namespace shell {
 
 // The windows of a running Morvex. The main window owns the others (they are its children),
 // so they all go with it.
 struct MorvexWindows {
-    std::unique_ptr<TMaster> master;  // null when the program must end (the user was told why)
-    TTOOL0* resdataEditor = nullptr;
+    std::unique_ptr<MainWindow> master;  // null when the program must end (the user was told why)
+    ResdataEditor* resdataEditor = nullptr;
     QWidget* preview = nullptr;
-    TCHOOSE* chooser = nullptr;
-    TAbout* about = nullptr;
+    KindChooser* chooser = nullptr;
+    AboutBox* about = nullptr;
 };
 
 // The program folder for the executable's folder: native, ending in the separator.

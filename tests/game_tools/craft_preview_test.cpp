@@ -20,7 +20,10 @@
 #include "game_tools/resdata_editor.h"
 #include "library/container.h"
 #include "library/row_run_codec.h"
+#include "tests/support/named_child.h"
 #include "tests/support/scripted_prompts.h"
+
+using testing_support::named;
 
 using namespace morvex;
 namespace demo = morvex::demo;
@@ -88,31 +91,39 @@ class CraftPreviewTest : public QObject {
     QString game_;  // a fresh copy for each test
     int copies_ = 0;
     std::unique_ptr<testing_support::ScriptedPrompts> prompts_;
-    std::unique_ptr<TTOOL0> editor_;
-    std::unique_ptr<TTOOL1> preview_;
+    std::unique_ptr<ResdataEditor> editor_;
+    std::unique_ptr<CraftPreview> preview_;
+
+    // The preview's and the editor's widgets, by the names the windows give them.
+    NumberSpin* numberSpin(const char* name) const { return named<NumberSpin>(preview_, name); }
+    QLabel* label(const char* name) const { return named<QLabel>(preview_, name); }
+    QPushButton* button(const char* name) const { return named<QPushButton>(preview_, name); }
+    QComboBox* craftList() const { return named<QComboBox>(preview_, "ComboBox1"); }
+    QLineEdit* shipIdField() const { return named<QLineEdit>(preview_, "Static1"); }
+    QPlainTextEdit* resdataText() const { return named<QPlainTextEdit>(editor_, "Memo1"); }
 
     QString exePath() const { return game_ + QStringLiteral("xwingalliance.exe"); }
 
     // Creates the editor and the preview over the game copy.
     void open() {
-        editor_ = std::make_unique<TTOOL0>(game_);
+        editor_ = std::make_unique<ResdataEditor>(game_);
         QString why;
-        preview_.reset(TTOOL1::create(game_, editor_.get(), nullptr, &why));
+        preview_.reset(CraftPreview::create(game_, editor_.get(), nullptr, &why));
         QVERIFY2(preview_, qPrintable(why));
     }
 
     void select(int craft) {
-        preview_->ComboBox1->setCurrentIndex(craft - 1);
-        QTest::mouseClick(preview_->Button1, Qt::LeftButton);
+        craftList()->setCurrentIndex(craft - 1);
+        QTest::mouseClick(button("Button1"), Qt::LeftButton);
     }
 
     void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
     // Puts a line at the top of the resdata.txt editor's text without saving it.
     void insert_unsaved_line(const QString& line) {
-        editor_->Memo1->moveCursor(QTextCursor::Start);
-        QTest::keyClicks(editor_->Memo1, line);
-        QTest::keyClick(editor_->Memo1, Qt::Key_Return);
+        resdataText()->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(resdataText(), line);
+        QTest::keyClick(resdataText(), Qt::Key_Return);
     }
 
   private slots:
@@ -150,14 +161,15 @@ class CraftPreviewTest : public QObject {
               "Label3",    "Label4",  "Label5",       "Label6",       "Static1", "GroupBox1"}) {
             QVERIFY2(preview_->findChild<QWidget*>(QLatin1String(name)), name);
         }
-        QCOMPARE(preview_->Button1->text(), QStringLiteral("Refresh"));
-        QCOMPARE(preview_->Button2->text(), QStringLiteral("Save"));
-        QCOMPARE(preview_->GroupBox1->title(), QStringLiteral("Enabled images"));
-        QCOMPARE(preview_->Label4->text(), QStringLiteral("BATTLE"));
-        QCOMPARE(preview_->Label6->text(), QStringLiteral("mission"));
-        QCOMPARE(preview_->Spin1->maximum(), 65500);
-        QCOMPARE(preview_->Spin1->singleStep(), 100);
-        QCOMPARE(preview_->Spin3->maximum(), 255);
+        QCOMPARE(button("Button1")->text(), QStringLiteral("Refresh"));
+        QCOMPARE(button("Button2")->text(), QStringLiteral("Save"));
+        QCOMPARE(named<QGroupBox>(preview_, "GroupBox1")->title(),
+                 QStringLiteral("Enabled images"));
+        QCOMPARE(label("Label4")->text(), QStringLiteral("BATTLE"));
+        QCOMPARE(label("Label6")->text(), QStringLiteral("mission"));
+        QCOMPARE(numberSpin("Spin1")->maximum(), 65500);
+        QCOMPARE(numberSpin("Spin1")->singleStep(), 100);
+        QCOMPARE(numberSpin("Spin3")->maximum(), 255);
     }
 
     // The craft list opens below the box as 16 rows, whatever the style's own habit.
@@ -165,47 +177,47 @@ class CraftPreviewTest : public QObject {
         open();
         preview_->show();
         QVERIFY(QTest::qWaitForWindowExposed(preview_.get()));
-        preview_->ComboBox1->showPopup();
-        QAbstractItemView* view = preview_->ComboBox1->view();
+        craftList()->showPopup();
+        QAbstractItemView* view = craftList()->view();
         QTRY_VERIFY(view->isVisible());
         const int rowHeight = view->visualRect(view->model()->index(0, 0)).height();
         QVERIFY(rowHeight > 0);
         QCOMPARE(view->viewport()->height() / rowHeight, 16);
-        preview_->ComboBox1->hidePopup();
+        craftList()->hidePopup();
     }
 
     void buttons_with_pictures_have_tooltips() {
         open();
         for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
-                 preview_->Button1, preview_->Button2, preview_->SpeedButton2,
-                 preview_->SpeedButton3}) {
+                 button("Button1"), button("Button2"), named<QToolButton>(preview_, "SpeedButton2"),
+                 named<QToolButton>(preview_, "SpeedButton3")}) {
             QVERIFY2(!button->toolTip().isEmpty(), qPrintable(button->objectName()));
         }
     }
 
     void creation_shows_numbers_without_searching() {
         open();
-        QCOMPARE(preview_->ComboBox1->count(), 218);
-        QCOMPARE(preview_->ComboBox1->itemText(0), QStringLiteral("Craft name 1"));
-        QCOMPARE(preview_->ComboBox1->itemText(217), QStringLiteral("Craft name 218"));
-        QCOMPARE(preview_->ComboBox1->currentIndex(), 0);
+        QCOMPARE(craftList()->count(), 218);
+        QCOMPARE(craftList()->itemText(0), QStringLiteral("Craft name 1"));
+        QCOMPARE(craftList()->itemText(217), QStringLiteral("Craft name 218"));
+        QCOMPARE(craftList()->currentIndex(), 0);
         QCOMPARE(preview_->refreshCount(), 1);
-        QCOMPARE(preview_->Spin1->value(), int(demo::craft_hull_id(1)));
-        QVERIFY(preview_->Spin1->isEnabled());
-        QCOMPARE(preview_->Spin2->value(), int(demo::craft_map_id(1)));
-        QCOMPARE(preview_->Spin3->value(), int(demo::kBattleByte));
-        QCOMPARE(preview_->Spin4->value(), int(demo::kMissionByte));
-        QCOMPARE(preview_->Spin5->value(), int(demo::kSmallMissionByte));
-        QCOMPARE(preview_->Static1->text(), QStringLiteral(" 20001"));
-        QVERIFY(preview_->Static1->isEnabled());
-        QVERIFY(!preview_->Button2->isEnabled());
-        for (QLabel* panel : {preview_->Panel1, preview_->Panel2, preview_->Panel3}) {
+        QCOMPARE(numberSpin("Spin1")->value(), int(demo::craft_hull_id(1)));
+        QVERIFY(numberSpin("Spin1")->isEnabled());
+        QCOMPARE(numberSpin("Spin2")->value(), int(demo::craft_map_id(1)));
+        QCOMPARE(numberSpin("Spin3")->value(), int(demo::kBattleByte));
+        QCOMPARE(numberSpin("Spin4")->value(), int(demo::kMissionByte));
+        QCOMPARE(numberSpin("Spin5")->value(), int(demo::kSmallMissionByte));
+        QCOMPARE(shipIdField()->text(), QStringLiteral(" 20001"));
+        QVERIFY(shipIdField()->isEnabled());
+        QVERIFY(!button("Button2")->isEnabled());
+        for (QLabel* panel : {label("Panel1"), label("Panel2"), label("Panel3")}) {
             QCOMPARE(panel->text(), QStringLiteral("none"));
         }
-        for (QLabel* label : {preview_->Label1, preview_->Label2, preview_->Label3}) {
+        for (QLabel* label : {label("Label1"), label("Label2"), label("Label3")}) {
             QCOMPARE(label->text(), QStringLiteral("?"));
         }
-        QVERIFY(preview_->Image3->pixmap().isNull());
+        QVERIFY(label("Image3")->pixmap().isNull());
     }
 
     void bad_version_data() {
@@ -229,13 +241,13 @@ class CraftPreviewTest : public QObject {
         if (!mark.isEmpty()) {
             QVERIFY(write_file(exePath(), exe));
         }
-        TTOOL0 editor(game_);
+        ResdataEditor editor(game_);
         QString why;
-        std::unique_ptr<TTOOL1> preview(TTOOL1::create(game_, &editor, nullptr, &why));
+        std::unique_ptr<CraftPreview> preview(CraftPreview::create(game_, &editor, nullptr, &why));
         QVERIFY(!preview);
         QVERIFY2(why.contains(exePath()), qPrintable(why));
         QVERIFY(prompts_->messages.isEmpty());  // the caller tells the user
-        TTOOL1::tellBadVersion();
+        CraftPreview::tellBadVersion();
         QCOMPARE(prompts_->beeps, 1);
         QCOMPARE(prompts_->messages.size(), 1);
         QCOMPARE(prompts_->messages[0].text, QStringLiteral("Need XWingAlliance 2.02"));
@@ -275,33 +287,33 @@ class CraftPreviewTest : public QObject {
         open();
         select(craft);
         QCOMPARE(preview_->refreshCount(), 2);
-        QCOMPARE(preview_->Label1->text(), hull);
-        QCOMPARE(preview_->Label2->text(), QStringLiteral("MAPDEMO.DAT"));
-        QCOMPARE(preview_->Label3->text(), ship);
-        QCOMPARE(preview_->Panel1->text(), hull == QLatin1String("?") ? "none" : "");
-        QCOMPARE(preview_->Panel2->text(), QString());
-        QCOMPARE(preview_->Panel3->text(), ship == QLatin1String("?") ? "none" : "");
-        QCOMPARE(preview_->Image1->pixmap().size(),
+        QCOMPARE(label("Label1")->text(), hull);
+        QCOMPARE(label("Label2")->text(), QStringLiteral("MAPDEMO.DAT"));
+        QCOMPARE(label("Label3")->text(), ship);
+        QCOMPARE(label("Panel1")->text(), hull == QLatin1String("?") ? "none" : "");
+        QCOMPARE(label("Panel2")->text(), QString());
+        QCOMPARE(label("Panel3")->text(), ship == QLatin1String("?") ? "none" : "");
+        QCOMPARE(label("Image1")->pixmap().size(),
                  hull == QLatin1String("?") ? QSize(0, 0) : QSize(32, 32));
-        QCOMPARE(preview_->Image2->pixmap().size(), QSize(16, 16));
-        QCOMPARE(preview_->Image3->pixmap().size(),
+        QCOMPARE(label("Image2")->pixmap().size(), QSize(16, 16));
+        QCOMPARE(label("Image3")->pixmap().size(),
                  ship == QLatin1String("?") ? QSize(0, 0) : QSize(180, 180));
-        QCOMPARE(preview_->Static1->text(), shipId);
-        QCOMPARE(preview_->Static1->isEnabled(), shipId != QLatin1String("none"));
-        QCOMPARE(preview_->Spin1->isEnabled(), craft <= 71);
+        QCOMPARE(shipIdField()->text(), shipId);
+        QCOMPARE(shipIdField()->isEnabled(), shipId != QLatin1String("none"));
+        QCOMPARE(numberSpin("Spin1")->isEnabled(), craft <= 71);
         if (craft > 71) {
-            QCOMPARE(preview_->Spin1->text(), QStringLiteral("none"));
+            QCOMPARE(numberSpin("Spin1")->text(), QStringLiteral("none"));
         } else {
-            QCOMPARE(preview_->Spin1->value(), int(demo::craft_hull_id(craft)));
+            QCOMPARE(numberSpin("Spin1")->value(), int(demo::craft_hull_id(craft)));
         }
-        QCOMPARE(preview_->Spin2->value(), int(demo::craft_map_id(craft)));
+        QCOMPARE(numberSpin("Spin2")->value(), int(demo::craft_map_id(craft)));
     }
 
     void shown_images_are_the_decoded_pictures() {
         open();
         select(1);
-        const QImage hull = preview_->Image1->pixmap().toImage();
-        const QImage map = preview_->Image2->pixmap().toImage();
+        const QImage hull = label("Image1")->pixmap().toImage();
+        const QImage map = label("Image2")->pixmap().toImage();
         // HULL pictures show in green, MAP pictures in yellow: the disc in the middle is lit.
         const QRgb h = hull.pixel(16, 16);
         QVERIFY(qGreen(h) > 0 && qRed(h) == 0 && qBlue(h) == 0);
@@ -315,34 +327,35 @@ class CraftPreviewTest : public QObject {
         const QByteArray resdata = read_file(game_ + QStringLiteral("resdata.txt"));
         open();
         select(3);
-        QCOMPARE(preview_->Label2->text(), QStringLiteral("MAPDEMO.DAT"));
+        QCOMPARE(label("Label2")->text(), QStringLiteral("MAPDEMO.DAT"));
         insert_unsaved_line(QStringLiteral("Resdata\\mapcopy.dat"));
-        QCOMPARE(preview_->Label2->text(), QStringLiteral("MAPDEMO.DAT"));  // until a refresh
-        click(preview_->Button1);
-        QCOMPARE(preview_->Label2->text(), QStringLiteral("MAPCOPY.DAT"));
-        QCOMPARE(preview_->Label1->text(), QStringLiteral("HULLDEMO.DAT"));
+        QCOMPARE(label("Label2")->text(),
+                 QStringLiteral("MAPDEMO.DAT"));  // until a refresh
+        click(button("Button1"));
+        QCOMPARE(label("Label2")->text(), QStringLiteral("MAPCOPY.DAT"));
+        QCOMPARE(label("Label1")->text(), QStringLiteral("HULLDEMO.DAT"));
         QCOMPARE(read_file(game_ + QStringLiteral("resdata.txt")), resdata);
     }
 
     void images_not_found_show_none() {
         open();
-        editor_->Memo1->setPlainText(QStringLiteral("Resdata\\MISSING.DAT\nResdata\\HULLDEMO.DAT"));
+        resdataText()->setPlainText(QStringLiteral("Resdata\\MISSING.DAT\nResdata\\HULLDEMO.DAT"));
         select(2);
-        QCOMPARE(preview_->Label1->text(), QStringLiteral("HULLDEMO.DAT"));
-        QCOMPARE(preview_->Panel1->text(), QString());
-        for (QLabel* label : {preview_->Label2, preview_->Label3}) {
+        QCOMPARE(label("Label1")->text(), QStringLiteral("HULLDEMO.DAT"));
+        QCOMPARE(label("Panel1")->text(), QString());
+        for (QLabel* label : {label("Label2"), label("Label3")}) {
             QCOMPARE(label->text(), QStringLiteral("?"));
         }
-        for (QLabel* panel : {preview_->Panel2, preview_->Panel3}) {
+        for (QLabel* panel : {label("Panel2"), label("Panel3")}) {
             QCOMPARE(panel->text(), QStringLiteral("none"));
         }
-        QVERIFY(preview_->Image2->pixmap().isNull());
-        QVERIFY(preview_->Image3->pixmap().isNull());
+        QVERIFY(label("Image2")->pixmap().isNull());
+        QVERIFY(label("Image3")->pixmap().isNull());
         // A refresh clears what the last one showed.
-        editor_->Memo1->setPlainText(QString());
-        click(preview_->Button1);
-        QCOMPARE(preview_->Label1->text(), QStringLiteral("?"));
-        QVERIFY(preview_->Image1->pixmap().isNull());
+        resdataText()->setPlainText(QString());
+        click(button("Button1"));
+        QCOMPARE(label("Label1")->text(), QStringLiteral("?"));
+        QVERIFY(label("Image1")->pixmap().isNull());
     }
 
     void craft_without_slot_shows_picture_20000() {
@@ -358,10 +371,10 @@ class CraftPreviewTest : public QObject {
         open();
         insert_unsaved_line(QStringLiteral("Resdata\\ZERO.DAT"));
         select(100);
-        QCOMPARE(preview_->Static1->text(), QStringLiteral("none"));
-        QVERIFY(!preview_->Static1->isEnabled());
-        QCOMPARE(preview_->Label3->text(), QStringLiteral("ZERO.DAT"));
-        QCOMPARE(preview_->Image3->pixmap().size(), QSize(180, 180));
+        QCOMPARE(shipIdField()->text(), QStringLiteral("none"));
+        QVERIFY(!shipIdField()->isEnabled());
+        QCOMPARE(label("Label3")->text(), QStringLiteral("ZERO.DAT"));
+        QCOMPARE(label("Image3")->pixmap().size(), QSize(180, 180));
     }
 
     void highest_ship_slot_wins() {
@@ -371,39 +384,39 @@ class CraftPreviewTest : public QObject {
         QVERIFY(write_file(exePath(), exe));
         open();
         select(5);
-        QCOMPARE(preview_->Static1->text(), QStringLiteral(" 20040"));
+        QCOMPARE(shipIdField()->text(), QStringLiteral(" 20040"));
     }
 
     void save_button_states() {
         open();
-        QVERIFY(!preview_->Button2->isEnabled());
+        QVERIFY(!button("Button2")->isEnabled());
         select(2);
-        QVERIFY(!preview_->Button2->isEnabled());  // filling the spin edits is no change
-        QTest::keyClick(preview_->Spin3, Qt::Key_Up);
-        QVERIFY(preview_->Button2->isEnabled());
-        click(preview_->Button1);  // Refresh discards the change
-        QVERIFY(!preview_->Button2->isEnabled());
-        QCOMPARE(preview_->Spin3->value(), int(demo::kBattleByte));
-        type_into(preview_->Spin2, QStringLiteral("17501"));
-        QVERIFY(preview_->Button2->isEnabled());
-        click(preview_->SpeedButton3);  // stepping too
-        QVERIFY(!preview_->Button2->isEnabled());
-        type_into(preview_->Spin1, QStringLiteral("4701"));
-        QVERIFY(preview_->Button2->isEnabled());
-        click(preview_->Button2);
-        QVERIFY(!preview_->Button2->isEnabled());
+        QVERIFY(!button("Button2")->isEnabled());  // filling the spin edits is no change
+        QTest::keyClick(numberSpin("Spin3"), Qt::Key_Up);
+        QVERIFY(button("Button2")->isEnabled());
+        click(button("Button1"));  // Refresh discards the change
+        QVERIFY(!button("Button2")->isEnabled());
+        QCOMPARE(numberSpin("Spin3")->value(), int(demo::kBattleByte));
+        type_into(numberSpin("Spin2"), QStringLiteral("17501"));
+        QVERIFY(button("Button2")->isEnabled());
+        click(named<QToolButton>(preview_, "SpeedButton3"));  // stepping too
+        QVERIFY(!button("Button2")->isEnabled());
+        type_into(numberSpin("Spin1"), QStringLiteral("4701"));
+        QVERIFY(button("Button2")->isEnabled());
+        click(button("Button2"));
+        QVERIFY(!button("Button2")->isEnabled());
     }
 
     void save_writes_only_the_patched_bytes() {
         const QByteArray before = read_file(exePath());
         open();
         select(71);
-        type_into(preview_->Spin1, QStringLiteral("4799"));
-        type_into(preview_->Spin2, QStringLiteral("17400"));
-        type_into(preview_->Spin3, QStringLiteral("9"));
-        type_into(preview_->Spin4, QStringLiteral("10"));
-        type_into(preview_->Spin5, QStringLiteral("11"));
-        click(preview_->Button2);
+        type_into(numberSpin("Spin1"), QStringLiteral("4799"));
+        type_into(numberSpin("Spin2"), QStringLiteral("17400"));
+        type_into(numberSpin("Spin3"), QStringLiteral("9"));
+        type_into(numberSpin("Spin4"), QStringLiteral("10"));
+        type_into(numberSpin("Spin5"), QStringLiteral("11"));
+        click(button("Button2"));
         QVERIFY(prompts_->messages.isEmpty());
         const QByteArray after = read_file(exePath());
         QCOMPARE(after.size(), before.size());
@@ -422,17 +435,18 @@ class CraftPreviewTest : public QObject {
         QCOMPARE(int(after[layout::kSmallMissionByte.offset]), 11);
         // The window shows what the file now holds; the refresh after Save searched again.
         QCOMPARE(preview_->tables().hull_id(71), std::optional<std::uint16_t>(4799));
-        QCOMPARE(preview_->Spin1->value(), 4799);
-        QCOMPARE(preview_->Label1->text(), QStringLiteral("?"));  // no HULL image 4799
-        QCOMPARE(preview_->Label2->text(), QStringLiteral("MAPDEMO.DAT"));
+        QCOMPARE(numberSpin("Spin1")->value(), 4799);
+        QCOMPARE(label("Label1")->text(),
+                 QStringLiteral("?"));  // no HULL image 4799
+        QCOMPARE(label("Label2")->text(), QStringLiteral("MAPDEMO.DAT"));
     }
 
     void save_of_craft_72_keeps_the_hull_table() {
         const QByteArray before = read_file(exePath());
         open();
         select(72);
-        type_into(preview_->Spin2, QStringLiteral("17510"));
-        click(preview_->Button2);
+        type_into(numberSpin("Spin2"), QStringLiteral("17510"));
+        click(button("Button2"));
         const QByteArray after = read_file(exePath());
         QCOMPARE(after.mid(layout::kHullTable.offset, 142),
                  before.mid(layout::kHullTable.offset, 142));
@@ -459,11 +473,11 @@ class CraftPreviewTest : public QObject {
         QFETCH(int, stored);
         open();
         select(7);
-        NumberSpin* spins[] = {preview_->Spin1, preview_->Spin2, preview_->Spin3, preview_->Spin4,
-                               preview_->Spin5};
+        NumberSpin* spins[] = {numberSpin("Spin1"), numberSpin("Spin2"), numberSpin("Spin3"),
+                               numberSpin("Spin4"), numberSpin("Spin5")};
         type_into(spins[spin - 1], typed);
-        QVERIFY(preview_->Button2->isEnabled());
-        click(preview_->Button2);
+        QVERIFY(button("Button2")->isEnabled());
+        click(button("Button2"));
         const QByteArray after = read_file(exePath());
         const int written = spin == 1   ? u16_at(after, layout::kHullTable.offset + 2 * 6)
                             : spin == 2 ? u16_at(after, layout::kMapTable.offset + 2 * 6)
@@ -477,25 +491,25 @@ class CraftPreviewTest : public QObject {
         open();
         select(4);
         const CraftTables before = preview_->tables();
-        type_into(preview_->Spin1, QStringLiteral("4720"));
-        type_into(preview_->Spin3, QStringLiteral("77"));
+        type_into(numberSpin("Spin1"), QStringLiteral("4720"));
+        type_into(numberSpin("Spin3"), QStringLiteral("77"));
         // The executable is gone and a folder stands in its place.
         const QByteArray exe = read_file(exePath());
         QVERIFY(QFile::remove(exePath()));
         QVERIFY(QDir().mkpath(exePath()));
-        click(preview_->Button2);
+        click(button("Button2"));
         QCOMPARE(prompts_->beeps, 1);
         QCOMPARE(prompts_->messages.size(), 1);
         QCOMPARE(prompts_->messages[0].caption, QStringLiteral("Error"));
         QVERIFY2(prompts_->messages[0].text.contains(QStringLiteral("xwingalliance.exe")),
                  qPrintable(prompts_->messages[0].text));
-        QVERIFY(preview_->Button2->isEnabled());  // the user may try again
+        QVERIFY(button("Button2")->isEnabled());  // the user may try again
         QVERIFY(preview_->tables() == before);
-        QCOMPARE(preview_->Spin1->value(), 4720);  // what the user typed stays
+        QCOMPARE(numberSpin("Spin1")->value(), 4720);  // what the user typed stays
         // With the file back, the same Save goes through.
         QVERIFY(QDir().rmdir(exePath()));
         QVERIFY(write_file(exePath(), exe));
-        click(preview_->Button2);
+        click(button("Button2"));
         QCOMPARE(prompts_->messages.size(), 1);
         const QByteArray after = read_file(exePath());
         QCOMPARE(u16_at(after, layout::kHullTable.offset + 2 * 3), std::uint16_t(4720));
@@ -506,9 +520,9 @@ class CraftPreviewTest : public QObject {
     void failed_save_in_a_removed_folder() {
         open();
         select(4);
-        type_into(preview_->Spin2, QStringLiteral("17503"));
+        type_into(numberSpin("Spin2"), QStringLiteral("17503"));
         QVERIFY(QDir(game_).removeRecursively());
-        click(preview_->Button2);
+        click(button("Button2"));
         QCOMPARE(prompts_->messages.size(), 1);
         QCOMPARE(prompts_->messages[0].caption, QStringLiteral("Error"));
         QVERIFY(prompts_->messages[0].text.contains(QDir::cleanPath(game_)));
@@ -535,21 +549,22 @@ class CraftPreviewTest : public QObject {
         open();
         select(from);
         const int count = preview_->refreshCount();
-        click(plus ? preview_->SpeedButton3 : preview_->SpeedButton2);
-        QCOMPARE(preview_->ComboBox1->currentIndex(), to - 1);
+        click(plus ? named<QToolButton>(preview_, "SpeedButton3")
+                   : named<QToolButton>(preview_, "SpeedButton2"));
+        QCOMPARE(craftList()->currentIndex(), to - 1);
         QCOMPARE(preview_->refreshCount(), count + refreshes);
-        QCOMPARE(preview_->Spin2->value(), int(demo::craft_map_id(to)));
+        QCOMPARE(numberSpin("Spin2")->value(), int(demo::craft_map_id(to)));
     }
 
     void choosing_a_craft_in_the_list_refreshes() {
         open();
         preview_->show();
         QVERIFY(QTest::qWaitForWindowExposed(preview_.get()));
-        preview_->ComboBox1->setFocus();
-        QTest::keyClick(preview_->ComboBox1, Qt::Key_Down);
-        QCOMPARE(preview_->ComboBox1->currentIndex(), 1);
+        craftList()->setFocus();
+        QTest::keyClick(craftList(), Qt::Key_Down);
+        QCOMPARE(craftList()->currentIndex(), 1);
         QCOMPARE(preview_->refreshCount(), 2);
-        QCOMPARE(preview_->Label2->text(), QStringLiteral("MAPDEMO.DAT"));
+        QCOMPARE(label("Label2")->text(), QStringLiteral("MAPDEMO.DAT"));
     }
 
     void closing_only_hides_and_nothing_is_read_again() {
@@ -562,9 +577,9 @@ class CraftPreviewTest : public QObject {
         QVERIFY(write_file(game_ + QStringLiteral("strings.txt"), "!KSPECXW!:Other\r\n"));
         QVERIFY(QFile::remove(exePath()));
         preview_->show();
-        QCOMPARE(preview_->ComboBox1->currentIndex(), 8);
-        QCOMPARE(preview_->ComboBox1->itemText(0), QStringLiteral("Craft name 1"));
-        QCOMPARE(preview_->Spin2->value(), int(demo::craft_map_id(9)));
+        QCOMPARE(craftList()->currentIndex(), 8);
+        QCOMPARE(craftList()->itemText(0), QStringLiteral("Craft name 1"));
+        QCOMPARE(numberSpin("Spin2")->value(), int(demo::craft_map_id(9)));
     }
 };
 

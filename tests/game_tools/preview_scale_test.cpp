@@ -12,7 +12,10 @@
 #include "demo/demo_game.h"
 #include "game_tools/craft_preview.h"
 #include "game_tools/resdata_editor.h"
+#include "tests/support/named_child.h"
 #include "tests/support/scripted_prompts.h"
+
+using testing_support::named;
 
 namespace {
 
@@ -38,13 +41,15 @@ class PreviewScaleTest : public QObject {
         const QString game = dir.filePath(QStringLiteral("game/"));
         QVERIFY(morvex::demo::write_demo_game(game.toStdString()).ok());
         testing_support::ScriptedPrompts prompts;
-        TTOOL0 editor(game);
-        std::unique_ptr<TTOOL1> preview(TTOOL1::create(game, &editor, nullptr));
+        ResdataEditor editor(game);
+        std::unique_ptr<CraftPreview> preview(CraftPreview::create(game, &editor, nullptr));
         QVERIFY(preview);
         preview->show();
         QVERIFY(QTest::qWaitForWindowExposed(preview.get()));
-        QTest::mouseClick(preview->Button1, Qt::LeftButton);  // the refresh that searches
-        for (QLabel* box : {preview->Image1, preview->Image2, preview->Image3}) {
+        QTest::mouseClick(named<QPushButton>(preview, "Button1"),
+                          Qt::LeftButton);  // the refresh that searches
+        for (QLabel* box : {named<QLabel>(preview, "Image1"), named<QLabel>(preview, "Image2"),
+                            named<QLabel>(preview, "Image3")}) {
             const QPixmap picture = box->pixmap();
             QVERIFY2(!picture.isNull(), qPrintable(box->objectName()));
             const QPixmap shown = box->grab(QRect(QPoint(0, 0), picture.size()));
@@ -65,10 +70,11 @@ class PreviewScaleTest : public QObject {
         const QString game = dir.filePath(QStringLiteral("game/"));
         QVERIFY(morvex::demo::write_demo_game(game.toStdString()).ok());
         testing_support::ScriptedPrompts prompts;
-        TTOOL0 editor(game);
-        std::unique_ptr<TTOOL1> preview(TTOOL1::create(game, &editor, nullptr));
+        ResdataEditor editor(game);
+        std::unique_ptr<CraftPreview> preview(CraftPreview::create(game, &editor, nullptr));
         QVERIFY(preview);
-        for (QPushButton* button : {preview->Button1, preview->Button2}) {
+        for (QPushButton* button :
+             {named<QPushButton>(preview, "Button1"), named<QPushButton>(preview, "Button2")}) {
             const QPixmap glyph = button->icon().pixmap(QSize(16, 16), 2.0);
             QCOMPARE(glyph.devicePixelRatio(), 2.0);
             QCOMPARE(glyph.size(), QSize(32, 32));

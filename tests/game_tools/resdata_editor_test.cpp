@@ -9,7 +9,10 @@
 #include <QToolButton>
 
 #include "game_tools/resdata_editor.h"
+#include "tests/support/named_child.h"
 #include "tests/support/scripted_prompts.h"
+
+using testing_support::named;
 
 namespace {
 
@@ -27,12 +30,26 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// The editor's widgets, by the names the window gives them.
+QPlainTextEdit* memo(const ResdataEditor& editor) {
+    return named<QPlainTextEdit>(editor, "Memo1");
+}
+QToolButton* reloadButton(const ResdataEditor& editor) {
+    return named<QToolButton>(editor, "SpeedButton1");
+}
+QToolButton* saveButton(const ResdataEditor& editor) {
+    return named<QToolButton>(editor, "SpeedButton2");
+}
+QLabel* problemLine(const ResdataEditor& editor) {
+    return named<QLabel>(editor, "Label1");
+}
+
 // Types a character at the start of the text and takes it back: a change that leaves the
 // text as it was, so Save becomes available.
-void touch(TTOOL0& editor) {
-    editor.Memo1->moveCursor(QTextCursor::Start);
-    QTest::keyClick(editor.Memo1, Qt::Key_X);
-    QTest::keyClick(editor.Memo1, Qt::Key_Backspace);
+void touch(ResdataEditor& editor) {
+    memo(editor)->moveCursor(QTextCursor::Start);
+    QTest::keyClick(memo(editor), Qt::Key_X);
+    QTest::keyClick(memo(editor), Qt::Key_Backspace);
 }
 
 }  // namespace
@@ -63,33 +80,33 @@ class ResdataEditorTest : public QObject {
 
     void windowLooksAsItShould() {
         writeFile(resdataPath(), "Resdata\\HULL.DAT\r\n");
-        TTOOL0 editor(gameFolder());
+        ResdataEditor editor(gameFolder());
         QCOMPARE(editor.windowTitle(), QStringLiteral("resdata.txt"));
         QVERIFY(editor.windowFlags().testFlag(Qt::Tool));
         QVERIFY(editor.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(editor.size(), QSize(408, 317));
-        QCOMPARE(editor.SpeedButton1->text(), QStringLiteral("Reload"));
-        QCOMPARE(editor.SpeedButton1->geometry(), QRect(8, 8, 73, 25));
-        QCOMPARE(editor.SpeedButton2->text(), QStringLiteral("Save"));
-        QCOMPARE(editor.SpeedButton2->geometry(), QRect(328, 8, 73, 25));
-        QVERIFY(!editor.SpeedButton1->icon().isNull());
-        QVERIFY(!editor.SpeedButton2->icon().isNull());
-        QCOMPARE(editor.Memo1->geometry(), QRect(0, 40, 408, 259));
-        QCOMPARE(editor.Label1->geometry(), QRect(4, 299, 400, 18));
-        QCOMPARE(editor.Label1->text(), QString());
-        QCOMPARE(editor.Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
-        QVERIFY(QFontInfo(editor.Memo1->font()).fixedPitch());
+        QCOMPARE(reloadButton(editor)->text(), QStringLiteral("Reload"));
+        QCOMPARE(reloadButton(editor)->geometry(), QRect(8, 8, 73, 25));
+        QCOMPARE(saveButton(editor)->text(), QStringLiteral("Save"));
+        QCOMPARE(saveButton(editor)->geometry(), QRect(328, 8, 73, 25));
+        QVERIFY(!reloadButton(editor)->icon().isNull());
+        QVERIFY(!saveButton(editor)->icon().isNull());
+        QCOMPARE(memo(editor)->geometry(), QRect(0, 40, 408, 259));
+        QCOMPARE(problemLine(editor)->geometry(), QRect(4, 299, 400, 18));
+        QCOMPARE(problemLine(editor)->text(), QString());
+        QCOMPARE(memo(editor)->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QVERIFY(QFontInfo(memo(editor)->font()).fixedPitch());
         QCOMPARE(editor.filePath(), resdataPath());
     }
 
     void memoKeepsToTheBottomEdge() {
         writeFile(resdataPath(), "");
-        TTOOL0 editor(gameFolder());
+        ResdataEditor editor(gameFolder());
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
         editor.resize(408, 500);
-        QCOMPARE(editor.Memo1->geometry(), QRect(0, 40, 408, 442));
-        QCOMPARE(editor.Label1->geometry(), QRect(4, 482, 400, 18));
+        QCOMPARE(memo(editor)->geometry(), QRect(0, 40, 408, 442));
+        QCOMPARE(problemLine(editor)->geometry(), QRect(4, 482, 400, 18));
     }
 
     // Below the text, the first thing the game will not read: it reads only the first 10000
@@ -123,26 +140,26 @@ class ResdataEditorTest : public QObject {
         QFETCH(QByteArray, file);
         QFETCH(QString, problem);
         writeFile(resdataPath(), file);
-        TTOOL0 editor(gameFolder());
-        QCOMPARE(editor.Label1->text(), problem);
+        ResdataEditor editor(gameFolder());
+        QCOMPARE(problemLine(editor)->text(), problem);
     }
 
     void problemLineFollowsTheTypingAndSaveKeepsTheText() {
         writeFile(resdataPath(), "Resdata\\A.DAT\r\nResdata\\B.DAT\r\n");
-        TTOOL0 editor(gameFolder());
+        ResdataEditor editor(gameFolder());
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
-        QTextCursor cursor(editor.Memo1->document());
+        QTextCursor cursor(memo(editor)->document());
         cursor.movePosition(QTextCursor::Start);
         cursor.movePosition(QTextCursor::EndOfBlock);
-        editor.Memo1->setTextCursor(cursor);
-        QTest::keyClick(editor.Memo1, Qt::Key_Return);
-        QCOMPARE(editor.Label1->text(),
+        memo(editor)->setTextCursor(cursor);
+        QTest::keyClick(memo(editor), Qt::Key_Return);
+        QCOMPARE(problemLine(editor)->text(),
                  QStringLiteral("The game stops reading at the empty line 2"));
-        editor.SpeedButton2->click();
+        saveButton(editor)->click();
         QCOMPARE(readFile(resdataPath()), QByteArray("Resdata\\A.DAT\r\n\r\nResdata\\B.DAT\r\n"));
-        QTest::keyClick(editor.Memo1, Qt::Key_Backspace);
-        QCOMPARE(editor.Label1->text(), QString());
+        QTest::keyClick(memo(editor), Qt::Key_Backspace);
+        QCOMPARE(problemLine(editor)->text(), QString());
     }
 
     void reloadReadsEveryLineBreak_data() {
@@ -167,14 +184,14 @@ class ResdataEditorTest : public QObject {
         QFETCH(QByteArray, file);
         QFETCH(QStringList, lines);
         writeFile(resdataPath(), file);
-        TTOOL0 editor(gameFolder());
+        ResdataEditor editor(gameFolder());
         QCOMPARE(editor.lines(), lines);
         QCOMPARE(editor.lineCount(), lines.size());
         for (int i = 0; i < lines.size(); ++i) {
             QCOMPARE(editor.line(i), lines.at(i));
         }
-        QVERIFY(editor.Memo1->isEnabled());
-        QVERIFY(!editor.SpeedButton2->isEnabled());
+        QVERIFY(memo(editor)->isEnabled());
+        QVERIFY(!saveButton(editor)->isEnabled());
         QCOMPARE(prompts_->beeps, 0);
     }
 
@@ -197,18 +214,18 @@ class ResdataEditorTest : public QObject {
         QFETCH(QByteArray, file);
         QFETCH(QByteArray, saved);
         writeFile(resdataPath(), file);
-        TTOOL0 editor(gameFolder());
+        ResdataEditor editor(gameFolder());
         touch(editor);
-        QVERIFY(editor.SpeedButton2->isEnabled());
-        QTest::mouseClick(editor.SpeedButton2, Qt::LeftButton);
+        QVERIFY(saveButton(editor)->isEnabled());
+        QTest::mouseClick(saveButton(editor), Qt::LeftButton);
         QCOMPARE(readFile(resdataPath()), saved);
-        QVERIFY(!editor.SpeedButton2->isEnabled());
+        QVERIFY(!saveButton(editor)->isEnabled());
         QCOMPARE(prompts_->beeps, 0);
         QVERIFY(prompts_->messages.isEmpty());
         // The line break that Save adds is in the editor too.
         const QString shown = editor.lines().join(QLatin1Char('\n'));
         QCOMPARE(resdataFileFromText(shown.isEmpty() ? shown : shown + QLatin1Char('\n')), saved);
-        QVERIFY(saved.isEmpty() || editor.Memo1->toPlainText().endsWith(QLatin1Char('\n')));
+        QVERIFY(saved.isEmpty() || memo(editor)->toPlainText().endsWith(QLatin1Char('\n')));
         QVERIFY(QDir(dir_.path()).entryList(QDir::Files) == QStringList{"resdata.txt"});
     }
 
@@ -216,75 +233,75 @@ class ResdataEditorTest : public QObject {
     // nothing to save.
     void ctrlSSaves() {
         writeFile(resdataPath(), "a\r\n");
-        TTOOL0 editor(gameFolder());
-        QVERIFY(editor.SpeedButton2->toolTip().contains(QStringLiteral("Ctrl+S")));
+        ResdataEditor editor(gameFolder());
+        QVERIFY(saveButton(editor)->toolTip().contains(QStringLiteral("Ctrl+S")));
         editor.show();
         editor.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&editor));
-        QTest::keyClick(editor.Memo1, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(memo(editor), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(prompts_->beeps, 0);
-        editor.Memo1->moveCursor(QTextCursor::Start);
-        QTest::keyClick(editor.Memo1, Qt::Key_B);
-        QVERIFY(editor.SpeedButton2->isEnabled());
-        QTest::keyClick(editor.Memo1, Qt::Key_S, Qt::ControlModifier);
+        memo(editor)->moveCursor(QTextCursor::Start);
+        QTest::keyClick(memo(editor), Qt::Key_B);
+        QVERIFY(saveButton(editor)->isEnabled());
+        QTest::keyClick(memo(editor), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(readFile(resdataPath()), QByteArray("ba\r\n"));
-        QVERIFY(!editor.SpeedButton2->isEnabled());
+        QVERIFY(!saveButton(editor)->isEnabled());
     }
 
     void savedTextIsWhatWasTyped() {
         writeFile(resdataPath(), "a\nb");
-        TTOOL0 editor(gameFolder());
-        editor.Memo1->moveCursor(QTextCursor::End);
-        QTest::keyClick(editor.Memo1, Qt::Key_Return);
-        QTest::keyClicks(editor.Memo1, "c");
-        QTest::mouseClick(editor.SpeedButton2, Qt::LeftButton);
+        ResdataEditor editor(gameFolder());
+        memo(editor)->moveCursor(QTextCursor::End);
+        QTest::keyClick(memo(editor), Qt::Key_Return);
+        QTest::keyClicks(memo(editor), "c");
+        QTest::mouseClick(saveButton(editor), Qt::LeftButton);
         QCOMPARE(readFile(resdataPath()), QByteArray("a\r\nb\r\nc\r\n"));
         QCOMPARE(editor.lines(), (QStringList{"a", "b", "c"}));
     }
 
     void reloadAfterChangesRestoresTheFile() {
         writeFile(resdataPath(), "first\r\nsecond\r\n");
-        TTOOL0 editor(gameFolder());
-        editor.Memo1->moveCursor(QTextCursor::End);
-        QTest::keyClicks(editor.Memo1, "third");
+        ResdataEditor editor(gameFolder());
+        memo(editor)->moveCursor(QTextCursor::End);
+        QTest::keyClicks(memo(editor), "third");
         editor.insertLine(0, QStringLiteral("zero"));
-        QVERIFY(editor.SpeedButton2->isEnabled());
-        QTest::mouseClick(editor.SpeedButton1, Qt::LeftButton);
+        QVERIFY(saveButton(editor)->isEnabled());
+        QTest::mouseClick(reloadButton(editor), Qt::LeftButton);
         QCOMPARE(editor.lines(), (QStringList{"first", "second"}));
-        QVERIFY(!editor.SpeedButton2->isEnabled());
-        QVERIFY(editor.Memo1->isEnabled());
+        QVERIFY(!saveButton(editor)->isEnabled());
+        QVERIFY(memo(editor)->isEnabled());
         QCOMPARE(readFile(resdataPath()), QByteArray("first\r\nsecond\r\n"));
     }
 
     void reloadShowsChangesMadeOnDisk() {
         writeFile(resdataPath(), "one\r\n");
-        TTOOL0 editor(gameFolder());
+        ResdataEditor editor(gameFolder());
         writeFile(resdataPath(), "two\nthree\n");
-        QTest::mouseClick(editor.SpeedButton1, Qt::LeftButton);
+        QTest::mouseClick(reloadButton(editor), Qt::LeftButton);
         QCOMPARE(editor.lines(), (QStringList{"two", "three"}));
     }
 
     void missingFileAtCreationBeepsAndDisablesTheEditor() {
-        TTOOL0 editor(gameFolder());
+        ResdataEditor editor(gameFolder());
         QCOMPARE(prompts_->beeps, 1);
         QVERIFY(prompts_->messages.isEmpty());
-        QVERIFY(!editor.Memo1->isEnabled());
-        QVERIFY(!editor.SpeedButton2->isEnabled());
+        QVERIFY(!memo(editor)->isEnabled());
+        QVERIFY(!saveButton(editor)->isEnabled());
         QCOMPARE(editor.lineCount(), 0);
     }
 
     void failedReloadKeepsTextAndSaveState() {
         writeFile(resdataPath(), "kept\r\n");
-        TTOOL0 editor(gameFolder());
+        ResdataEditor editor(gameFolder());
         touch(editor);
-        editor.Memo1->moveCursor(QTextCursor::End);
-        QTest::keyClicks(editor.Memo1, "typed");
+        memo(editor)->moveCursor(QTextCursor::End);
+        QTest::keyClicks(memo(editor), "typed");
         QVERIFY(QFile::remove(resdataPath()));
-        QTest::mouseClick(editor.SpeedButton1, Qt::LeftButton);
+        QTest::mouseClick(reloadButton(editor), Qt::LeftButton);
         QCOMPARE(prompts_->beeps, 1);
         QVERIFY(prompts_->messages.isEmpty());
-        QVERIFY(!editor.Memo1->isEnabled());
-        QVERIFY(editor.SpeedButton2->isEnabled());
+        QVERIFY(!memo(editor)->isEnabled());
+        QVERIFY(saveButton(editor)->isEnabled());
         QCOMPARE(editor.lines(), (QStringList{"kept", "typed"}));
     }
 
@@ -293,32 +310,32 @@ class ResdataEditorTest : public QObject {
         const QString folder = gone.path() + QStringLiteral("/game/");
         QVERIFY(QDir().mkpath(folder));
         writeFile(folder + QStringLiteral("resdata.txt"), "a\r\n");
-        TTOOL0 editor(folder);
+        ResdataEditor editor(folder);
         touch(editor);
         QVERIFY(QDir(folder).removeRecursively());
-        QTest::mouseClick(editor.SpeedButton2, Qt::LeftButton);
+        QTest::mouseClick(saveButton(editor), Qt::LeftButton);
         QCOMPARE(prompts_->beeps, 1);
         QCOMPARE(prompts_->messages.size(), 1);
         QCOMPARE(prompts_->messages.at(0).caption, QStringLiteral("Error"));
         QVERIFY(prompts_->messages.at(0).text.contains(folder + QStringLiteral("resdata.txt")));
-        QVERIFY(editor.SpeedButton2->isEnabled());
+        QVERIFY(saveButton(editor)->isEnabled());
         QCOMPARE(editor.lines(), QStringList{"a"});
         QVERIFY(!QDir(folder).exists());
     }
 
     void failedSaveLeavesWhatStandsThereWhole() {
         writeFile(resdataPath(), "a\r\n");
-        TTOOL0 editor(gameFolder());
+        ResdataEditor editor(gameFolder());
         touch(editor);
         // Something that cannot be replaced by a file now stands where the file was.
         QVERIFY(QFile::remove(resdataPath()));
         QVERIFY(QDir().mkpath(resdataPath()));
         writeFile(resdataPath() + QStringLiteral("/inside.txt"), "old");
-        QTest::mouseClick(editor.SpeedButton2, Qt::LeftButton);
+        QTest::mouseClick(saveButton(editor), Qt::LeftButton);
         QCOMPARE(prompts_->beeps, 1);
         QCOMPARE(prompts_->messages.size(), 1);
         QCOMPARE(prompts_->messages.at(0).caption, QStringLiteral("Error"));
-        QVERIFY(editor.SpeedButton2->isEnabled());
+        QVERIFY(saveButton(editor)->isEnabled());
         QCOMPARE(readFile(resdataPath() + QStringLiteral("/inside.txt")), QByteArray("old"));
         // No half-written file is left beside it.
         QCOMPARE(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
@@ -326,9 +343,9 @@ class ResdataEditorTest : public QObject {
 
         // Once the way is clear again, the same Save goes through.
         QVERIFY(QDir(resdataPath()).removeRecursively());
-        QTest::mouseClick(editor.SpeedButton2, Qt::LeftButton);
+        QTest::mouseClick(saveButton(editor), Qt::LeftButton);
         QCOMPARE(readFile(resdataPath()), QByteArray("a\r\n"));
-        QVERIFY(!editor.SpeedButton2->isEnabled());
+        QVERIFY(!saveButton(editor)->isEnabled());
     }
 
     void insertLineChangesTheTextOnly_data() {
@@ -352,10 +369,10 @@ class ResdataEditorTest : public QObject {
         QFETCH(int, position);
         QFETCH(QStringList, lines);
         writeFile(resdataPath(), file);
-        TTOOL0 editor(gameFolder());
+        ResdataEditor editor(gameFolder());
         editor.insertLine(position, QStringLiteral("X"));
         QCOMPARE(editor.lines(), lines);
-        QVERIFY(editor.SpeedButton2->isEnabled());
+        QVERIFY(saveButton(editor)->isEnabled());
         QCOMPARE(readFile(resdataPath()), file);
     }
 
@@ -378,27 +395,27 @@ class ResdataEditorTest : public QObject {
         QFETCH(int, sensitivity);
         QFETCH(int, found);
         writeFile(resdataPath(), "top\r\nResdata\\HULL_A.DAT\r\nsame\r\nsame\r\n\r\nend\r\n");
-        TTOOL0 editor(gameFolder());
+        ResdataEditor editor(gameFolder());
         QCOMPARE(editor.findLine(wanted, Qt::CaseSensitivity(sensitivity)), found);
     }
 
     void lineOutsideTheTextIsEmpty() {
         writeFile(resdataPath(), "a\r\n");
-        TTOOL0 editor(gameFolder());
+        ResdataEditor editor(gameFolder());
         QCOMPARE(editor.line(-1), QString());
         QCOMPARE(editor.line(1), QString());
     }
 
     void closingOnlyHides() {
         writeFile(resdataPath(), "a\r\n");
-        TTOOL0 editor(gameFolder());
+        ResdataEditor editor(gameFolder());
         editor.insertLine(0, QStringLiteral("unsaved"));
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
         editor.close();
         QVERIFY(editor.isHidden());
         QCOMPARE(editor.lines(), (QStringList{"unsaved", "a"}));
-        QVERIFY(editor.SpeedButton2->isEnabled());
+        QVERIFY(saveButton(editor)->isEnabled());
     }
 };
 

@@ -11,7 +11,10 @@
 #include "file_faults.h"
 #include "game_tools/resdata_editor.h"
 #include "scratch.h"
+#include "tests/support/named_child.h"
 #include "tests/support/scripted_prompts.h"
+
+using testing_support::named;
 
 namespace {
 
@@ -34,7 +37,7 @@ struct SaveResult {
 SaveResult saveWith(const QString& folder, Fault fault, std::uint64_t limit) {
     testing_support::ScriptedPrompts prompts;
     const std::string path = (folder + QStringLiteral("resdata.txt")).toStdString();
-    TTOOL0 editor(folder);
+    ResdataEditor editor(folder);
     editor.insertLine(editor.lineCount(), kNewLine);
     SaveResult result;
     // Only what Save does counts: creation may already have beeped about a missing file.
@@ -48,14 +51,14 @@ SaveResult saveWith(const QString& folder, Fault fault, std::uint64_t limit) {
         } else if (fault == Fault::FullDisk || fault == Fault::CutShort) {
             sizeLimit.emplace(limit);
         }
-        QTest::mouseClick(editor.SpeedButton2, Qt::LeftButton);
+        QTest::mouseClick(named<QToolButton>(editor, "SpeedButton2"), Qt::LeftButton);
         if (!std::filesystem::is_directory(path) && std::filesystem::exists(path)) {
             result.file = reliability::read_bytes(path);
         }
     }
     result.beeps = prompts.beeps;
     result.messages = prompts.messages;
-    result.saveStillEnabled = editor.SpeedButton2->isEnabled();
+    result.saveStillEnabled = named<QToolButton>(editor, "SpeedButton2")->isEnabled();
     return result;
 }
 

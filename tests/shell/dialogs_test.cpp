@@ -12,12 +12,15 @@
 #include "shell/glyphs.h"
 #include "shell/kind_chooser.h"
 #include "shell/tiling.h"
+#include "tests/support/named_child.h"
+
+using testing_support::named;
 
 namespace {
 
 // Runs chooseKind with `answer` acting on the dialog once it runs.
-int chooseWith(TCHOOSE& chooser, const QString& caption,
-               const std::function<void(TCHOOSE&)>& answer) {
+int chooseWith(KindChooser& chooser, const QString& caption,
+               const std::function<void(KindChooser&)>& answer) {
     QTimer::singleShot(0, &chooser, [&chooser, answer] { answer(chooser); });
     return chooser.chooseKind(caption);
 }
@@ -36,24 +39,25 @@ class DialogsTest : public QObject {
     }
 
     void chooserLayout() {
-        TCHOOSE chooser;
+        KindChooser chooser;
         QCOMPARE(chooser.size(), QSize(265, 162));
         QCOMPARE(chooser.minimumSize(), chooser.maximumSize());
         QVERIFY(chooser.font().bold());
-        QCOMPARE(chooser.RadioGroup1->title(), QStringLiteral("Type"));
-        QCOMPARE(chooser.RadioGroup1->geometry(), QRect(8, 8, 249, 113));
+        QCOMPARE(named<QGroupBox>(chooser, "RadioGroup1")->title(), QStringLiteral("Type"));
+        QCOMPARE(named<QGroupBox>(chooser, "RadioGroup1")->geometry(), QRect(8, 8, 249, 113));
         QStringList items;
-        for (const QRadioButton* radio : chooser.RadioGroup1Items) {
+        for (const QRadioButton* radio :
+             named<QGroupBox>(chooser, "RadioGroup1")->findChildren<QRadioButton*>()) {
             items << radio->text();
         }
         QCOMPARE(items, (QStringList{"HULL library", "MAP library", "SHIP library",
                                      "BATTLE/MISSION library"}));
         QCOMPARE(chooser.itemIndex(), 1);
-        QCOMPARE(chooser.Button1->text(), QStringLiteral("OK"));
-        QCOMPARE(chooser.Button1->geometry(), QRect(8, 128, 81, 25));
-        QVERIFY(chooser.Button1->isDefault());
-        QCOMPARE(chooser.Button2->text(), QStringLiteral("Cancel"));
-        QCOMPARE(chooser.Button2->geometry(), QRect(176, 128, 81, 25));
+        QCOMPARE(named<QPushButton>(chooser, "Button1")->text(), QStringLiteral("OK"));
+        QCOMPARE(named<QPushButton>(chooser, "Button1")->geometry(), QRect(8, 128, 81, 25));
+        QVERIFY(named<QPushButton>(chooser, "Button1")->isDefault());
+        QCOMPARE(named<QPushButton>(chooser, "Button2")->text(), QStringLiteral("Cancel"));
+        QCOMPARE(named<QPushButton>(chooser, "Button2")->geometry(), QRect(176, 128, 81, 25));
     }
 
     void chooserAnswers_data() {
@@ -72,19 +76,23 @@ class DialogsTest : public QObject {
         QFETCH(int, picked);
         QFETCH(QString, answer);
         QFETCH(int, result);
-        TCHOOSE chooser;
+        KindChooser chooser;
         QString caption;
         bool radioFocused = false;
-        const int chosen = chooseWith(chooser, QStringLiteral("Open project"), [&](TCHOOSE& c) {
+        const int chosen = chooseWith(chooser, QStringLiteral("Open project"), [&](KindChooser& c) {
             caption = c.windowTitle();
-            radioFocused = c.focusWidget() == c.RadioGroup1Items.at(0);
+            radioFocused = c.focusWidget() ==
+                           named<QGroupBox>(c, "RadioGroup1")->findChildren<QRadioButton*>().at(0);
             if (picked > 0) {
-                c.RadioGroup1Items.at(picked - 1)->click();
+                named<QGroupBox>(c, "RadioGroup1")
+                    ->findChildren<QRadioButton*>()
+                    .at(picked - 1)
+                    ->click();
             }
             if (answer == QLatin1String("ok")) {
-                QTest::mouseClick(c.Button1, Qt::LeftButton);
+                QTest::mouseClick(named<QPushButton>(c, "Button1"), Qt::LeftButton);
             } else if (answer == QLatin1String("cancel")) {
-                QTest::mouseClick(c.Button2, Qt::LeftButton);
+                QTest::mouseClick(named<QPushButton>(c, "Button2"), Qt::LeftButton);
             } else if (answer == QLatin1String("enter")) {
                 QTest::keyClick(&c, Qt::Key_Return);
             } else if (answer == QLatin1String("escape")) {
@@ -99,7 +107,7 @@ class DialogsTest : public QObject {
         QVERIFY(chooser.isHidden());
         // The dialog opens next time with what was picked this time.
         int onEntry = 0;
-        chooseWith(chooser, QStringLiteral("New project"), [&](TCHOOSE& c) {
+        chooseWith(chooser, QStringLiteral("New project"), [&](KindChooser& c) {
             onEntry = c.itemIndex();
             c.reject();
         });
@@ -107,15 +115,15 @@ class DialogsTest : public QObject {
     }
 
     void aboutBox() {
-        TAbout about;
+        AboutBox about;
         QCOMPARE(about.windowTitle(), QStringLiteral("About Morvex 0.72b"));
         QCOMPARE(about.size(), QSize(346, 161));
-        QCOMPARE(about.Image1->geometry(), QRect(8, 8, 32, 32));
-        QCOMPARE(about.Image1->pixmap().size(), QSize(32, 32));
-        QCOMPARE(about.Button1->text(), QStringLiteral("OK"));
-        QCOMPARE(about.Button1->geometry(), QRect(135, 128, 75, 25));
-        QVERIFY(about.Button1->font().bold());
-        QVERIFY(about.Button1->isDefault());
+        QCOMPARE(named<QLabel>(about, "Image1")->geometry(), QRect(8, 8, 32, 32));
+        QCOMPARE(named<QLabel>(about, "Image1")->pixmap().size(), QSize(32, 32));
+        QCOMPARE(named<QPushButton>(about, "Button1")->text(), QStringLiteral("OK"));
+        QCOMPARE(named<QPushButton>(about, "Button1")->geometry(), QRect(135, 128, 75, 25));
+        QVERIFY(named<QPushButton>(about, "Button1")->font().bold());
+        QVERIFY(named<QPushButton>(about, "Button1")->isDefault());
     }
 
     void aboutBoxCloses_data() {
@@ -126,12 +134,12 @@ class DialogsTest : public QObject {
     }
     void aboutBoxCloses() {
         QFETCH(int, key);
-        TAbout about;
+        AboutBox about;
         bool running = false;
         QTimer::singleShot(0, &about, [&] {
             running = about.isVisible();
             if (key == 0) {
-                QTest::mouseClick(about.Button1, Qt::LeftButton);
+                QTest::mouseClick(named<QPushButton>(about, "Button1"), Qt::LeftButton);
             } else {
                 QTest::keyClick(&about, Qt::Key(key));
             }

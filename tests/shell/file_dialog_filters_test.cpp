@@ -5,8 +5,11 @@
 #include <QMdiArea>
 
 #include "platform/qt/user_prompts.h"
-#include "shell/master.h"
+#include "shell/main_window.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/named_child.h"
+
+using testing_support::named;
 
 using shell_testing::answerChooser;
 using shell_testing::ShellFixture;
@@ -70,7 +73,8 @@ class FileDialogFiltersTest : public QObject {
         answerChooser(f.windows.chooser, item);
         SeenDialog seen;
         watchForFileDialog(&seen);
-        QTest::mouseClick(newProject ? f.master()->SpeedButton1 : f.master()->SpeedButton2,
+        QTest::mouseClick(newProject ? named<QToolButton>(f.master(), "SpeedButton1")
+                                     : named<QToolButton>(f.master(), "SpeedButton2"),
                           Qt::LeftButton);
         QVERIFY(seen.seen);
         QVERIFY(!seen.usesNativeDialog);
@@ -78,7 +82,7 @@ class FileDialogFiltersTest : public QObject {
                  newProject ? QStringLiteral("New DAT file") : QStringLiteral("Open DAT file"));
         QCOMPARE(seen.filters, kHeldFilters);
         QCOMPARE(seen.selectedFilter, kHeldFilters.at(item));
-        QCOMPARE(f.master()->MdiArea->subWindowList().size(), 0);
+        QCOMPARE(f.master()->mdiArea()->subWindowList().size(), 0);
     }
 
     void eachPatternShowsOnce_data() {

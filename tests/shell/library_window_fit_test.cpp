@@ -9,8 +9,11 @@
 
 #include "demo/demo_game.h"
 #include "library_windows/library_window.h"
-#include "shell/master.h"
+#include "shell/main_window.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/named_child.h"
+
+using testing_support::named;
 
 using shell_testing::answerChooser;
 using shell_testing::ShellFixture;
@@ -49,8 +52,8 @@ QString demoPath(const ShellFixture& f, const QString& name) {
     return QFileInfo::exists(f.path(upper)) ? upper : QStringLiteral("resdata/") + name;
 }
 
-QMdiSubWindow* subWindowOf(const TMaster* master, const QString& caption) {
-    for (QMdiSubWindow* subWindow : master->MdiArea->subWindowList()) {
+QMdiSubWindow* subWindowOf(const MainWindow* master, const QString& caption) {
+    for (QMdiSubWindow* subWindow : master->mdiArea()->subWindowList()) {
         if (subWindow->widget()->windowTitle() == caption) {
             return subWindow;
         }
@@ -122,7 +125,7 @@ class LibraryWindowFitTest : public QObject {
         ShellFixture f;
         QVERIFY(morvex::demo::write_demo_game(f.gameFolder().toStdString()).ok());
         f.start();
-        TMaster* master = f.master();
+        MainWindow* master = f.master();
 
         const QString opened = demoLibrary(item);
         f.openThroughTheButton(item, demoPath(f, opened));
@@ -131,24 +134,24 @@ class LibraryWindowFitTest : public QObject {
 
         answerChooser(f.windows.chooser, item);
         f.prompts.answerNextDialog(f.resdataFolder() + QStringLiteral("NEW.DAT"));
-        QTest::mouseClick(master->SpeedButton1, Qt::LeftButton);
+        QTest::mouseClick(named<QToolButton>(master, "SpeedButton1"), Qt::LeftButton);
         QMdiSubWindow* newWindow = subWindowOf(master, prefix + QStringLiteral("NEW.DAT)"));
         verifyWhole(newWindow, expected.size, false, "after New");
 
-        QTest::mouseClick(master->SpeedButton3, Qt::LeftButton);
+        QTest::mouseClick(named<QToolButton>(master, "SpeedButton3"), Qt::LeftButton);
         verifyWhole(openedWindow, expected.size, true, "after Cascade");
         verifyWhole(newWindow, expected.size, false, "after Cascade");
 
         const QSize tiledLeast(expected.minimumWidth, 0);
-        QTest::mouseClick(master->SpeedButton4, Qt::LeftButton);
+        QTest::mouseClick(named<QToolButton>(master, "SpeedButton4"), Qt::LeftButton);
         verifyWhole(openedWindow, tiledLeast, true, "after Tile vert");
         verifyWhole(newWindow, tiledLeast, false, "after Tile vert");
-        QTest::mouseClick(master->SpeedButton5, Qt::LeftButton);
+        QTest::mouseClick(named<QToolButton>(master, "SpeedButton5"), Qt::LeftButton);
         verifyWhole(openedWindow, tiledLeast, true, "after Tile horz");
         verifyWhole(newWindow, tiledLeast, false, "after Tile horz");
 
         // Back to its own size after tiling.
-        QTest::mouseClick(master->SpeedButton3, Qt::LeftButton);
+        QTest::mouseClick(named<QToolButton>(master, "SpeedButton3"), Qt::LeftButton);
         verifyWhole(openedWindow, expected.size, true, "after Cascade again");
     }
 
@@ -158,11 +161,11 @@ class LibraryWindowFitTest : public QObject {
         ShellFixture f;
         QVERIFY(morvex::demo::write_demo_game(f.gameFolder().toStdString()).ok());
         f.start();
-        TMaster* master = f.master();
+        MainWindow* master = f.master();
         f.openThroughTheButton(1, demoPath(f, demoLibrary(1)));
         f.openThroughTheButton(2, demoPath(f, demoLibrary(2)));
         QMdiSubWindow* map = subWindowOf(master, QStringLiteral("MAP (MAPDEMO.DAT)"));
-        QCOMPARE(master->MdiArea->activeSubWindow(), map);
+        QCOMPARE(master->mdiArea()->activeSubWindow(), map);
         // The chooser and the file dialog have come and gone: the main window is active again.
         master->activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), master);
@@ -188,7 +191,7 @@ class LibraryWindowFitTest : public QObject {
         QCOMPARE(f.prompts.dialogs.at(0).title, QStringLiteral("Open BMP"));
 
         QTest::keyClick(master, Qt::Key_Tab, Qt::ControlModifier);
-        QCOMPARE(master->MdiArea->activeSubWindow(),
+        QCOMPARE(master->mdiArea()->activeSubWindow(),
                  subWindowOf(master, QStringLiteral("HULL (HULLDEMO.DAT)")));
     }
 
@@ -198,7 +201,7 @@ class LibraryWindowFitTest : public QObject {
         ShellFixture f;
         QVERIFY(morvex::demo::write_demo_game(f.gameFolder().toStdString()).ok());
         f.start();
-        TMaster* master = f.master();
+        MainWindow* master = f.master();
         master->resize(900, 700);
         master->showNormal();
         master->resize(900, 700);
@@ -207,17 +210,17 @@ class LibraryWindowFitTest : public QObject {
             QVERIFY(QFile::copy(f.path(demoPath(f, demoLibrary(3))), f.resdataFolder() + name));
             f.openThroughTheButton(3, QStringLiteral("resdata/") + name);
         }
-        QCOMPARE(master->MdiArea->subWindowList().size(), 3);
-        QTest::mouseClick(master->SpeedButton4, Qt::LeftButton);
-        QVERIFY(3 * 394 > master->MdiArea->viewport()->width());
+        QCOMPARE(master->mdiArea()->subWindowList().size(), 3);
+        QTest::mouseClick(named<QToolButton>(master, "SpeedButton4"), Qt::LeftButton);
+        QVERIFY(3 * 394 > master->mdiArea()->viewport()->width());
         int right = -1;
-        for (QMdiSubWindow* subWindow : master->MdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        for (QMdiSubWindow* subWindow : master->mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
             verifyWhole(subWindow, QSize(394, 0), true, "tiled side by side");
             QVERIFY(subWindow->geometry().left() > right);
             right = subWindow->geometry().right();
         }
-        QTRY_VERIFY(master->MdiArea->horizontalScrollBar()->isVisible());
-        QVERIFY(master->MdiArea->horizontalScrollBar()->maximum() > 0);
+        QTRY_VERIFY(master->mdiArea()->horizontalScrollBar()->isVisible());
+        QVERIFY(master->mdiArea()->horizontalScrollBar()->maximum() > 0);
     }
 };
 

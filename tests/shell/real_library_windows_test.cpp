@@ -4,8 +4,11 @@
 #include <QMdiSubWindow>
 
 #include "library_windows/library_window.h"
-#include "shell/master.h"
+#include "shell/main_window.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/named_child.h"
+
+using testing_support::named;
 
 using shell_testing::answerChooser;
 using shell_testing::ShellFixture;
@@ -73,14 +76,14 @@ class RealLibraryWindowsTest : public QObject {
         f.start();
         answerChooser(f.windows.chooser, 1);
         f.prompts.answerNextDialog(f.resdataFolder() + QStringLiteral("NEW.DAT"));
-        QTest::mouseClick(f.master()->SpeedButton1, Qt::LeftButton);
+        QTest::mouseClick(named<QToolButton>(f.master(), "SpeedButton1"), Qt::LeftButton);
         const QList<LibraryWindow*> windows = f.master()->libraryWindows();
         QCOMPARE(windows.size(), 1);
         QCOMPARE(windows.at(0)->objectName(), QStringLiteral("TfHULL"));
         QCOMPARE(windows.at(0)->windowTitle(), QStringLiteral("HULL (NEW.DAT)"));
         QVERIFY(f.prompts.messages.isEmpty());
 
-        f.master()->MdiArea->subWindowList().at(0)->close();
+        f.master()->mdiArea()->subWindowList().at(0)->close();
         QTRY_COMPARE(f.master()->libraryWindows().size(), 0);
     }
 };

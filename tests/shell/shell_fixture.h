@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -17,7 +18,10 @@
 #include "shell/kind_chooser.h"
 #include "shell/startup.h"
 #include "tests/shell/fake_library_window.h"
+#include "tests/support/named_child.h"
 #include "tests/support/scripted_prompts.h"
+
+using testing_support::named;
 
 namespace shell_testing {
 
@@ -53,7 +57,7 @@ struct ChooserVisit {
 
 // Answers the chooser's next run: picks `item` (1 to 4) and clicks OK, clicks OK on what is
 // selected when item is -1, or clicks Cancel when item is 0.
-inline void answerChooser(TCHOOSE* chooser, int item, ChooserVisit* visit = nullptr) {
+inline void answerChooser(KindChooser* chooser, int item, ChooserVisit* visit = nullptr) {
     QTimer::singleShot(0, chooser, [chooser, item, visit] {
         if (!chooser->isVisible()) {
             return;
@@ -62,13 +66,16 @@ inline void answerChooser(TCHOOSE* chooser, int item, ChooserVisit* visit = null
             *visit = {true, chooser->windowTitle(), chooser->itemIndex()};
         }
         if (item == 0) {
-            QTest::mouseClick(chooser->Button2, Qt::LeftButton);
+            QTest::mouseClick(named<QPushButton>(chooser, "Button2"), Qt::LeftButton);
             return;
         }
         if (item > 0) {
-            chooser->RadioGroup1Items.at(item - 1)->click();
+            named<QGroupBox>(chooser, "RadioGroup1")
+                ->findChildren<QRadioButton*>()
+                .at(item - 1)
+                ->click();
         }
-        QTest::mouseClick(chooser->Button1, Qt::LeftButton);
+        QTest::mouseClick(named<QPushButton>(chooser, "Button1"), Qt::LeftButton);
     });
 }
 
@@ -93,7 +100,7 @@ class ShellFixture {
         windows.master->show();
         QVERIFY(QTest::qWaitForWindowExposed(windows.master.get()));
     }
-    TMaster* master() const { return windows.master.get(); }
+    MainWindow* master() const { return windows.master.get(); }
 
     // Creates a file below the game folder. kind: "hull", "map", "ship", "mission" (empty
     // libraries); "hull0", "map0", "mission0" (the same with kind code 0); "hullx" (a HULL
@@ -123,7 +130,7 @@ class ShellFixture {
     void openThroughTheButton(int item, const QString& relative) {
         answerChooser(windows.chooser, item);
         prompts.answerNextDialog(path(relative));
-        QTest::mouseClick(master()->SpeedButton2, Qt::LeftButton);
+        QTest::mouseClick(named<QToolButton>(master(), "SpeedButton2"), Qt::LeftButton);
     }
 
     void forgetPrompts() {

@@ -10,10 +10,13 @@
 #include "game_tools/resdata_editor.h"
 #include "shell/about_box.h"
 #include "shell/kind_chooser.h"
-#include "shell/master.h"
+#include "shell/main_window.h"
 #include "shell/startup.h"
 #include "tests/shell/fake_library_window.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/named_child.h"
+
+using testing_support::named;
 
 using shell_testing::writeBytes;
 using shell_testing::writeGameExecutable;
@@ -51,7 +54,7 @@ class StartupTest : public QObject {
         QVERIFY(writeGameExecutable(gameFolder));
         shell::MorvexWindows windows = shell::createMorvexWindows(programFolder, gameFolder);
 
-        TMaster* master = windows.master.get();
+        MainWindow* master = windows.master.get();
         QVERIFY(master);
         QCOMPARE(master->windowTitle(), QStringLiteral(" Morvex 0.72b "));
         QVERIFY(master->windowState().testFlag(Qt::WindowMaximized));
@@ -62,10 +65,10 @@ class StartupTest : public QObject {
 
         // The resdata.txt editor is loaded, shown with its whole frame at the right edge of the
         // screen, 80 down.
-        TTOOL0* editor = windows.resdataEditor;
+        ResdataEditor* editor = windows.resdataEditor;
         QVERIFY(editor);
         QCOMPARE(editor->lines(), QStringList{"Resdata\\A.DAT"});
-        QVERIFY(editor->Memo1->isEnabled());
+        QVERIFY(named<QPlainTextEdit>(editor, "Memo1")->isEnabled());
         QVERIFY(editor->isVisible());
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QCOMPARE(editor->frameGeometry().right(), screen.right());
@@ -90,11 +93,11 @@ class StartupTest : public QObject {
 
         // The main window knows both tool windows: its buttons switch them.
         master->show();
-        QTest::mouseClick(master->SpeedButton6, Qt::LeftButton);
+        QTest::mouseClick(named<QToolButton>(master, "SpeedButton6"), Qt::LeftButton);
         QVERIFY(editor->isHidden());
-        QTest::mouseClick(master->SpeedButton7, Qt::LeftButton);
+        QTest::mouseClick(named<QToolButton>(master, "SpeedButton7"), Qt::LeftButton);
         QVERIFY(windows.preview->isVisible());
-        QTest::mouseClick(master->SpeedButton7, Qt::LeftButton);
+        QTest::mouseClick(named<QToolButton>(master, "SpeedButton7"), Qt::LeftButton);
         QVERIFY(windows.preview->isHidden());
     }
 
@@ -122,7 +125,7 @@ class StartupTest : public QObject {
         QVERIFY(windows.master);
         QCOMPARE(prompts.beeps, 1);
         QVERIFY(prompts.messages.isEmpty());
-        QVERIFY(!windows.resdataEditor->Memo1->isEnabled());
+        QVERIFY(!named<QPlainTextEdit>(windows.resdataEditor, "Memo1")->isEnabled());
         QVERIFY(windows.resdataEditor->isVisible());
     }
 

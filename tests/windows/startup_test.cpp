@@ -1,6 +1,6 @@
-// Start-up step 1 on the real calls: ".\morvex.ini" in the working folder through the profile
-// functions, and the game's registry entry written by reg.exe, through the sources the running
-// program uses (system_startup_sources).
+// Settling the program and game folders on the real calls: ".\morvex.ini" in the working
+// folder through the profile functions, and the game's registry entry written by reg.exe,
+// through the sources the running program uses (system_startup_sources).
 #include <windows.h>
 
 #include <gtest/gtest.h>

@@ -6,8 +6,11 @@
 #include <QToolButton>
 
 #include "game_tools/resdata_editor.h"
-#include "shell/master.h"
+#include "shell/main_window.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/named_child.h"
+
+using testing_support::named;
 
 using shell_testing::answerChooser;
 using shell_testing::ChooserVisit;
@@ -20,12 +23,14 @@ const QString kFilter = QStringLiteral(
     "All DAT|*.dat|HULLs  (hull*.dat)|HULL*.dat|MAPs  (map*.dat)|MAP*.dat|SHIPs  "
     "(ship*.dat)|SHIP*.dat|BATTLE/MISSION (battl/mis*.dat)|MIS*.dat;BATTL*.dat");
 
-void trigger(TMaster* master, const QString& command, const QString& via) {
+void trigger(MainWindow* master, const QString& command, const QString& via) {
     const bool isNew = command == QLatin1String("new");
     if (via == QLatin1String("menu")) {
-        (isNew ? master->New1 : master->Open1)->trigger();
+        (isNew ? named<QAction>(master, "New1") : named<QAction>(master, "Open1"))->trigger();
     } else {
-        QTest::mouseClick(isNew ? master->SpeedButton1 : master->SpeedButton2, Qt::LeftButton);
+        QTest::mouseClick(isNew ? named<QToolButton>(master, "SpeedButton1")
+                                : named<QToolButton>(master, "SpeedButton2"),
+                          Qt::LeftButton);
     }
 }
 
@@ -35,7 +40,7 @@ FakeLibraryWindow* onlyWindow() {
 
 }  // namespace
 
-class MasterProjectsTest : public QObject {
+class MainWindowProjectsTest : public QObject {
     Q_OBJECT
 
   private slots:
@@ -103,13 +108,13 @@ class MasterProjectsTest : public QObject {
         QVERIFY(window->isVisible());
         QCOMPARE(f.master()->libraryWindows(), QList<LibraryWindow*>{window});
         QVERIFY(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
-        QCOMPARE(f.master()->MdiArea->subWindowList().size(), 1);
+        QCOMPARE(f.master()->mdiArea()->subWindowList().size(), 1);
 
         // The resource index line goes into the editor's text; the file waits for Save.
         QCOMPARE(
             f.windows.resdataEditor->lines(),
             (QStringList{QStringLiteral("Resdata\\") + name, QStringLiteral("Resdata\\MAP.DAT")}));
-        QVERIFY(f.windows.resdataEditor->SpeedButton2->isEnabled());
+        QVERIFY(named<QToolButton>(f.windows.resdataEditor, "SpeedButton2")->isEnabled());
         QCOMPARE(readBytes(f.resdataTxt()), QByteArray("Resdata\\MAP.DAT\r\n"));
         QCOMPARE(f.prompts.beeps, 0);
         QVERIFY(f.prompts.messages.isEmpty());
@@ -191,7 +196,7 @@ class MasterProjectsTest : public QObject {
         // Opening only reads the file and leaves the resource index alone.
         QCOMPARE(readBytes(chosen), before);
         QCOMPARE(f.windows.resdataEditor->lines(), QStringList{"Resdata\\MAP.DAT"});
-        QVERIFY(!f.windows.resdataEditor->SpeedButton2->isEnabled());
+        QVERIFY(!named<QToolButton>(f.windows.resdataEditor, "SpeedButton2")->isEnabled());
     }
 
     // Each refusal leaves the frame as it was, apart from what the message says.
@@ -305,7 +310,7 @@ class MasterProjectsTest : public QObject {
             QVERIFY(!QFileInfo::exists(f.path(answer)));
         }
         QCOMPARE(f.windows.resdataEditor->lines(), QStringList{"Resdata\\MAP.DAT"});
-        QVERIFY(!f.windows.resdataEditor->SpeedButton2->isEnabled());
+        QVERIFY(!named<QToolButton>(f.windows.resdataEditor, "SpeedButton2")->isEnabled());
     }
 
     void chooserRemembersTheLastKind() {
@@ -314,7 +319,7 @@ class MasterProjectsTest : public QObject {
         ChooserVisit first;
         answerChooser(f.windows.chooser, 3, &first);
         f.prompts.answerNextDialog(QString());
-        f.master()->New1->trigger();
+        named<QAction>(f.master(), "New1")->trigger();
         QCOMPARE(first.itemOnEntry, 1);
         QCOMPARE(f.prompts.dialogs.size(), 1);
         QCOMPARE(f.prompts.dialogs.at(0).filterIndex, 4);
@@ -322,7 +327,7 @@ class MasterProjectsTest : public QObject {
         ChooserVisit second;
         answerChooser(f.windows.chooser, -1, &second);
         f.prompts.answerNextDialog(QString());
-        QTest::mouseClick(f.master()->SpeedButton2, Qt::LeftButton);
+        QTest::mouseClick(named<QToolButton>(f.master(), "SpeedButton2"), Qt::LeftButton);
         QVERIFY(second.visited);
         QCOMPARE(second.caption, QStringLiteral("Open project"));
         QCOMPARE(second.itemOnEntry, 3);
@@ -333,13 +338,16 @@ class MasterProjectsTest : public QObject {
         // A cancelled chooser keeps what was picked in it.
         ChooserVisit third;
         QTimer::singleShot(0, f.windows.chooser, [&f] {
-            f.windows.chooser->RadioGroup1Items.at(1)->click();
+            named<QGroupBox>(f.windows.chooser, "RadioGroup1")
+                ->findChildren<QRadioButton*>()
+                .at(1)
+                ->click();
             QTest::keyClick(f.windows.chooser, Qt::Key_Escape);
         });
-        f.master()->New1->trigger();
+        named<QAction>(f.master(), "New1")->trigger();
         QCOMPARE(f.prompts.dialogs.size(), 2);
         answerChooser(f.windows.chooser, -1, &third);
-        f.master()->New1->trigger();
+        named<QAction>(f.master(), "New1")->trigger();
         QCOMPARE(third.itemOnEntry, 2);
         QCOMPARE(f.prompts.dialogs.at(2).filterIndex, 3);
     }
@@ -386,16 +394,16 @@ class MasterProjectsTest : public QObject {
         f.start(resdata);
         answerChooser(f.windows.chooser, 1);
         f.prompts.answerNextDialog(f.path(answer));
-        f.master()->New1->trigger();
+        named<QAction>(f.master(), "New1")->trigger();
         QCOMPARE(FakeLibraryWindow::alive.size(), 1);
         QCOMPARE(f.windows.resdataEditor->lines(), lines);
-        QCOMPARE(f.windows.resdataEditor->SpeedButton2->isEnabled(), changed);
+        QCOMPARE(named<QToolButton>(f.windows.resdataEditor, "SpeedButton2")->isEnabled(), changed);
         QCOMPARE(readBytes(f.resdataTxt()), resdata);
 
         // A second library of another name gets its own line, again at the top.
         answerChooser(f.windows.chooser, 2);
         f.prompts.answerNextDialog(f.resdataFolder() + QStringLiteral("MAP_Z.DAT"));
-        f.master()->New1->trigger();
+        named<QAction>(f.master(), "New1")->trigger();
         QCOMPARE(f.windows.resdataEditor->line(0), QStringLiteral("Resdata\\MAP_Z.DAT"));
         QCOMPARE(f.windows.resdataEditor->lineCount(), lines.size() + 1);
     }
@@ -407,7 +415,7 @@ class MasterProjectsTest : public QObject {
         f.start();
         answerChooser(f.windows.chooser, 1);
         f.prompts.answerNextDialog(QString());
-        f.master()->Open1->trigger();
+        named<QAction>(f.master(), "Open1")->trigger();
         QCOMPARE(f.prompts.dialogs.size(), 1);
         QCOMPARE(f.prompts.dialogs.at(0).initialFolder, f.path(QStringLiteral("RESDATA")));
     }
@@ -418,7 +426,7 @@ class MasterProjectsTest : public QObject {
         answerChooser(f.windows.chooser, 1);
         const QString chosen = f.resdataFolder() + QStringLiteral("hull_b.dat");
         f.prompts.answerNextDialog(chosen);
-        f.master()->New1->trigger();
+        named<QAction>(f.master(), "New1")->trigger();
         const QString created = f.resdataFolder() + QStringLiteral("HULL_B.DAT");
         QVERIFY(morvex::identify_kind(morvex::LibraryKind::Hull, created.toStdString()));
         QCOMPARE(QDir(f.resdataFolder()).entryList(QDir::Files), QStringList{"HULL_B.DAT"});
@@ -438,7 +446,7 @@ class MasterProjectsTest : public QObject {
         answerChooser(f.windows.chooser, 2);
         const QString chosen = f.resdataFolder() + QStringLiteral("hull_c.dat");
         f.prompts.answerNextDialog(chosen);
-        f.master()->New1->trigger();
+        named<QAction>(f.master(), "New1")->trigger();
         QCOMPARE(QDir(f.resdataFolder()).entryList(QDir::Files), QStringList{"hull_c.dat"});
         QVERIFY(morvex::identify_kind(morvex::LibraryKind::Map, chosen.toStdString()));
         QCOMPARE(QFileInfo(chosen).size(), 58);
@@ -456,7 +464,7 @@ class MasterProjectsTest : public QObject {
         f.openThroughTheButton(2, QStringLiteral("resdata/B.DAT"));
         answerChooser(f.windows.chooser, 3);
         f.prompts.answerNextDialog(f.resdataFolder() + QStringLiteral("C.DAT"));
-        f.master()->New1->trigger();
+        named<QAction>(f.master(), "New1")->trigger();
         QCOMPARE(FakeLibraryWindow::alive.size(), 3);
         QStringList captions;
         for (LibraryWindow* window : f.master()->libraryWindows()) {
@@ -464,7 +472,7 @@ class MasterProjectsTest : public QObject {
         }
         QCOMPARE(captions, (QStringList{"HULL (A.DAT)", "MAP (B.DAT)", "SHIP (C.DAT)"}));
 
-        f.master()->MdiArea->subWindowList().at(1)->close();
+        f.master()->mdiArea()->subWindowList().at(1)->close();
         QTRY_COMPARE(FakeLibraryWindow::alive.size(), 2);
         // Once closed, the name can be opened again.
         f.forgetPrompts();
@@ -489,5 +497,5 @@ class MasterProjectsTest : public QObject {
     }
 };
 
-QTEST_MAIN(MasterProjectsTest)
-#include "master_projects_test.moc"
+QTEST_MAIN(MainWindowProjectsTest)
+#include "main_window_projects_test.moc"

@@ -1,4 +1,4 @@
-// TMaster driven through its real controls on the offscreen platform.
+// SigilmarkWindow driven through its real controls on the offscreen platform.
 #include <unistd.h>
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,15 +18,15 @@
 #include "demo/demo_wine_prefix.h"
 #include "platform/windows_path.h"
 #include "rectangles/focus_frame.h"
-#include "rectangles/master_window.h"
 #include "rectangles/readout_panel.h"
 #include "rectangles/sheet_image.h"
+#include "rectangles/sigilmark_window.h"
 #include "sheet_fixture.h"
 #include "tests/support/scripted_prompts.h"
 
 using platform::Answer;
 using sigilmark::IconRect;
-using sigilmark::TMaster;
+using sigilmark::SigilmarkWindow;
 using sigilmark_testing::makeSheet;
 using sigilmark_testing::readBytes;
 using sigilmark_testing::saveSheet;
@@ -81,7 +81,7 @@ class Session {
         saveSheet(sheetPath, sheetSize.width(), sheetSize.height());
         writeBytes(listPath, shiplist);
         const std::string entry = dir.path().toStdString() + "\\XWingAlliance.exe";
-        master = std::make_unique<TMaster>(
+        master = std::make_unique<SigilmarkWindow>(
             platform::RegistryText{platform::RegistryOutcome::Value, entry});
         master->show();
         exposed = QTest::qWaitForWindowExposed(master.get());
@@ -140,13 +140,13 @@ class Session {
     QString sheetPath;
     QString listPath;
     ScriptedPrompts prompts;
-    std::unique_ptr<TMaster> master;
+    std::unique_ptr<SigilmarkWindow> master;
     bool exposed = false;
 };
 
 }  // namespace
 
-class TestMaster : public QObject {
+class SigilmarkWindowTest : public QObject {
     Q_OBJECT
 
   private slots:
@@ -195,7 +195,7 @@ class TestMaster : public QObject {
     void sheetFileIsNeverWritten();
 };
 
-void TestMaster::startsEmptyWithOnlyTheOpenButtons() {
+void SigilmarkWindowTest::startsEmptyWithOnlyTheOpenButtons() {
     Session s;
     QCOMPARE(s.master->windowTitle(), QStringLiteral(" Sigilmark 0.1"));
     QCOMPARE(s.master->minimumSize(), QSize(649, 473));
@@ -221,7 +221,7 @@ void TestMaster::startsEmptyWithOnlyTheOpenButtons() {
     QCOMPARE(s.list()->count(), 0);
 }
 
-void TestMaster::controlsSitAtTheirPlaces_data() {
+void SigilmarkWindowTest::controlsSitAtTheirPlaces_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("place");
     QTest::newRow("ScrollBox1") << "ScrollBox1" << QRect(8, 8, 537, 329);
@@ -236,7 +236,7 @@ void TestMaster::controlsSitAtTheirPlaces_data() {
     QTest::newRow("SpeedButton7") << "SpeedButton7" << QRect(552, 288, 89, 49);
 }
 
-void TestMaster::controlsSitAtTheirPlaces() {
+void SigilmarkWindowTest::controlsSitAtTheirPlaces() {
     QFETCH(QString, name);
     QFETCH(QRect, place);
     Session s;
@@ -251,7 +251,7 @@ void TestMaster::controlsSitAtTheirPlaces() {
     }
 }
 
-void TestMaster::dialogsStartBelowTheGameFolder_data() {
+void SigilmarkWindowTest::dialogsStartBelowTheGameFolder_data() {
     QTest::addColumn<int>("outcome");
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("gameFolder");
@@ -264,12 +264,13 @@ void TestMaster::dialogsStartBelowTheGameFolder_data() {
                                 << "c:\\";
 }
 
-void TestMaster::dialogsStartBelowTheGameFolder() {
+void SigilmarkWindowTest::dialogsStartBelowTheGameFolder() {
     QFETCH(int, outcome);
     QFETCH(QString, entry);
     QFETCH(QString, gameFolder);
     ScriptedPrompts prompts;
-    TMaster master(platform::RegistryText{platform::RegistryOutcome(outcome), entry.toStdString()});
+    SigilmarkWindow master(
+        platform::RegistryText{platform::RegistryOutcome(outcome), entry.toStdString()});
     QCOMPARE(QString::fromStdString(master.gameFolder()), gameFolder);
     QTest::mouseClick(master.findChild<QToolButton*>("SpeedButton3"), Qt::LeftButton);
     QTest::mouseClick(master.findChild<QToolButton*>("SpeedButton4"), Qt::LeftButton);
@@ -294,7 +295,7 @@ void TestMaster::dialogsStartBelowTheGameFolder() {
     QVERIFY(prompts.messages.isEmpty());
 }
 
-void TestMaster::zoomButtonsStepBetweenOneAndFour() {
+void SigilmarkWindowTest::zoomButtonsStepBetweenOneAndFour() {
     Session s;
     s.openSheet(s.sheetPath);
     QCOMPARE(s.image()->size(), QSize(300, 200));
@@ -335,7 +336,7 @@ void TestMaster::zoomButtonsStepBetweenOneAndFour() {
     QVERIFY(!s.button(2)->isEnabled());
 }
 
-void TestMaster::sheetThatCannotBeLoadedShowsAnError() {
+void SigilmarkWindowTest::sheetThatCannotBeLoadedShowsAnError() {
     Session s;
     s.openSheet(s.sheetPath);
     s.click(1);
@@ -353,7 +354,7 @@ void TestMaster::sheetThatCannotBeLoadedShowsAnError() {
     QVERIFY(!s.button(2)->isEnabled());
 }
 
-void TestMaster::cancelledSheetDialogLeavesTheViewEmpty() {
+void SigilmarkWindowTest::cancelledSheetDialogLeavesTheViewEmpty() {
     Session s;
     s.openSheet(s.sheetPath);
     s.click(1);
@@ -365,7 +366,7 @@ void TestMaster::cancelledSheetDialogLeavesTheViewEmpty() {
     QVERIFY(s.prompts.messages.isEmpty());
 }
 
-void TestMaster::openingTheShiplistFillsTheList() {
+void SigilmarkWindowTest::openingTheShiplistFillsTheList() {
     Session s;
     s.openList(s.listPath);
     QCOMPARE(s.list()->count(), 5);
@@ -383,7 +384,7 @@ void TestMaster::openingTheShiplistFillsTheList() {
     QVERIFY(!s.button(6)->isEnabled());
 }
 
-void TestMaster::shiplistThatCannotBeOpenedLeavesTheListEmpty() {
+void SigilmarkWindowTest::shiplistThatCannotBeOpenedLeavesTheListEmpty() {
     Session s;
     s.openList(s.dir.filePath(QStringLiteral("no such folder/shiplist.txt")));
     QCOMPARE(s.list()->count(), 0);
@@ -392,7 +393,7 @@ void TestMaster::shiplistThatCannotBeOpenedLeavesTheListEmpty() {
     QVERIFY(s.prompts.messages.isEmpty());
 }
 
-void TestMaster::selectingALineShowsItsRectangle() {
+void SigilmarkWindowTest::selectingALineShowsItsRectangle() {
     Session s;
     s.openBoth();
     const QImage clean = s.image()->sheet();
@@ -413,7 +414,7 @@ void TestMaster::selectingALineShowsItsRectangle() {
     QVERIFY(s.prompts.messages.isEmpty());
 }
 
-void TestMaster::lineThatIsNoNumbersShowsTheError() {
+void SigilmarkWindowTest::lineThatIsNoNumbersShowsTheError() {
     Session s;
     s.openBoth();
     s.selectLine(0);
@@ -446,7 +447,7 @@ void TestMaster::lineThatIsNoNumbersShowsTheError() {
 
 // A refused line is never written: the mouse changes nothing until a line whose rectangle was
 // read is selected, so Apply stays disabled and its ship name stays in the file.
-void TestMaster::refusedLineCannotBeApplied() {
+void SigilmarkWindowTest::refusedLineCannotBeApplied() {
     Session s;
     s.openBoth();
     const QImage clean = s.image()->sheet();
@@ -478,7 +479,7 @@ void TestMaster::refusedLineCannotBeApplied() {
     QVERIFY(s.button(7)->isEnabled());
 }
 
-void TestMaster::mouseDoesNothingWithoutASelectedLine() {
+void SigilmarkWindowTest::mouseDoesNothingWithoutASelectedLine() {
     Session s;
     s.openBoth();
     const QImage clean = s.image()->sheet();
@@ -493,7 +494,7 @@ void TestMaster::mouseDoesNothingWithoutASelectedLine() {
     QCOMPARE(s.image()->cursor().shape(), Qt::CrossCursor);
 }
 
-void TestMaster::edgeDragsAtEachZoom_data() {
+void SigilmarkWindowTest::edgeDragsAtEachZoom_data() {
     QTest::addColumn<int>("zoom");
     QTest::addColumn<QPoint>("pressAt");  // screen pixels
     QTest::addColumn<QPoint>("moveTo");   // screen pixels
@@ -524,7 +525,7 @@ void TestMaster::edgeDragsAtEachZoom_data() {
         << 2 << QPoint(20, 60) << QPoint(-3, 60) << IconRect{-1, 20, 30, 40};
 }
 
-void TestMaster::edgeDragsAtEachZoom() {
+void SigilmarkWindowTest::edgeDragsAtEachZoom() {
     QFETCH(int, zoom);
     QFETCH(QPoint, pressAt);
     QFETCH(QPoint, moveTo);
@@ -551,7 +552,7 @@ void TestMaster::edgeDragsAtEachZoom() {
     QCOMPARE(s.master->iconRect(), moved);
 }
 
-void TestMaster::edgeHitTestAndCursors_data() {
+void SigilmarkWindowTest::edgeHitTestAndCursors_data() {
     QTest::addColumn<QPoint>("at");  // sheet pixels, the rectangle is (10, 20, 30, 40)
     QTest::addColumn<int>("cursor");
     QTest::addColumn<bool>("onEdge");
@@ -567,7 +568,7 @@ void TestMaster::edgeHitTestAndCursors_data() {
     QTest::newRow("inside") << QPoint(20, 30) << int(Qt::CrossCursor) << false;
 }
 
-void TestMaster::edgeHitTestAndCursors() {
+void SigilmarkWindowTest::edgeHitTestAndCursors() {
     QFETCH(QPoint, at);
     QFETCH(int, cursor);
     QFETCH(bool, onEdge);
@@ -588,7 +589,7 @@ void TestMaster::edgeHitTestAndCursors() {
     QCOMPARE(s.image()->cursor().shape(), Qt::UpArrowCursor);
 }
 
-void TestMaster::drawPressWithoutMoving_data() {
+void SigilmarkWindowTest::drawPressWithoutMoving_data() {
     QTest::addColumn<int>("zoom");
     QTest::addColumn<QPoint>("screen");
     QTest::addColumn<IconRect>("rect");
@@ -598,7 +599,7 @@ void TestMaster::drawPressWithoutMoving_data() {
     QTest::newRow("zoom 4, far") << 4 << QPoint(803, 403) << IconRect{200, 100, 204, 104};
 }
 
-void TestMaster::drawPressWithoutMoving() {
+void SigilmarkWindowTest::drawPressWithoutMoving() {
     QFETCH(int, zoom);
     QFETCH(QPoint, screen);
     QFETCH(IconRect, rect);
@@ -617,7 +618,7 @@ void TestMaster::drawPressWithoutMoving() {
     QCOMPARE(s.image()->sheet(), withFrame(clean, rect));
 }
 
-void TestMaster::drawingTowardsTheUpperLeftIsAppliedSo() {
+void SigilmarkWindowTest::drawingTowardsTheUpperLeftIsAppliedSo() {
     Session s;
     s.openBoth();
     s.selectLine(0);
@@ -637,7 +638,7 @@ void TestMaster::drawingTowardsTheUpperLeftIsAppliedSo() {
     QVERIFY(readBytes(s.listPath).startsWith("Imperial craft, TIE, tie,1,20 ,20 ,10 ,12 \r\n"));
 }
 
-void TestMaster::frameLeavesNoTraceOnTheSheet() {
+void SigilmarkWindowTest::frameLeavesNoTraceOnTheSheet() {
     Session s;
     s.openBoth();
     const QImage clean = s.image()->sheet();
@@ -661,7 +662,7 @@ void TestMaster::frameLeavesNoTraceOnTheSheet() {
     QCOMPARE(s.image()->sheet(), clean);
 }
 
-void TestMaster::openingASheetWithALineSelected() {
+void SigilmarkWindowTest::openingASheetWithALineSelected() {
     Session s;
     s.openBoth();
     s.selectLine(0);
@@ -699,7 +700,7 @@ void TestMaster::openingASheetWithALineSelected() {
     QVERIFY(s.button(7)->isEnabled());
 }
 
-void TestMaster::applyRewritesTheWholeFileWithCrLf() {
+void SigilmarkWindowTest::applyRewritesTheWholeFileWithCrLf() {
     Session s;
     s.openBoth();
     s.selectLine(1);
@@ -720,14 +721,14 @@ void TestMaster::applyRewritesTheWholeFileWithCrLf() {
     QVERIFY(!s.button(7)->isEnabled());
 }
 
-void TestMaster::applyThatCannotWriteKeepsTheOldFile_data() {
+void SigilmarkWindowTest::applyThatCannotWriteKeepsTheOldFile_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("folder removed") << "folder removed";
     QTest::newRow("a folder in place of the file") << "folder in place";
     QTest::newRow("read-only folder and file") << "read-only folder";
 }
 
-void TestMaster::applyThatCannotWriteKeepsTheOldFile() {
+void SigilmarkWindowTest::applyThatCannotWriteKeepsTheOldFile() {
     QFETCH(QString, how);
     if (how == QLatin1String("read-only folder") && geteuid() == 0) {
         QSKIP("permission bits do not stop the superuser from writing");
@@ -770,7 +771,7 @@ void TestMaster::applyThatCannotWriteKeepsTheOldFile() {
     QVERIFY(!s.button(7)->isEnabled());
 }
 
-void TestMaster::selectingBringsTheRectangleIntoView() {
+void SigilmarkWindowTest::selectingBringsTheRectangleIntoView() {
     Session s(
         "far,900,700,930,730\n"
         "near,10,10,20,20\n",
@@ -797,7 +798,7 @@ void TestMaster::selectingBringsTheRectangleIntoView() {
     QVERIFY(across->maximum() > 0);
 }
 
-void TestMaster::sheetFileIsNeverWritten() {
+void SigilmarkWindowTest::sheetFileIsNeverWritten() {
     Session s;
     const QByteArray before = readBytes(s.sheetPath);
     s.openBoth();
@@ -816,7 +817,7 @@ void TestMaster::sheetFileIsNeverWritten() {
 // the line, its frame and an enabled Apply, and Apply then writes the change; a Ctrl+click on
 // the selected line is a click on it: the line is selected again, read again, and Apply is
 // disabled with nothing left to apply.
-void TestMaster::listKeepsItsSelection_data() {
+void SigilmarkWindowTest::listKeepsItsSelection_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("keepsTheChange");
     QTest::newRow("click below the last line") << "below" << true;
@@ -824,7 +825,7 @@ void TestMaster::listKeepsItsSelection_data() {
     QTest::newRow("Ctrl+click on the selected line") << "ctrl" << false;
 }
 
-void TestMaster::listKeepsItsSelection() {
+void SigilmarkWindowTest::listKeepsItsSelection() {
     QFETCH(QString, how);
     QFETCH(bool, keepsTheChange);
     Session s;
@@ -862,7 +863,7 @@ void TestMaster::listKeepsItsSelection() {
 
 // The lines as the game reads them: only LF and CR LF end a line. A ship list goes through
 // Apply with only the rectangle's bytes changed (and every line ending in CR LF).
-void TestMaster::lineEndsAsTheGameReadsThem_data() {
+void SigilmarkWindowTest::lineEndsAsTheGameReadsThem_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("lines");
     QTest::addColumn<int>("row");
@@ -886,7 +887,7 @@ void TestMaster::lineEndsAsTheGameReadsThem_data() {
         << QByteArray("A,1,1,1,2,3\r\nB,x,10 ,20 ,40 ,40 ,  \r\nC,1,1,1,1,1\r\n");
 }
 
-void TestMaster::lineEndsAsTheGameReadsThem() {
+void SigilmarkWindowTest::lineEndsAsTheGameReadsThem() {
     QFETCH(QByteArray, file);
     QFETCH(int, lines);
     QFETCH(int, row);
@@ -907,7 +908,7 @@ void TestMaster::lineEndsAsTheGameReadsThem() {
 }
 
 // A damaged, cut short or oversized sheet is refused with its reason; the view stays empty.
-void TestMaster::damagedSheetsAreRefused_data() {
+void SigilmarkWindowTest::damagedSheetsAreRefused_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("reason");
     const QByteArray real = sheetBmp(640, 480, 8);
@@ -936,7 +937,7 @@ void TestMaster::damagedSheetsAreRefused_data() {
         << QStringLiteral("it has 4 bits a pixel; pictures of 8, 24 or 32 bits are read");
 }
 
-void TestMaster::damagedSheetsAreRefused() {
+void SigilmarkWindowTest::damagedSheetsAreRefused() {
     QFETCH(QByteArray, file);
     QFETCH(QString, reason);
     Session s;
@@ -961,14 +962,14 @@ void TestMaster::damagedSheetsAreRefused() {
     QVERIFY(!s.image()->hasSheet());
 }
 
-void TestMaster::sheetsOfEachDepthShowTheirPixels_data() {
+void SigilmarkWindowTest::sheetsOfEachDepthShowTheirPixels_data() {
     QTest::addColumn<int>("bits");
     QTest::newRow("8 bits") << 8;
     QTest::newRow("24 bits") << 24;
     QTest::newRow("32 bits") << 32;
 }
 
-void TestMaster::sheetsOfEachDepthShowTheirPixels() {
+void SigilmarkWindowTest::sheetsOfEachDepthShowTheirPixels() {
     QFETCH(int, bits);
     Session s;
     const QString path = s.dir.filePath(QStringLiteral("Frontres/Sigilmarks/licon.bmp"));
@@ -980,7 +981,7 @@ void TestMaster::sheetsOfEachDepthShowTheirPixels() {
 }
 
 // Where no temporary file can be made beside the list, Apply writes the list in place.
-void TestMaster::applyWritesInPlaceInAReadOnlyFolder() {
+void SigilmarkWindowTest::applyWritesInPlaceInAReadOnlyFolder() {
     if (geteuid() == 0) {
         QSKIP("permission bits do not stop the superuser from writing");
     }
@@ -1003,7 +1004,7 @@ void TestMaster::applyWritesInPlaceInAReadOnlyFolder() {
 }
 
 // The readout shows the rectangle while it is drawn and is never clipped.
-void TestMaster::readoutFollowsTheMouseAndIsNeverClipped() {
+void SigilmarkWindowTest::readoutFollowsTheMouseAndIsNeverClipped() {
     Session s(
         "wide,-1234,1234,1234,1234\n"
         "widest,-2147483648,-2147483648,-2147483648,-2147483648\n"
@@ -1044,7 +1045,7 @@ void TestMaster::readoutFollowsTheMouseAndIsNeverClipped() {
 }
 
 // A rectangle drawn towards the upper left keeps its numbers, and its edges can be dragged.
-void TestMaster::edgesOfARectangleDrawnTowardsTheUpperLeft() {
+void SigilmarkWindowTest::edgesOfARectangleDrawnTowardsTheUpperLeft() {
     Session s("reversed,x,30,40,10,20\n");
     s.openBoth();
     const QImage clean = s.image()->sheet();
@@ -1069,7 +1070,7 @@ void TestMaster::edgesOfARectangleDrawnTowardsTheUpperLeft() {
 }
 
 // Closing the window or opening another ship list with a change not applied asks first.
-void TestMaster::unappliedChangeIsAskedFor_data() {
+void SigilmarkWindowTest::unappliedChangeIsAskedFor_data() {
     QTest::addColumn<QString>("action");
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("written");
@@ -1083,7 +1084,7 @@ void TestMaster::unappliedChangeIsAskedFor_data() {
     }
 }
 
-void TestMaster::unappliedChangeIsAskedFor() {
+void SigilmarkWindowTest::unappliedChangeIsAskedFor() {
     QFETCH(QString, action);
     QFETCH(int, answer);
     QFETCH(bool, written);
@@ -1123,7 +1124,7 @@ void TestMaster::unappliedChangeIsAskedFor() {
     QVERIFY(quiet.prompts.questions.isEmpty());
 }
 
-void TestMaster::captionNamesTheShipListAndButtonsHaveTips() {
+void SigilmarkWindowTest::captionNamesTheShipListAndButtonsHaveTips() {
     Session s;
     QCOMPARE(s.master->windowTitle(), QStringLiteral(" Sigilmark 0.1"));
     s.openList(s.listPath);
@@ -1139,7 +1140,7 @@ void TestMaster::captionNamesTheShipListAndButtonsHaveTips() {
 
 // The demo game's Wine prefix names the game for Sigilmark as a Wine user's prefix would: the
 // sheet dialog starts in the demo's "Frontres\Sigilmarks" folder.
-void TestMaster::findsTheDemoGameThroughItsWinePrefix() {
+void SigilmarkWindowTest::findsTheDemoGameThroughItsWinePrefix() {
     QTemporaryDir dir;
     const QString game = dir.filePath(QStringLiteral("game"));
     const morvex::Status written = morvex::demo::write_demo_game(game.toStdString());
@@ -1149,7 +1150,7 @@ void TestMaster::findsTheDemoGameThroughItsWinePrefix() {
     qputenv("WINEPREFIX", QFile::encodeName(game + QStringLiteral("/wineprefix")));
     const platform::RegistryText entry = platform::read_game_executable_entry();
     ScriptedPrompts prompts;
-    TMaster master(entry);
+    SigilmarkWindow master(entry);
     QTest::mouseClick(master.findChild<QToolButton*>("SpeedButton3"), Qt::LeftButton);
     const QString sheetFolder = prompts.dialogs.value(0).initialFolder;
     if (wasSet) {
@@ -1169,5 +1170,5 @@ void TestMaster::findsTheDemoGameThroughItsWinePrefix() {
     QVERIFY(QFileInfo::exists(sheetFolder + QStringLiteral("/licon.bmp")));
 }
 
-QTEST_MAIN(TestMaster)
-#include "master_window_test.moc"
+QTEST_MAIN(SigilmarkWindowTest)
+#include "sigilmark_window_test.moc"

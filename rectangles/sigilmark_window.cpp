@@ -1,4 +1,4 @@
-#include "rectangles/master_window.h"
+#include "rectangles/sigilmark_window.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -79,7 +79,7 @@ Qt::CursorShape cursorFor(Edge edge) {
 
 }  // namespace
 
-TMaster::TMaster(const platform::RegistryText& gameEntry, QWidget* parent)
+SigilmarkWindow::SigilmarkWindow(const platform::RegistryText& gameEntry, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
@@ -88,98 +88,100 @@ TMaster::TMaster(const platform::RegistryText& gameEntry, QWidget* parent)
     setFixedSize(kClientWidth, kClientHeight);
     createControls();
     connectControls();
-    FormCreate(gameEntry);
+    startWith(gameEntry);
 }
 
-void TMaster::createControls() {
-    ScrollBox1 = new QScrollArea(this);
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setGeometry(8, 8, 537, 329);
-    ScrollBox1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    ScrollBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1 = new SheetImage;
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(0, 0, 10, 10);
-    ScrollBox1->setWidget(Image1);
+void SigilmarkWindow::createControls() {
+    scrollBox_ = new QScrollArea(this);
+    scrollBox_->setObjectName(QStringLiteral("ScrollBox1"));
+    scrollBox_->setGeometry(8, 8, 537, 329);
+    scrollBox_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    scrollBox_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    sheet_ = new SheetImage;
+    sheet_->setObjectName(QStringLiteral("Image1"));
+    sheet_->setGeometry(0, 0, 10, 10);
+    scrollBox_->setWidget(sheet_);
 
-    ListBox1 = new ShipListBox(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setGeometry(8, 344, 633, 121);
-    ListBox1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    ListBox1->setUniformItemSizes(true);
-    ListBox1->setStyleSheet(QStringLiteral("QListWidget::item { height: 13px; }"));
+    shipList_ = new ShipListBox(this);
+    shipList_->setObjectName(QStringLiteral("ListBox1"));
+    shipList_->setGeometry(8, 344, 633, 121);
+    shipList_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    shipList_->setUniformItemSizes(true);
+    shipList_->setStyleSheet(QStringLiteral("QListWidget::item { height: 13px; }"));
 
-    SpeedButton3 = makeTextButton(this, "SpeedButton3", {552, 8, 89, 41}, tr("Open LICON"));
-    SpeedButton4 = makeTextButton(this, "SpeedButton4", {552, 56, 89, 41}, tr("Open SHIPLIST"));
-    SpeedButton1 =
+    openSheetButton_ = makeTextButton(this, "SpeedButton3", {552, 8, 89, 41}, tr("Open LICON"));
+    openShipListButton_ =
+        makeTextButton(this, "SpeedButton4", {552, 56, 89, 41}, tr("Open SHIPLIST"));
+    zoomInButton_ =
         makePictureButton(this, "SpeedButton1", {552, 128, 41, 41}, zoomInPicture(), tr("Zoom in"));
-    SpeedButton2 = makePictureButton(this, "SpeedButton2", {600, 128, 41, 41}, zoomOutPicture(),
-                                     tr("Zoom out"));
-    SpeedButton5 = makePictureButton(this, "SpeedButton5", {552, 176, 41, 41}, drawModePicture(),
-                                     tr("Draw a new rectangle"));
-    SpeedButton6 = makePictureButton(this, "SpeedButton6", {600, 176, 41, 41}, edgeModePicture(),
-                                     tr("Move the rectangle's edges"));
-    SpeedButton5->setCheckable(true);
-    SpeedButton6->setCheckable(true);
-    SpeedButton6->setChecked(true);
+    zoomOutButton_ = makePictureButton(this, "SpeedButton2", {600, 128, 41, 41}, zoomOutPicture(),
+                                       tr("Zoom out"));
+    drawModeButton_ = makePictureButton(this, "SpeedButton5", {552, 176, 41, 41}, drawModePicture(),
+                                        tr("Draw a new rectangle"));
+    edgeModeButton_ = makePictureButton(this, "SpeedButton6", {600, 176, 41, 41}, edgeModePicture(),
+                                        tr("Move the rectangle's edges"));
+    drawModeButton_->setCheckable(true);
+    edgeModeButton_->setCheckable(true);
+    edgeModeButton_->setChecked(true);
     auto* modes = new QButtonGroup(this);
-    modes->addButton(SpeedButton5);
-    modes->addButton(SpeedButton6);
+    modes->addButton(drawModeButton_);
+    modes->addButton(edgeModeButton_);
 
-    Panel1 = new ReadoutPanel(QStringLiteral("0 0 0 0"), this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(552, 248, 89, 33);
+    readout_ = new ReadoutPanel(QStringLiteral("0 0 0 0"), this);
+    readout_->setObjectName(QStringLiteral("Panel1"));
+    readout_->setGeometry(552, 248, 89, 33);
 
-    SpeedButton7 = makeTextButton(this, "SpeedButton7", {552, 288, 89, 49}, tr("Apply"));
-    SpeedButton7->setEnabled(false);
+    applyButton_ = makeTextButton(this, "SpeedButton7", {552, 288, 89, 49}, tr("Apply"));
+    applyButton_->setEnabled(false);
 }
 
-void TMaster::connectControls() {
-    connect(Image1, &SheetImage::mouseDown, this, &TMaster::Image1MouseDown);
-    connect(Image1, &SheetImage::mouseMove, this, &TMaster::Image1MouseMove);
-    connect(Image1, &SheetImage::mouseUp, this, &TMaster::Image1MouseUp);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TMaster::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TMaster::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TMaster::SpeedButton3Click);
-    connect(SpeedButton4, &QToolButton::clicked, this, &TMaster::SpeedButton4Click);
-    connect(SpeedButton5, &QToolButton::clicked, this, &TMaster::SpeedButton5Click);
-    connect(SpeedButton6, &QToolButton::clicked, this, &TMaster::SpeedButton5Click);
-    connect(SpeedButton7, &QToolButton::clicked, this, &TMaster::SpeedButton7Click);
+void SigilmarkWindow::connectControls() {
+    connect(sheet_, &SheetImage::mouseDown, this, &SigilmarkWindow::sheetPressed);
+    connect(sheet_, &SheetImage::mouseMove, this, &SigilmarkWindow::sheetMoved);
+    connect(sheet_, &SheetImage::mouseUp, this, &SigilmarkWindow::sheetReleased);
+    connect(zoomInButton_, &QToolButton::clicked, this, &SigilmarkWindow::zoomIn);
+    connect(zoomOutButton_, &QToolButton::clicked, this, &SigilmarkWindow::zoomOut);
+    connect(openSheetButton_, &QToolButton::clicked, this, &SigilmarkWindow::openSheet);
+    connect(openShipListButton_, &QToolButton::clicked, this, &SigilmarkWindow::openShipList);
+    connect(drawModeButton_, &QToolButton::clicked, this, &SigilmarkWindow::chooseMouseMode);
+    connect(edgeModeButton_, &QToolButton::clicked, this, &SigilmarkWindow::chooseMouseMode);
+    connect(applyButton_, &QToolButton::clicked, this, &SigilmarkWindow::applyClicked);
     // A line counts as selected when the selection changes (mouse or keyboard) and also when
     // the line that was already selected is clicked again.
-    connect(ListBox1, &QListWidget::itemSelectionChanged, this, &TMaster::ListBox1Click);
-    connect(ListBox1, &QListWidget::clicked, this, [this](const QModelIndex& index) {
+    connect(shipList_, &QListWidget::itemSelectionChanged, this,
+            &SigilmarkWindow::showSelectedLine);
+    connect(shipList_, &QListWidget::clicked, this, [this](const QModelIndex& index) {
         if (index.row() == selectionAtPress_) {
-            ListBox1Click();
+            showSelectedLine();
         }
     });
-    ListBox1->viewport()->installEventFilter(this);
+    shipList_->viewport()->installEventFilter(this);
 }
 
-bool TMaster::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonPress) {
+bool SigilmarkWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == shipList_->viewport() && event->type() == QEvent::MouseButtonPress) {
         selectionAtPress_ = listSelection();
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void TMaster::FormCreate(const platform::RegistryText& gameEntry) {
+void SigilmarkWindow::startWith(const platform::RegistryText& gameEntry) {
     showCaption();
     rect_ = IconRect{};
     gameFolder_ = game_folder_from_entry(gameEntry);
 }
 
 // " Sigilmark 0.1", and " - " + the ship list's file name while one is open.
-void TMaster::showCaption() {
+void SigilmarkWindow::showCaption() {
     QString caption = QLatin1Char(' ') + QString::fromLatin1(kApplicationTitle);
     // The mode buttons are enabled exactly while a ship list is open.
-    if (SpeedButton6->isEnabled()) {
+    if (edgeModeButton_->isEnabled()) {
         caption += QStringLiteral(" - ") + QFileInfo(shiplistFile_).fileName();
     }
     setWindowTitle(caption);
 }
 
-void TMaster::closeEvent(QCloseEvent* event) {
+void SigilmarkWindow::closeEvent(QCloseEvent* event) {
     if (settleUnappliedChange()) {
         event->accept();
     } else {
@@ -189,8 +191,8 @@ void TMaster::closeEvent(QCloseEvent* event) {
 
 // With a change not applied, asks whether to apply it. True when the caller may go on: the
 // change was applied, or the user chose No; false after Cancel or a failed Apply.
-bool TMaster::settleUnappliedChange() {
-    if (!SpeedButton7->isEnabled()) {
+bool SigilmarkWindow::settleUnappliedChange() {
+    if (!applyButton_->isEnabled()) {
         return true;
     }
     const QString question = tr("Apply the changes to line %1?").arg(selectedLine_ + 1);
@@ -208,76 +210,76 @@ bool TMaster::settleUnappliedChange() {
 
 // --- the selection frame --------------------------------------------------------------------
 
-void TMaster::drawFrame() {
-    Image1->invertFrame(rect_);
+void SigilmarkWindow::drawFrame() {
+    sheet_->invertFrame(rect_);
     frameShown_ = true;
 }
 
-void TMaster::removeFrame() {
+void SigilmarkWindow::removeFrame() {
     if (!frameShown_) {
         return;
     }
-    Image1->invertFrame(rect_);
+    sheet_->invertFrame(rect_);
     frameShown_ = false;
 }
 
-void TMaster::setIconRect(const IconRect& rect) {
+void SigilmarkWindow::setIconRect(const IconRect& rect) {
     removeFrame();
     rect_ = rect;
     drawFrame();
 }
 
-void TMaster::showReadout(const IconRect& rect) {
-    Panel1->setReadout(
+void SigilmarkWindow::showReadout(const IconRect& rect) {
+    readout_->setReadout(
         QString::asprintf("%d,%d,%d,%d", rect.left, rect.top, rect.right, rect.bottom));
 }
 
 // --- the view -------------------------------------------------------------------------------
 
-void TMaster::relayout() {
-    const QImage& sheet = Image1->sheet();
-    Image1->resize(sheet.width() * zoom_, sheet.height() * zoom_);
+void SigilmarkWindow::relayout() {
+    const QImage& sheet = sheet_->sheet();
+    sheet_->resize(sheet.width() * zoom_, sheet.height() * zoom_);
     bringIntoView(rect_);
 }
 
-void TMaster::bringIntoView(const IconRect& rect) {
+void SigilmarkWindow::bringIntoView(const IconRect& rect) {
     const ViewMarker marker = view_marker(rect, zoom_);
-    const QWidget* area = ScrollBox1->viewport();
-    scrollToShow(ScrollBox1->horizontalScrollBar(), area->width(), marker.left, marker.width);
-    scrollToShow(ScrollBox1->verticalScrollBar(), area->height(), marker.top, marker.height);
+    const QWidget* area = scrollBox_->viewport();
+    scrollToShow(scrollBox_->horizontalScrollBar(), area->width(), marker.left, marker.width);
+    scrollToShow(scrollBox_->verticalScrollBar(), area->height(), marker.top, marker.height);
 }
 
-void TMaster::SpeedButton1Click() {
+void SigilmarkWindow::zoomIn() {
     if (zoom_ >= kMaxZoom) {
-        SpeedButton1->setEnabled(false);
+        zoomInButton_->setEnabled(false);
         return;
     }
     zoom_ *= 2;
-    SpeedButton2->setEnabled(true);
-    SpeedButton1->setEnabled(zoom_ < kMaxZoom);
+    zoomOutButton_->setEnabled(true);
+    zoomInButton_->setEnabled(zoom_ < kMaxZoom);
     relayout();
 }
 
-void TMaster::SpeedButton2Click() {
+void SigilmarkWindow::zoomOut() {
     if (zoom_ <= 1) {
-        SpeedButton2->setEnabled(false);
+        zoomOutButton_->setEnabled(false);
         return;
     }
     zoom_ /= 2;
-    SpeedButton1->setEnabled(true);
-    SpeedButton2->setEnabled(zoom_ > 1);
+    zoomInButton_->setEnabled(true);
+    zoomOutButton_->setEnabled(zoom_ > 1);
     relayout();
 }
 
 // --- opening files --------------------------------------------------------------------------
 
-void TMaster::SpeedButton3Click() {
+void SigilmarkWindow::openSheet() {
     removeFrame();
-    Image1->clearSheet();
-    Image1->resize(0, 0);
-    SpeedButton1->setEnabled(false);
-    SpeedButton2->setEnabled(false);
-    SpeedButton7->setEnabled(false);
+    sheet_->clearSheet();
+    sheet_->resize(0, 0);
+    zoomInButton_->setEnabled(false);
+    zoomOutButton_->setEnabled(false);
+    applyButton_->setEnabled(false);
     const std::optional<QString> path =
         platform::prompts().openFile(this, sheetDialog(gameFolder_));
     if (!path || !loadSheet(*path)) {
@@ -285,11 +287,11 @@ void TMaster::SpeedButton3Click() {
     }
     zoom_ = 1;
     relayout();
-    SpeedButton1->setEnabled(true);
-    SpeedButton2->setEnabled(false);
+    zoomInButton_->setEnabled(true);
+    zoomOutButton_->setEnabled(false);
 }
 
-bool TMaster::loadSheet(const QString& path) {
+bool SigilmarkWindow::loadSheet(const QString& path) {
     const morvex::Result<QImage> picture = read_sheet(path);
     if (!picture) {
         platform::beepAndTell(
@@ -299,11 +301,11 @@ bool TMaster::loadSheet(const QString& path) {
             kErrorCaption);
         return false;
     }
-    Image1->setSheet(*picture);
+    sheet_->setSheet(*picture);
     return true;
 }
 
-void TMaster::SpeedButton4Click() {
+void SigilmarkWindow::openShipList() {
     if (!settleUnappliedChange()) {
         return;
     }
@@ -311,12 +313,12 @@ void TMaster::SpeedButton4Click() {
     selectedLine_ = -1;
     lineRead_ = false;
     {
-        const QSignalBlocker quiet(ListBox1);
-        ListBox1->clear();
+        const QSignalBlocker quiet(shipList_);
+        shipList_->clear();
     }
-    SpeedButton5->setEnabled(false);
-    SpeedButton6->setEnabled(false);
-    SpeedButton7->setEnabled(false);
+    drawModeButton_->setEnabled(false);
+    edgeModeButton_->setEnabled(false);
+    applyButton_->setEnabled(false);
     showCaption();
     const std::optional<QString> path =
         platform::prompts().openFile(this, shiplistDialog(gameFolder_));
@@ -327,29 +329,29 @@ void TMaster::SpeedButton4Click() {
     if (!lines) {
         return;
     }
-    ListBox1->addItems(*lines);
-    SpeedButton5->setEnabled(true);
-    SpeedButton6->setEnabled(true);
+    shipList_->addItems(*lines);
+    drawModeButton_->setEnabled(true);
+    edgeModeButton_->setEnabled(true);
     shiplistFile_ = *path;
     showCaption();
 }
 
 // --- the ship list --------------------------------------------------------------------------
 
-int TMaster::listSelection() const {
-    const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
-    return selected.isEmpty() ? -1 : ListBox1->row(selected.constFirst());
+int SigilmarkWindow::listSelection() const {
+    const QList<QListWidgetItem*> selected = shipList_->selectedItems();
+    return selected.isEmpty() ? -1 : shipList_->row(selected.constFirst());
 }
 
-void TMaster::ListBox1Click() {
+void SigilmarkWindow::showSelectedLine() {
     selectedLine_ = listSelection();
-    SpeedButton7->setEnabled(false);
+    applyButton_->setEnabled(false);
     lineRead_ = false;
     if (selectedLine_ < 0) {
         return;
     }
     const morvex::Result<IconRect> read =
-        read_icon_rect(line_bytes(ListBox1->item(selectedLine_)->text()));
+        read_icon_rect(line_bytes(shipList_->item(selectedLine_)->text()));
     if (!read) {
         // The frame of the line selected before would stand for this one: it is hidden, and
         // the mouse and Apply wait for a line whose rectangle was read.
@@ -363,26 +365,26 @@ void TMaster::ListBox1Click() {
     setIconRect(*read);
 }
 
-void TMaster::SpeedButton5Click() {
-    mode_ = SpeedButton5->isChecked() ? MouseMode::Draw : MouseMode::Edge;
+void SigilmarkWindow::chooseMouseMode() {
+    mode_ = drawModeButton_->isChecked() ? MouseMode::Draw : MouseMode::Edge;
 }
 
-void TMaster::SpeedButton7Click() {
+void SigilmarkWindow::applyClicked() {
     applyChange();
 }
 
 // Apply: the line takes the rectangle and the whole list is written. False when nothing was
 // written (the failure has been shown).
-bool TMaster::applyChange() {
-    SpeedButton7->setEnabled(false);
-    if (!lineRead() || selectedLine_ >= ListBox1->count()) {
+bool SigilmarkWindow::applyChange() {
+    applyButton_->setEnabled(false);
+    if (!lineRead() || selectedLine_ >= shipList_->count()) {
         return false;
     }
-    QListWidgetItem* line = ListBox1->item(selectedLine_);
+    QListWidgetItem* line = shipList_->item(selectedLine_);
     line->setText(line_text(line_with_rect(line_bytes(line->text()), rect_)));
     QStringList lines;
-    for (int row = 0; row < ListBox1->count(); ++row) {
-        lines.append(ListBox1->item(row)->text());
+    for (int row = 0; row < shipList_->count(); ++row) {
+        lines.append(shipList_->item(row)->text());
     }
     const morvex::Status saved = save_shiplist(shiplistFile_, lines);
     if (!saved) {
@@ -394,11 +396,11 @@ bool TMaster::applyChange() {
 
 // --- the mouse on the sheet -----------------------------------------------------------------
 
-Edge TMaster::edgeUnder(int x, int y) const {
+Edge SigilmarkWindow::edgeUnder(int x, int y) const {
     return frameShown_ ? edge_at(rect_, x, y) : Edge::None;
 }
 
-void TMaster::Image1MouseDown(int X, int Y) {
+void SigilmarkWindow::sheetPressed(int X, int Y) {
     if (!lineRead()) {
         return;
     }
@@ -407,7 +409,7 @@ void TMaster::Image1MouseDown(int X, int Y) {
     if (mode_ == MouseMode::Draw) {
         drawing_ = true;
         setIconRect(IconRect{x, y, x + 4, y + 4});
-        SpeedButton7->setEnabled(true);
+        applyButton_->setEnabled(true);
         showReadout(rect_);
         return;
     }
@@ -415,30 +417,30 @@ void TMaster::Image1MouseDown(int X, int Y) {
     drag_.dragging = drag_.edge != Edge::None;
 }
 
-void TMaster::Image1MouseMove(int X, int Y) {
+void SigilmarkWindow::sheetMoved(int X, int Y) {
     if (!lineRead()) {
         return;
     }
     const int x = X / zoom_;
     const int y = Y / zoom_;
     if (mode_ == MouseMode::Draw) {
-        Image1->setCursor(Qt::UpArrowCursor);
+        sheet_->setCursor(Qt::UpArrowCursor);
         if (drawing_) {
             setIconRect(IconRect{rect_.left, rect_.top, x, y});
-            SpeedButton7->setEnabled(true);
+            applyButton_->setEnabled(true);
             showReadout(rect_);
         }
         return;
     }
-    Image1->setCursor(cursorFor(edgeUnder(x, y)));
+    sheet_->setCursor(cursorFor(edgeUnder(x, y)));
     if (drag_.dragging) {
         setIconRect(with_edge_moved(drag_.rect, drag_.edge, x - drag_.x, y - drag_.y));
-        SpeedButton7->setEnabled(true);
+        applyButton_->setEnabled(true);
         showReadout(rect_);
     }
 }
 
-void TMaster::Image1MouseUp(int, int) {
+void SigilmarkWindow::sheetReleased(int, int) {
     if (!lineRead()) {
         return;
     }

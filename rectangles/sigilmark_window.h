@@ -1,4 +1,4 @@
-// TMaster: Sigilmark's one window. Shows the icon sheet, the lines of the ship list and, for
+// Sigilmark's one window. Shows the icon sheet, the lines of the ship list and, for
 // the selected line, its icon rectangle as a dotted frame that the mouse moves or redraws;
 // Apply writes the numbers into the line and the whole list back to its file.
 //
@@ -31,12 +31,17 @@ class ReadoutPanel;
 class SheetImage;
 class ShipListBox;
 
-class TMaster final : public QWidget {
+// TMaster (the window's objectName "Master"): ScrollBox1 = scrollBox_, Image1 = sheet_,
+// ListBox1 = shipList_, SpeedButton1 = zoomInButton_, SpeedButton2 = zoomOutButton_,
+// SpeedButton3 = openSheetButton_, SpeedButton4 = openShipListButton_, SpeedButton5 =
+// drawModeButton_, SpeedButton6 = edgeModeButton_, SpeedButton7 = applyButton_, Panel1 =
+// readout_. Each widget has that name as objectName.
+class SigilmarkWindow final : public QWidget {
     Q_OBJECT
 
   public:
     // `gameEntry`: the game's registry entry, the executable's path, as read at start.
-    explicit TMaster(const platform::RegistryText& gameEntry, QWidget* parent = nullptr);
+    explicit SigilmarkWindow(const platform::RegistryText& gameEntry, QWidget* parent = nullptr);
 
     const IconRect& iconRect() const { return rect_; }
     bool frameShown() const { return frameShown_; }
@@ -63,18 +68,18 @@ class TMaster final : public QWidget {
 
     void createControls();
     void connectControls();
-    void FormCreate(const platform::RegistryText& gameEntry);
+    void startWith(const platform::RegistryText& gameEntry);
 
-    void Image1MouseDown(int X, int Y);
-    void Image1MouseMove(int X, int Y);
-    void Image1MouseUp(int X, int Y);
-    void ListBox1Click();
-    void SpeedButton1Click();
-    void SpeedButton2Click();
-    void SpeedButton3Click();
-    void SpeedButton4Click();
-    void SpeedButton5Click();
-    void SpeedButton7Click();
+    void sheetPressed(int X, int Y);
+    void sheetMoved(int X, int Y);
+    void sheetReleased(int X, int Y);
+    void showSelectedLine();
+    void zoomIn();
+    void zoomOut();
+    void openSheet();
+    void openShipList();
+    void chooseMouseMode();
+    void applyClicked();
 
     bool applyChange();
     bool settleUnappliedChange();
@@ -89,17 +94,17 @@ class TMaster final : public QWidget {
     Edge edgeUnder(int x, int y) const;
     int listSelection() const;
 
-    QScrollArea* ScrollBox1 = nullptr;
-    SheetImage* Image1 = nullptr;
-    ShipListBox* ListBox1 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
-    QToolButton* SpeedButton3 = nullptr;
-    QToolButton* SpeedButton4 = nullptr;
-    QToolButton* SpeedButton5 = nullptr;
-    QToolButton* SpeedButton6 = nullptr;
-    QToolButton* SpeedButton7 = nullptr;
-    ReadoutPanel* Panel1 = nullptr;
+    QScrollArea* scrollBox_ = nullptr;
+    SheetImage* sheet_ = nullptr;
+    ShipListBox* shipList_ = nullptr;
+    QToolButton* zoomInButton_ = nullptr;
+    QToolButton* zoomOutButton_ = nullptr;
+    QToolButton* openSheetButton_ = nullptr;
+    QToolButton* openShipListButton_ = nullptr;
+    QToolButton* drawModeButton_ = nullptr;
+    QToolButton* edgeModeButton_ = nullptr;
+    QToolButton* applyButton_ = nullptr;
+    ReadoutPanel* readout_ = nullptr;
 
     std::string gameFolder_;
     QString shiplistFile_;

@@ -13,8 +13,11 @@
 #include "game_tools/resdata_editor.h"
 #include "shell/about_box.h"
 #include "shell/game_check_window.h"
-#include "shell/master.h"
+#include "shell/main_window.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/named_child.h"
+
+using testing_support::named;
 
 using shell_testing::ShellFixture;
 
@@ -45,12 +48,13 @@ void openThree(ShellFixture& f) {
     for (const QString& name : names) {
         f.openThroughTheButton(1, QStringLiteral("resdata/") + name);
     }
-    QCOMPARE(f.master()->MdiArea->subWindowList().size(), 3);
+    QCOMPARE(f.master()->mdiArea()->subWindowList().size(), 3);
 }
 
-QList<QRect> subWindowRects(const TMaster* master) {
+QList<QRect> subWindowRects(const MainWindow* master) {
     QList<QRect> rects;
-    for (const QMdiSubWindow* subWindow : master->MdiArea->subWindowList(QMdiArea::CreationOrder)) {
+    for (const QMdiSubWindow* subWindow :
+         master->mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
         rects << subWindow->geometry();
     }
     return rects;
@@ -58,7 +62,7 @@ QList<QRect> subWindowRects(const TMaster* master) {
 
 }  // namespace
 
-class MasterWindowTest : public QObject {
+class MainWindowTest : public QObject {
     Q_OBJECT
 
   public slots:
@@ -78,19 +82,20 @@ class MasterWindowTest : public QObject {
     void captionAndMenus() {
         ShellFixture f;
         f.start();
-        TMaster* master = f.master();
+        MainWindow* master = f.master();
         QCOMPARE(master->windowTitle(), QStringLiteral(" Morvex 0.72b "));
         QStringList titles;
         for (const QAction* action : master->menuBar()->actions()) {
             titles << action->text();
         }
         QCOMPARE(titles, (QStringList{"&File", "&Window", "&?"}));
-        QCOMPARE(itemTexts(master->File1),
+        QCOMPARE(itemTexts(named<QMenu>(master, "File1")),
                  (QStringList{"&New project...\tCtrl+N", "&Open project...\tCtrl+O", "-",
                               "E&xit\tAlt+F4"}));
-        QCOMPARE(itemTexts(master->Window1),
+        QCOMPARE(itemTexts(named<QMenu>(master, "Window1")),
                  (QStringList{"&Cascade", "Tile &vert", "Tile &horz", "-", "Check &game folder"}));
-        QCOMPARE(itemTexts(master->Help1), (QStringList{"&Help\tF1", "-", "&About..."}));
+        QCOMPARE(itemTexts(named<QMenu>(master, "Help1")),
+                 (QStringList{"&Help\tF1", "-", "&About..."}));
         QVERIFY(master->statusBar()->isVisible());
         QCOMPARE(master->statusBar()->currentMessage(), QString());
     }
@@ -101,8 +106,8 @@ class MasterWindowTest : public QObject {
         ShellFixture f;
         f.prepare(QStringLiteral("map"), QStringLiteral("resdata/MAP.DAT"));
         f.start("Resdata\\MAP.DAT\r\n\r\nResdata\\GONE.DAT\r\n");
-        TMaster* master = f.master();
-        master->CheckGameFolder1->trigger();
+        MainWindow* master = f.master();
+        named<QAction>(master, "CheckGameFolder1")->trigger();
         GameCheckWindow* check = master->gameCheckWindow();
         QVERIFY(check);
         QTRY_VERIFY(check->isVisible());
@@ -116,7 +121,7 @@ class MasterWindowTest : public QObject {
         QVERIFY2(lines.last().startsWith(QStringLiteral("1 errors, ")), qPrintable(lines.last()));
 
         shell_testing::writeBytes(f.resdataTxt(), "Resdata\\MAP.DAT\r\n");
-        master->CheckGameFolder1->trigger();
+        named<QAction>(master, "CheckGameFolder1")->trigger();
         QCOMPARE(master->gameCheckWindow(), check);
         QVERIFY2(!check->reportText().contains(QStringLiteral("error:")),
                  qPrintable(check->reportText()));
@@ -140,14 +145,16 @@ class MasterWindowTest : public QObject {
         QFETCH(QRect, geometry);
         ShellFixture f;
         f.start();
-        TMaster* master = f.master();
-        QCOMPARE(master->Panel1->height(), 33);
-        QCOMPARE(master->Panel1->frameShadow(), QFrame::Sunken);
+        MainWindow* master = f.master();
+        QCOMPARE(named<QFrame>(master, "Panel1")->height(), 33);
+        QCOMPARE(named<QFrame>(master, "Panel1")->frameShadow(), QFrame::Sunken);
         const QList<QToolButton*> buttons{
-            master->SpeedButton1, master->SpeedButton2, master->SpeedButton3, master->SpeedButton4,
-            master->SpeedButton5, master->SpeedButton6, master->SpeedButton7};
+            named<QToolButton>(master, "SpeedButton1"), named<QToolButton>(master, "SpeedButton2"),
+            named<QToolButton>(master, "SpeedButton3"), named<QToolButton>(master, "SpeedButton4"),
+            named<QToolButton>(master, "SpeedButton5"), named<QToolButton>(master, "SpeedButton6"),
+            named<QToolButton>(master, "SpeedButton7")};
         QToolButton* b = buttons.at(button - 1);
-        QCOMPARE(b->parentWidget(), master->Panel1);
+        QCOMPARE(b->parentWidget(), named<QFrame>(master, "Panel1"));
         QCOMPARE(b->text(), text);
         QCOMPARE(b->geometry(), geometry);
         QVERIFY(!b->icon().isNull());
@@ -164,10 +171,11 @@ class MasterWindowTest : public QObject {
         QFETCH(bool, throughTheMenu);
         ShellFixture f;
         openThree(f);
-        TMaster* master = f.master();
-        throughTheMenu ? master->Tilevert1->trigger()
-                       : QTest::mouseClick(master->SpeedButton4, Qt::LeftButton);
-        const QRect area = master->MdiArea->viewport()->rect();
+        MainWindow* master = f.master();
+        throughTheMenu
+            ? named<QAction>(master, "Tilevert1")->trigger()
+            : QTest::mouseClick(named<QToolButton>(master, "SpeedButton4"), Qt::LeftButton);
+        const QRect area = master->mdiArea()->viewport()->rect();
         const QList<QRect> rects = subWindowRects(master);
         QCOMPARE(rects.size(), 3);
         int left = 0;
@@ -189,11 +197,12 @@ class MasterWindowTest : public QObject {
         QFETCH(bool, throughTheMenu);
         ShellFixture f;
         openThree(f);
-        TMaster* master = f.master();
-        master->MdiArea->subWindowList().at(1)->showMaximized();
-        throughTheMenu ? master->Tilehorz1->trigger()
-                       : QTest::mouseClick(master->SpeedButton5, Qt::LeftButton);
-        const QRect area = master->MdiArea->viewport()->rect();
+        MainWindow* master = f.master();
+        master->mdiArea()->subWindowList().at(1)->showMaximized();
+        throughTheMenu
+            ? named<QAction>(master, "Tilehorz1")->trigger()
+            : QTest::mouseClick(named<QToolButton>(master, "SpeedButton5"), Qt::LeftButton);
+        const QRect area = master->mdiArea()->viewport()->rect();
         const QList<QRect> rects = subWindowRects(master);
         int top = 0;
         for (const QRect& r : rects) {
@@ -203,7 +212,7 @@ class MasterWindowTest : public QObject {
             top = r.bottom() + 1;
         }
         QCOMPARE(top, area.height());
-        for (const QMdiSubWindow* subWindow : master->MdiArea->subWindowList()) {
+        for (const QMdiSubWindow* subWindow : master->mdiArea()->subWindowList()) {
             QVERIFY(!subWindow->isMaximized());
         }
     }
@@ -211,14 +220,14 @@ class MasterWindowTest : public QObject {
     void tilingLeavesMinimisedWindowsAlone() {
         ShellFixture f;
         openThree(f);
-        TMaster* master = f.master();
-        QMdiSubWindow* minimised = master->MdiArea->subWindowList(QMdiArea::CreationOrder).at(0);
+        MainWindow* master = f.master();
+        QMdiSubWindow* minimised = master->mdiArea()->subWindowList(QMdiArea::CreationOrder).at(0);
         minimised->showMinimized();
-        QTest::mouseClick(master->SpeedButton4, Qt::LeftButton);
+        QTest::mouseClick(named<QToolButton>(master, "SpeedButton4"), Qt::LeftButton);
         QVERIFY(minimised->isMinimized());
         const QList<QRect> rects = subWindowRects(master);
         QCOMPARE(rects.at(1).left(), 0);
-        QCOMPARE(rects.at(2).right() + 1, master->MdiArea->viewport()->width());
+        QCOMPARE(rects.at(2).right() + 1, master->mdiArea()->viewport()->width());
     }
 
     void cascade_data() {
@@ -230,10 +239,11 @@ class MasterWindowTest : public QObject {
         QFETCH(bool, throughTheMenu);
         ShellFixture f;
         openThree(f);
-        TMaster* master = f.master();
-        QTest::mouseClick(master->SpeedButton4, Qt::LeftButton);
-        throughTheMenu ? master->Cascade1->trigger()
-                       : QTest::mouseClick(master->SpeedButton3, Qt::LeftButton);
+        MainWindow* master = f.master();
+        QTest::mouseClick(named<QToolButton>(master, "SpeedButton4"), Qt::LeftButton);
+        throughTheMenu
+            ? named<QAction>(master, "Cascade1")->trigger()
+            : QTest::mouseClick(named<QToolButton>(master, "SpeedButton3"), Qt::LeftButton);
         QList<QPoint> corners;
         for (const QRect& r : subWindowRects(master)) {
             corners << r.topLeft();
@@ -249,44 +259,44 @@ class MasterWindowTest : public QObject {
     void windowMenuListsTheLibraryWindows() {
         ShellFixture f;
         openThree(f);
-        TMaster* master = f.master();
-        emit master->Window1->aboutToShow();
-        emit master->Window1->aboutToShow();  // built anew each time, never twice
-        QStringList texts = itemTexts(master->Window1);
+        MainWindow* master = f.master();
+        emit named<QMenu>(master, "Window1")->aboutToShow();
+        emit named<QMenu>(master, "Window1")->aboutToShow();  // built anew each time, never twice
+        QStringList texts = itemTexts(named<QMenu>(master, "Window1"));
         QCOMPARE(texts,
                  (QStringList{"&Cascade", "Tile &vert", "Tile &horz", "-", "Check &game folder",
                               "-", "&1 HULL (A.DAT)", "&2 HULL (B.DAT)", "&3 HULL (C.DAT)"}));
-        const QList<QAction*> actions = master->Window1->actions();
+        const QList<QAction*> actions = named<QMenu>(master, "Window1")->actions();
         QVERIFY(actions.at(8)->isChecked());  // the last one opened is active
         QVERIFY(!actions.at(6)->isChecked());
 
         actions.at(6)->trigger();
-        QCOMPARE(master->MdiArea->activeSubWindow()->widget()->windowTitle(),
+        QCOMPARE(master->mdiArea()->activeSubWindow()->widget()->windowTitle(),
                  QStringLiteral("HULL (A.DAT)"));
-        emit master->Window1->aboutToShow();
-        QVERIFY(master->Window1->actions().at(6)->isChecked());
+        emit named<QMenu>(master, "Window1")->aboutToShow();
+        QVERIFY(named<QMenu>(master, "Window1")->actions().at(6)->isChecked());
 
-        for (QMdiSubWindow* subWindow : master->MdiArea->subWindowList()) {
+        for (QMdiSubWindow* subWindow : master->mdiArea()->subWindowList()) {
             subWindow->close();
         }
         QTRY_COMPARE(FakeLibraryWindow::alive.size(), 0);
-        emit master->Window1->aboutToShow();
-        QCOMPARE(itemTexts(master->Window1),
+        emit named<QMenu>(master, "Window1")->aboutToShow();
+        QCOMPARE(itemTexts(named<QMenu>(master, "Window1")),
                  (QStringList{"&Cascade", "Tile &vert", "Tile &horz", "-", "Check &game folder"}));
     }
 
     void resdataButtonShowsAndHidesTheEditor() {
         ShellFixture f;
         f.start();
-        TTOOL0* editor = f.windows.resdataEditor;
+        ResdataEditor* editor = f.windows.resdataEditor;
         QVERIFY(editor->isVisible());
-        QTest::mouseClick(f.master()->SpeedButton6, Qt::LeftButton);
+        QTest::mouseClick(named<QToolButton>(f.master(), "SpeedButton6"), Qt::LeftButton);
         QVERIFY(editor->isHidden());
-        QTest::mouseClick(f.master()->SpeedButton6, Qt::LeftButton);
+        QTest::mouseClick(named<QToolButton>(f.master(), "SpeedButton6"), Qt::LeftButton);
         QVERIFY(editor->isVisible());
         editor->close();
         QVERIFY(editor->isHidden());
-        QTest::mouseClick(f.master()->SpeedButton6, Qt::LeftButton);
+        QTest::mouseClick(named<QToolButton>(f.master(), "SpeedButton6"), Qt::LeftButton);
         QVERIFY(editor->isVisible());
     }
 
@@ -295,12 +305,12 @@ class MasterWindowTest : public QObject {
         f.start();
         QWidget preview(f.master(), Qt::Tool);
         f.master()->setPreview(&preview);
-        QTest::mouseClick(f.master()->SpeedButton7, Qt::LeftButton);
+        QTest::mouseClick(named<QToolButton>(f.master(), "SpeedButton7"), Qt::LeftButton);
         QVERIFY(preview.isVisible());
-        QTest::mouseClick(f.master()->SpeedButton7, Qt::LeftButton);
+        QTest::mouseClick(named<QToolButton>(f.master(), "SpeedButton7"), Qt::LeftButton);
         QVERIFY(preview.isHidden());
         f.master()->setPreview(nullptr);
-        QTest::mouseClick(f.master()->SpeedButton7, Qt::LeftButton);
+        QTest::mouseClick(named<QToolButton>(f.master(), "SpeedButton7"), Qt::LeftButton);
         QVERIFY(preview.isHidden());
     }
 
@@ -308,7 +318,7 @@ class MasterWindowTest : public QObject {
         ShellFixture f;
         f.start();
         openedUrls.clear();
-        f.master()->Help2->trigger();
+        named<QAction>(f.master(), "Help2")->trigger();
         QCOMPARE(openedUrls,
                  QList<QUrl>{QUrl::fromLocalFile(f.programFolder() + QStringLiteral("Help.txt"))});
         // Help.txt is missing here: nothing of the program's own is said.
@@ -321,9 +331,9 @@ class MasterWindowTest : public QObject {
         bool shown = false;
         QTimer::singleShot(0, f.windows.about, [&] {
             shown = QApplication::activeModalWidget() == f.windows.about;
-            QTest::mouseClick(f.windows.about->Button1, Qt::LeftButton);
+            QTest::mouseClick(named<QPushButton>(f.windows.about, "Button1"), Qt::LeftButton);
         });
-        f.master()->About1->trigger();
+        named<QAction>(f.master(), "About1")->trigger();
         QVERIFY(shown);
         QVERIFY(f.windows.about->isHidden());
     }
@@ -344,10 +354,12 @@ class MasterWindowTest : public QObject {
         QFETCH(QString, key);
         ShellFixture f;
         f.start();
-        TMaster* m = f.master();
-        const QList<QToolButton*> buttons{m->SpeedButton1, m->SpeedButton2, m->SpeedButton3,
-                                          m->SpeedButton4, m->SpeedButton5, m->SpeedButton6,
-                                          m->SpeedButton7};
+        MainWindow* m = f.master();
+        const QList<QToolButton*> buttons{
+            named<QToolButton>(m, "SpeedButton1"), named<QToolButton>(m, "SpeedButton2"),
+            named<QToolButton>(m, "SpeedButton3"), named<QToolButton>(m, "SpeedButton4"),
+            named<QToolButton>(m, "SpeedButton5"), named<QToolButton>(m, "SpeedButton6"),
+            named<QToolButton>(m, "SpeedButton7")};
         const QString tip = buttons.at(button - 1)->toolTip();
         QVERIFY(!tip.isEmpty());
         QVERIFY2(tip.contains(key), qPrintable(tip));
@@ -379,14 +391,14 @@ class MasterWindowTest : public QObject {
     void ctrlTabActivatesTheNextWindow() {
         ShellFixture f;
         openThree(f);
-        TMaster* master = f.master();
+        MainWindow* master = f.master();
         master->activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), master);
-        QMdiSubWindow* before = master->MdiArea->activeSubWindow();
+        QMdiSubWindow* before = master->mdiArea()->activeSubWindow();
         QVERIFY(before);
         QTest::keyClick(master, Qt::Key_Tab, Qt::ControlModifier);
-        QVERIFY(master->MdiArea->activeSubWindow() != before);
-        QVERIFY(master->MdiArea->activeSubWindow());
+        QVERIFY(master->mdiArea()->activeSubWindow() != before);
+        QVERIFY(master->mdiArea()->activeSubWindow());
     }
 
     // Exit closes the main window, and that ends the program although the resdata.txt editor
@@ -395,11 +407,11 @@ class MasterWindowTest : public QObject {
         ShellFixture f;
         openThree(f);
         QVERIFY(f.windows.resdataEditor->isVisible());
-        QTest::mouseClick(f.master()->SpeedButton7, Qt::LeftButton);
+        QTest::mouseClick(named<QToolButton>(f.master(), "SpeedButton7"), Qt::LeftButton);
         QVERIFY(f.windows.preview->isVisible());
         bool closedSaid = false;
-        connect(f.master(), &TMaster::closed, this, [&closedSaid] { closedSaid = true; });
-        QTimer::singleShot(0, f.master()->Exit1, &QAction::trigger);
+        connect(f.master(), &MainWindow::closed, this, [&closedSaid] { closedSaid = true; });
+        QTimer::singleShot(0, named<QAction>(f.master(), "Exit1"), &QAction::trigger);
         QTimer guard;  // ends the loop with another code if closing did not
         guard.setSingleShot(true);
         connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
@@ -412,5 +424,5 @@ class MasterWindowTest : public QObject {
     }
 };
 
-QTEST_MAIN(MasterWindowTest)
-#include "master_window_test.moc"
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
