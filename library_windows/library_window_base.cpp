@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "library/library_writability.h"
+#include "library/number_use.h"
 #include "library/picture_export.h"
 #include "library/picture_import.h"
 #include "library/renumber_entry.h"
