@@ -6,7 +6,6 @@
 
 #include "library/two_byte_codec.h"
 #include "library_windows/hull_map_numbers.h"
-#include "library_windows/picture_images.h"
 
 namespace {
 
@@ -32,8 +31,7 @@ HullMapWindow::ListEntry HullMapWindow::listEntry(const morvex::ImageEntry& entr
         entry.pixels, entry.palette);
     // Palette entry 0, unmasked, is the icon's transparent colour (black without a palette).
     const morvex::Colour fill = entry.palette.empty() ? morvex::kBlack : entry.palette[0];
-    return {{QString::number(record.image_id)},
-            listIcon(std::move(decoded.image), morvex::to_screen(fill))};
+    return {{QString::number(record.image_id)}, std::move(decoded.image), morvex::to_screen(fill)};
 }
 
 void HullMapWindow::endScan() {
