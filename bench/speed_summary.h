@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,12 @@ class SpeedSummary : public benchmark::ConsoleReporter {
             }
         }
         ConsoleReporter::ReportRuns(runs);
+    }
+
+    // The best time per iteration of a benchmark of this run, if it ran.
+    std::optional<double> nanoseconds(const std::string& name) const {
+        const auto at = ns_.find(name);
+        return at == ns_.end() ? std::nullopt : std::optional<double>(at->second);
     }
 
     // Prints the table; returns how many comparisons missed their target.

@@ -6,7 +6,6 @@
 #include "library/record_side.h"
 #include "library/two_byte_codec.h"
 #include "library_windows/library_window_kinds.h"
-#include "library_windows/picture_images.h"
 
 HullMapWindow::HullMapWindow(morvex::LibraryKind kind, const QString& programFolder,
                              QWidget* parent)
@@ -26,8 +25,7 @@ HullMapWindow::ListEntry HullMapWindow::listEntry(const morvex::ImageEntry& entr
         kind_.listMask, entry.pixels, entry.palette);
     // Palette entry 0, unmasked, is the icon's transparent colour (black without a palette).
     const morvex::Colour fill = entry.palette.empty() ? morvex::kBlack : entry.palette[0];
-    return {{QString::number(record.image_id)},
-            listIcon(std::move(decoded.image), morvex::to_screen(fill))};
+    return {{QString::number(record.image_id)}, std::move(decoded.image), morvex::to_screen(fill)};
 }
 
 void HullMapWindow::endScan() {

@@ -11,7 +11,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -66,20 +66,24 @@ LibraryWindowBase::LibraryWindowBase(const LibraryWindowTraits& traits,
 
 LibraryWindowBase::~LibraryWindowBase() = default;
 
+// The list in report view: a header with the kind's columns, one row per entry, each as tall
+// as its icon (all rows are, so the view never measures them one by one).
 void LibraryWindowBase::buildList() {
-    ListView1 = new QTreeWidget(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setRootIsDecorated(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setIconSize(traits_.iconSize);
-    ListView1->setColumnCount(int(traits_.columns.size()));
     QStringList captions;
     for (const ListColumn& column : traits_.columns) {
         captions << column.caption;
     }
-    ListView1->setHeaderLabels(captions);
+    listModel_ = new LibraryListModel(captions, this);
+    ListView1 = new QTreeView(this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setModel(listModel_);
+    ListView1->setRootIsDecorated(false);
+    ListView1->setItemsExpandable(false);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setIconSize(traits_.iconSize);
     ListView1->header()->setStretchLastSection(false);
     for (int i = 0; i < traits_.columns.size(); ++i) {
         ListView1->setColumnWidth(i, traits_.columns[i].width);
@@ -95,13 +99,12 @@ void LibraryWindowBase::buildList() {
     QFont listFont = ListView1->font();
     listFont.setBold(traits_.boldListText);
     ListView1->setFont(listFont);
-    ListView1->setItemDelegate(new CaptionEditDelegate(
-        [this](const QModelIndex& index, const QString& text) {
-            ListView1Edited(ListView1->topLevelItem(index.row()), text);
-        },
-        ListView1));
+    ListView1->setItemDelegate(
+        new CaptionEditDelegate([this](const QModelIndex& index,
+                                       const QString& text) { ListView1Edited(index.row(), text); },
+                                ListView1));
     ListView1->installEventFilter(this);
-    connect(ListView1, &QTreeWidget::itemSelectionChanged, this,
+    connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &LibraryWindowBase::ListView1SelectItem);
 }
 
@@ -212,8 +215,15 @@ QString LibraryWindowBase::fileName() const {
 }
 
 QString LibraryWindowBase::entryCaption(int row, int column) const {
-    const QTreeWidgetItem* item = ListView1->topLevelItem(row);
-    return item ? item->text(column) : QString();
+    return listModel_->text(row, column);
+}
+
+int LibraryWindowBase::listRowCount() const {
+    return listModel_->rowCount();
+}
+
+bool LibraryWindowBase::isRowSelected(int row) const {
+    return ListView1->selectionModel()->isSelected(listModel_->index(row, 0));
 }
 
 morvex::LibraryKind LibraryWindowBase::kind() const {
@@ -224,28 +234,24 @@ int LibraryWindowBase::idBase(int) const {
     return 0;
 }
 
-// Refresh: the list is filled in one batch while it does not repaint.
+// Refresh: the list's model takes every entry in one batch, while the list does not repaint.
 void LibraryWindowBase::Button1Click() {
     if (Timer->isActive()) {
         Timer->stop();
         writePendingRenames();
     }
     ListView1->setUpdatesEnabled(false);
-    ListView1->clear();
+    listModel_->clear();
     beginScan();
-    QList<QTreeWidgetItem*> items;
+    std::vector<ListEntry> entries;
     const auto header =
         morvex::visit_entries(libraryFile(), [&](int, const morvex::ImageEntry& entry) {
-            ListEntry shown = listEntry(entry);
-            auto* item = new QTreeWidgetItem(shown.texts);
-            item->setData(0, Qt::DecorationRole, shown.icon);
-            item->setFlags(item->flags() | Qt::ItemIsEditable);
-            items.append(item);
+            entries.push_back(listEntry(entry));
             return true;
         });
-    ListView1->addTopLevelItems(items);
+    pictureCount_ = int(entries.size());
+    listModel_->setEntries(std::move(entries));
     ListView1->setUpdatesEnabled(true);
-    pictureCount_ = int(items.size());
     // A library that cannot be read at all is shown empty and read-only.
     setEditable(header.ok() && morvex::is_writable(kind(), *header));
     StatusBar1->showMessage(restingStatus());
@@ -266,7 +272,7 @@ void LibraryWindowBase::setEditable(bool editable) {
 }
 
 void LibraryWindowBase::ListView1SelectItem() {
-    Button2->setEnabled(!ListView1->selectedItems().isEmpty());
+    Button2->setEnabled(ListView1->selectionModel()->hasSelection());
 }
 
 bool LibraryWindowBase::eventFilter(QObject* watched, QEvent* event) {
@@ -282,44 +288,43 @@ void LibraryWindowBase::ListView1KeyUp(int key) {
     if (key != Qt::Key_F2) {
         return;
     }
-    for (int row = 0; row < ListView1->topLevelItemCount(); ++row) {
-        QTreeWidgetItem* item = ListView1->topLevelItem(row);
-        if (item->isSelected()) {
-            if (ListView1Editing(item)) {
-                ListView1->editItem(item, 0);
-            }
-            return;
+    int first = -1;
+    for (const QModelIndex& index : ListView1->selectionModel()->selectedIndexes()) {
+        if (first < 0 || index.row() < first) {
+            first = index.row();
         }
+    }
+    if (first >= 0 && ListView1Editing(first)) {
+        ListView1->edit(listModel_->index(first, 0));
     }
 }
 
-bool LibraryWindowBase::ListView1Editing(QTreeWidgetItem* item) {
+bool LibraryWindowBase::ListView1Editing(int row) {
     if (!editable_) {
         return false;
     }
-    captionBeforeEdit_ = item->text(0);
+    captionBeforeEdit_ = entryCaption(row);
     return true;
 }
 
-void LibraryWindowBase::ListView1Edited(QTreeWidgetItem* item, const QString& text) {
-    if (!item) {
+void LibraryWindowBase::ListView1Edited(int row, const QString& text) {
+    if (row < 0 || row >= listRowCount()) {
         return;
     }
-    const int row = ListView1->indexOfTopLevelItem(item);
     bool isNumber = false;
     const int number = text.toInt(&isNumber);
     if (!isNumber || !acceptsNumber(row, number)) {
-        item->setText(0, captionBeforeEdit_);
+        listModel_->setText(row, 0, captionBeforeEdit_);
         showStatusReason(isNumber ? refusalReason(row, number)
                                   : QStringLiteral("\"%1\" is not a whole number").arg(text));
         return;
     }
     if (const std::optional<int> holder = numberHolder(row, number + idBase(row))) {
-        item->setText(0, captionBeforeEdit_);
+        listModel_->setText(row, 0, captionBeforeEdit_);
         StatusBar1->showMessage(fromStd(picture_rules::usedByEntryText(number, *holder)));
         return;
     }
-    item->setText(0, text);
+    listModel_->setText(row, 0, text);
     bool oldIsNumber = false;
     const int oldNumber = captionBeforeEdit_.toInt(&oldIsNumber);
     if (!oldIsNumber) {
@@ -358,7 +363,7 @@ void LibraryWindowBase::TimerTimer() {
 void LibraryWindowBase::tellDroppedRename(const PendingRename& rename) {
     const int row = rename.position - 1;
     const QString now =
-        row < ListView1->topLevelItemCount()
+        row < listRowCount()
             ? QStringLiteral("entry %1 now holds %2").arg(rename.position).arg(entryCaption(row))
             : QStringLiteral("entry %1 is gone").arg(rename.position);
     showStatusReason(fileName() + QStringLiteral(" changed on disk: ") + now);
@@ -389,8 +394,8 @@ bool LibraryWindowBase::writePendingRenames() {
 // Export BMP: every selected entry that decodes is written below the program folder.
 void LibraryWindowBase::Button2Click() {
     std::set<int> selected;
-    for (int row = 0; row < ListView1->topLevelItemCount(); ++row) {
-        if (ListView1->topLevelItem(row)->isSelected()) {
+    for (int row = 0; row < listRowCount(); ++row) {
+        if (isRowSelected(row)) {
             selected.insert(row + 1);
         }
     }

@@ -1,9 +1,9 @@
 // What the four library windows (TfHULL, TfMAP, TfSHIP, TfMIS) have in common.
 //
 // LibraryWindowBase builds the shared controls from a LibraryWindowTraits value and runs the
-// shared behaviour: Refresh fills the list in one batch, F2 renames an entry's number through
-// the 150 ms one-shot Timer, Export BMP writes the selected pictures below the program folder,
-// Import BMP asks for a bitmap (the dialog remembers the file it returned last), "<- Add"
+// shared behaviour: Refresh fills the list's model in one batch, F2 renames an entry's number
+// through the 150 ms one-shot Timer, Export BMP writes the selected pictures below the program
+// folder, Import BMP asks for a bitmap (the dialog remembers the file it returned last), "<- Add"
 // appends the imported picture and refreshes, and the swatch strip colours Panel1.
 //
 // A new kind plugs in by deriving from this class, passing its traits to the constructor and
@@ -32,6 +32,7 @@
 #include "library/container.h"
 #include "library/library_kind.h"
 #include "library/result.h"
+#include "library_windows/library_list_model.h"
 #include "library_windows/library_window.h"
 #include "library_windows/library_window_traits.h"
 
@@ -41,8 +42,7 @@ class QPushButton;
 class QSpinBox;
 class QStatusBar;
 class QTimer;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 class SwatchStrip;
 
 // A rename that an accepted caption edit schedules for the next Timer tick.
@@ -90,15 +90,12 @@ class LibraryWindowBase : public LibraryWindow {
 
   public:
     void ListView1KeyUp(int key);
-    bool ListView1Editing(QTreeWidgetItem* item);
-    void ListView1Edited(QTreeWidgetItem* item, const QString& text);
+    bool ListView1Editing(int row);
+    void ListView1Edited(int row, const QString& text);
 
   protected:
     // One list entry: the texts of its columns and its icon.
-    struct ListEntry {
-        QStringList texts;
-        QImage icon;
-    };
+    using ListEntry = LibraryListEntry;
 
     // Refresh: beginScan() once, listEntry() for each image entry in file order (it also
     // notes the largest numbers met), endScan() after the list is filled.
@@ -126,7 +123,7 @@ class LibraryWindowBase : public LibraryWindow {
     // The text of column 0 of the entry at row, empty when there is none.
     QString entryCaption(int row, int column = 0) const;
 
-    QTreeWidget* ListView1 = nullptr;
+    QTreeView* ListView1 = nullptr;  // report view over listModel_
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
     QPushButton* Button3 = nullptr;
@@ -150,8 +147,11 @@ class LibraryWindowBase : public LibraryWindow {
     QString restingStatus() const;  // "%d pictures", what Refresh shows
     void tellDroppedRename(const PendingRename& rename);
     std::optional<int> numberHolder(int row, int storedNumber) const;
+    int listRowCount() const;
+    bool isRowSelected(int row) const;
 
     LibraryWindowTraits traits_;
+    LibraryListModel* listModel_ = nullptr;
     QString programFolder_;
     QString libraryPath_;
     bool editable_ = false;

@@ -56,8 +56,8 @@ TfMIS::ListEntry TfMIS::listEntry(const morvex::ImageEntry& entry) {
     const mission_pictures::PictureKindInfo& listed =
         mission_pictures::info(mission_pictures::kindById(id));
     return {{QString::number(mission_pictures::listedNumber(id)), fromView(listed.typeText)},
-            listIcon(mission_pictures::listIconPicture(decoded.image),
-                     morvex::to_screen(morvex::kBlack))};
+            mission_pictures::listIconPicture(decoded.image),
+            morvex::to_screen(morvex::kBlack)};
 }
 
 void TfMIS::endScan() {}

@@ -46,8 +46,7 @@ TfSHIP::ListEntry TfSHIP::listEntry(const morvex::ImageEntry& entry) {
         morvex::record_side(record.block_width), morvex::record_side(record.block_height),
         entry.pixels, withBlackFill(entry.palette));
     morvex::ScreenImage icon = morvex::thumbnail(decoded.image, kIconSide, kIconSide);
-    return {{QString::number(record.group_id)},
-            listIcon(std::move(icon), morvex::to_screen(morvex::kBlack))};
+    return {{QString::number(record.group_id)}, std::move(icon), morvex::to_screen(morvex::kBlack)};
 }
 
 void TfSHIP::endScan() {

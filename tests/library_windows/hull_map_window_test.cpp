@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,7 +11,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "fixtures/library_fixtures.h"
 #include "library/bmp_file.h"
@@ -89,7 +90,7 @@ struct Scene {
     std::string file() const { return path.toStdString(); }
     QPushButton* button(const char* name) const { return control<QPushButton>(window.get(), name); }
     QSpinBox* spin() const { return control<QSpinBox>(window.get(), "Spin1"); }
-    QTreeWidget* list() const { return control<QTreeWidget>(window.get(), "ListView1"); }
+    QTreeView* list() const { return control<QTreeView>(window.get(), "ListView1"); }
 
     // Imports a good bitmap of the kind's size; true when it was accepted.
     bool importGoodBitmap() {
@@ -216,9 +217,9 @@ class HullMapWindowTest : public QObject {
         }
         QVERIFY(morvex::append_image(path.toStdString(), image).ok());
         const auto window = fixtures::openWindow(c.kind, workspace, path, c.captionPrefix);
-        auto* list = control<QTreeWidget>(window.get(), "ListView1");
+        auto* list = control<QAbstractItemView>(window.get(), "ListView1");
         QCOMPARE(list->iconSize(), QSize(c.side, c.side));
-        const QImage icon = list->topLevelItem(0)->data(0, Qt::DecorationRole).value<QImage>();
+        const QImage icon = fixtures::listIcon(window.get(), 0);
         QCOMPARE(icon.size(), QSize(c.side, c.side));
         QCOMPARE(uint(icon.pixel(0, 0)), left);
         QCOMPARE(uint(icon.pixel(c.side - 1, c.side - 1)), right);
@@ -822,7 +823,8 @@ class HullMapWindowTest : public QObject {
         QCOMPARE(scene.spin()->maximum(), 65500);
         QCOMPARE(scene.spin()->singleStep(), 100);
         QCOMPARE(scene.list()->geometry(), QRect(0, 0, 113, w->height() - 19));
-        QCOMPARE(scene.list()->headerItem()->text(0), column);
+        QCOMPARE(scene.list()->model()->headerData(0, Qt::Horizontal).toString(), column);
+        QVERIFY(scene.list()->header()->isVisible());
         QCOMPARE(scene.list()->columnWidth(0), 95);
         QCOMPARE(scene.list()->palette().color(QPalette::Text), text);
         QCOMPARE(scene.list()->palette().color(QPalette::Base), QColor(Qt::black));

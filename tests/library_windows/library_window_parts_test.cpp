@@ -1,10 +1,11 @@
 // The small pieces the library windows share: the export message, picture conversions, the
-// swatch strip and the layout of each kind.
+// list's model, the swatch strip and the layout of each kind.
 #include <QSignalSpy>
 #include <QTest>
 
 #include "library/picture_rules.h"
 #include "library_windows/export_report.h"
+#include "library_windows/library_list_model.h"
 #include "library_windows/library_window_kinds.h"
 #include "library_windows/picture_images.h"
 #include "library_windows/swatch_strip.h"
@@ -50,6 +51,51 @@ class LibraryWindowPartsTest : public QObject {
         const QImage opaque = listIcon(morvex::ScreenImage(3, 1, 0xFF102030u), std::nullopt);
         QCOMPARE(uint(opaque.pixel(2, 0)), 0xFF102030u);
         QVERIFY(listIcon(morvex::ScreenImage(), 0u).isNull());
+    }
+
+    // Each icon is made once, when the view first asks for it, and is the same icon after.
+    void listModelMakesEachIconOnce() {
+        LibraryListModel model({QStringLiteral("Battle / Mission"), QStringLiteral("Type")});
+        morvex::ScreenImage picture(4, 4, 0xFF00FF00u);
+        picture.at(3, 3) = 0xFF000000u;
+        std::vector<LibraryListEntry> entries;
+        entries.push_back({{QStringLiteral("5"), QStringLiteral("MISSION")}, picture, 0xFF000000u});
+        entries.push_back({{QStringLiteral("7")}, morvex::ScreenImage(), std::nullopt});
+        model.setEntries(std::move(entries));
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.columnCount(), 2);
+        QCOMPARE(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Type");
+
+        const QVariant first = model.index(0, 0).data(Qt::DecorationRole);
+        QCOMPARE(first.typeId(), QMetaType::QIcon);
+        const QIcon icon = first.value<QIcon>();
+        const QImage shown = icon.pixmap(QSize(4, 4)).toImage();
+        QCOMPARE(uint(shown.pixel(1, 1)), 0xFF00FF00u);
+        QCOMPARE(qAlpha(shown.pixel(3, 3)), 0);  // the transparent colour
+        QCOMPARE(model.index(0, 0).data(Qt::DecorationRole).value<QIcon>().cacheKey(),
+                 icon.cacheKey());
+        QVERIFY(!model.index(0, 1).data(Qt::DecorationRole).isValid());
+        QVERIFY(model.index(1, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+        QVERIFY(model.flags(model.index(1, 0)).testFlag(Qt::ItemIsEditable));
+    }
+
+    void listModelTexts() {
+        LibraryListModel model({QStringLiteral("hulls")});
+        std::vector<LibraryListEntry> entries(2);
+        entries[0].texts = QStringList{QStringLiteral("4700")};
+        entries[1].texts = QStringList{QStringLiteral("4800")};
+        model.setEntries(std::move(entries));
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        model.setText(1, 0, QStringLiteral("5000"));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(model.text(1), QStringLiteral("5000"));
+        QCOMPARE(model.index(1, 0).data(Qt::EditRole).toString(), QStringLiteral("5000"));
+        QCOMPARE(model.text(2), QString());  // past the end
+        QCOMPARE(model.text(-1), QString());
+        model.setText(2, 0, QStringLiteral("1"));
+        QCOMPARE(changed.size(), 1);
+        model.clear();
+        QCOMPARE(model.rowCount(), 0);
     }
 
     void paletteImageShowsThePalette() {

@@ -2,6 +2,7 @@
 // the rules by which it tells the three picture kinds apart.
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,7 +10,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <filesystem>
 
 #include "fixtures/library_fixtures.h"
@@ -44,14 +45,6 @@ QString statusText(QWidget* window) {
     return control<QStatusBar>(window, "StatusBar1")->currentMessage();
 }
 
-QStringList column(QTreeWidget* list, int c) {
-    QStringList texts;
-    for (int row = 0; row < list->topLevelItemCount(); ++row) {
-        texts << list->topLevelItem(row)->text(c);
-    }
-    return texts;
-}
-
 // One TfMIS on one BATTLE/MISSION library, with scripted prompts.
 struct Scene {
     explicit Scene(const std::vector<MissionPicture>& pictures = {}) {
@@ -65,7 +58,7 @@ struct Scene {
     TfMIS* mis() const { return qobject_cast<TfMIS*>(window.get()); }
     QPushButton* button(const char* name) const { return control<QPushButton>(w(), name); }
     QSpinBox* spin() const { return control<QSpinBox>(w(), "Spin1"); }
-    QTreeWidget* list() const { return control<QTreeWidget>(w(), "ListView1"); }
+    QTreeView* list() const { return control<QTreeView>(w(), "ListView1"); }
     QLabel* image() const { return control<QLabel>(w(), "Image1"); }
     QLabel* label() const { return control<QLabel>(w(), "Label1"); }
     CaptionPanel* panel() const { return control<CaptionPanel>(w(), "Panel1"); }
@@ -107,8 +100,9 @@ class MissionWindowTest : public QObject {
     void refreshListsNumbersAndTypes() {
         Scene scene({battle(2005), smallMission(1003), mission(6), mission(0), mission(2100),
                      battle(2000)});
-        QCOMPARE(column(scene.list(), 0), QStringList({"5", "3", "5", "-1", "2099", "0"}));
-        QCOMPARE(column(scene.list(), 1),
+        QCOMPARE(fixtures::listColumn(scene.w(), 0),
+                 QStringList({"5", "3", "5", "-1", "2099", "0"}));
+        QCOMPARE(fixtures::listColumn(scene.w(), 1),
                  QStringList({"BATTLE", "mission", "MISSION", "MISSION", "MISSION", "BATTLE"}));
         QCOMPARE(statusText(scene.w()), QStringLiteral("6 pictures"));
         QCOMPARE(scene.w()->windowTitle(), QStringLiteral("MISSION (MISSION_A.DAT)"));
@@ -125,7 +119,7 @@ class MissionWindowTest : public QObject {
 
     void emptyLibraryListsNothing() {
         Scene scene;
-        QCOMPARE(scene.list()->topLevelItemCount(), 0);
+        QCOMPARE(fixtures::listRowCount(scene.w()), 0);
         QCOMPARE(statusText(scene.w()), QStringLiteral("0 pictures"));
         QCOMPARE(scene.mis()->largestNumbers().number(PictureKind::Battle), -2000);
         QVERIFY(scene.prompts.messages.isEmpty());
@@ -157,8 +151,7 @@ class MissionWindowTest : public QObject {
         QFETCH(QPoint, outside);
         Scene scene({picture});
         QCOMPARE(scene.list()->iconSize(), QSize(105, 105));
-        const QImage icon =
-            scene.list()->topLevelItem(0)->data(0, Qt::DecorationRole).value<QImage>();
+        const QImage icon = fixtures::listIcon(scene.w(), 0);
         QCOMPARE(icon.size(), QSize(105, 105));
         QCOMPARE(uint(icon.pixel(coloured)), uint(kShownColour));
         QCOMPARE(qAlpha(icon.pixel(background)), 0);
@@ -167,9 +160,8 @@ class MissionWindowTest : public QObject {
 
     void iconOfAnotherWidthIsClear() {
         Scene scene({{5, 300, 300}});
-        QCOMPARE(column(scene.list(), 0), QStringList({"4"}));
-        const QImage icon =
-            scene.list()->topLevelItem(0)->data(0, Qt::DecorationRole).value<QImage>();
+        QCOMPARE(fixtures::listColumn(scene.w(), 0), QStringList({"4"}));
+        const QImage icon = fixtures::listIcon(scene.w(), 0);
         QCOMPARE(icon.size(), QSize(105, 105));
         QCOMPARE(qAlpha(icon.pixel(52, 52)), 0);
     }
@@ -477,7 +469,7 @@ class MissionWindowTest : public QObject {
         QCOMPARE(scene.spin()->value(), 998);
         scene.button("Button4")->click();
         QCOMPARE(fixtures::imageIds(scene.file()), std::vector<int>({1, 999}));
-        QCOMPARE(column(scene.list(), 1), QStringList({"MISSION", "MISSION"}));
+        QCOMPARE(fixtures::listColumn(scene.w(), 1), QStringList({"MISSION", "MISSION"}));
     }
 
     void addMakesAReadOnlyFileWritable() {
@@ -569,9 +561,12 @@ class MissionWindowTest : public QObject {
         QWidget* w = scene.w();
         QCOMPARE(w->size(), QSize(514, 448));
         QCOMPARE(scene.list()->geometry(), QRect(0, 0, 257, w->height() - 19));
-        QCOMPARE(scene.list()->columnCount(), 2);
-        QCOMPARE(scene.list()->headerItem()->text(0), QStringLiteral("Battle / Mission"));
-        QCOMPARE(scene.list()->headerItem()->text(1), QStringLiteral("Type"));
+        QCOMPARE(scene.list()->model()->columnCount(), 2);
+        QCOMPARE(scene.list()->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("Battle / Mission"));
+        QCOMPARE(scene.list()->model()->headerData(1, Qt::Horizontal).toString(),
+                 QStringLiteral("Type"));
+        QVERIFY(scene.list()->header()->isVisible());
         QCOMPARE(scene.list()->columnWidth(0), 160);
         QCOMPARE(scene.list()->columnWidth(1), 79);
         QCOMPARE(scene.list()->palette().color(QPalette::Text), QColor(128, 128, 255));

@@ -1,6 +1,7 @@
 // TfSHIP driven through its real controls, on SHIP libraries made in the test.
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,7 +9,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 
 #include "fixtures/library_fixtures.h"
@@ -45,10 +46,6 @@ QString statusText(QWidget* window) {
     return control<QStatusBar>(window, "StatusBar1")->currentMessage();
 }
 
-QImage listIcon(QTreeWidget* list, int row) {
-    return list->topLevelItem(row)->data(0, Qt::DecorationRole).value<QImage>();
-}
-
 // One TfSHIP on one SHIP library, with scripted prompts.
 struct Scene {
     explicit Scene(const QList<int>& groupIds = {}) {
@@ -62,7 +59,7 @@ struct Scene {
     TfSHIP* ship() const { return qobject_cast<TfSHIP*>(window.get()); }
     QPushButton* button(const char* name) const { return control<QPushButton>(w(), name); }
     QSpinBox* spin() const { return control<QSpinBox>(w(), "Spin1"); }
-    QTreeWidget* list() const { return control<QTreeWidget>(w(), "ListView1"); }
+    QTreeView* list() const { return control<QTreeView>(w(), "ListView1"); }
     QLabel* image() const { return control<QLabel>(w(), "Image1"); }
     CaptionPanel* panel() const { return control<CaptionPanel>(w(), "Panel1"); }
     QString shipTmp() const { return workspace.programFolder() + QStringLiteral("SHIP.tmp"); }
@@ -130,7 +127,7 @@ class ShipWindowTest : public QObject {
     void iconsAreThumbnailsOnTheListsBlack() {
         Scene scene({20001});
         QCOMPARE(scene.list()->iconSize(), QSize(90, 90));
-        const QImage icon = listIcon(scene.list(), 0);
+        const QImage icon = fixtures::listIcon(scene.w(), 0);
         QCOMPARE(icon.size(), QSize(90, 90));
         // The left half is the picture's background, stored as skips: black, so clear.
         QCOMPARE(qAlpha(icon.pixel(10, 45)), 0);
@@ -395,7 +392,7 @@ class ShipWindowTest : public QObject {
         QVERIFY(scene.prompts.messages.isEmpty());
 
         // The added picture is listed like any other: its background clear, its colour kept.
-        const QImage icon = listIcon(scene.list(), int(expected.size()) - 1);
+        const QImage icon = fixtures::listIcon(scene.w(), int(expected.size()) - 1);
         QCOMPARE(qAlpha(icon.pixel(10, 45)), 0);
         QCOMPARE(uint(icon.pixel(80, 45)), 0xFF00FF00u);
     }
@@ -527,8 +524,10 @@ class ShipWindowTest : public QObject {
         QCOMPARE(w->size(), QSize(411, 416));
         QCOMPARE(w->minimumWidth(), 394);
         QCOMPARE(scene.list()->geometry(), QRect(0, 0, 177, w->height() - 19));
-        QCOMPARE(scene.list()->columnCount(), 1);
-        QCOMPARE(scene.list()->headerItem()->text(0), QStringLiteral("ships"));
+        QCOMPARE(scene.list()->model()->columnCount(), 1);
+        QCOMPARE(scene.list()->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("ships"));
+        QVERIFY(scene.list()->header()->isVisible());
         QCOMPARE(scene.list()->columnWidth(0), 159);
         QCOMPARE(scene.list()->palette().color(QPalette::Text), QColor(128, 128, 255));
         QCOMPARE(scene.list()->palette().color(QPalette::Base), QColor(Qt::black));

@@ -1,11 +1,12 @@
 // The library windows as the main window's MDI area shows them: each opens whole, list and
 // buttons in view, after New and after Open, and keeps its size on Cascade; Tile never
 // squeezes a window below its minimum width, and the area scrolls instead.
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QStatusBar>
-#include <QTreeWidget>
 
 #include "demo/demo_game.h"
 #include "library_windows/library_window.h"
@@ -63,7 +64,8 @@ QMdiSubWindow* subWindowOf(const MainWindow* master, const QString& caption) {
 
 // Pixels of the grabbed subwindow inside its list's viewport that are not the list's black.
 int litListPixels(QMdiSubWindow* subWindow) {
-    const auto* list = subWindow->widget()->findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+    const auto* list =
+        subWindow->widget()->findChild<QAbstractItemView*>(QStringLiteral("ListView1"));
     if (!list) {
         return -1;
     }
@@ -95,7 +97,7 @@ void verifyWhole(QMdiSubWindow* subWindow, QSize least, bool withRows, const cha
              qPrintable(what));
     QVERIFY2(subWindow->width() > inner->width() && subWindow->height() > inner->height(),
              qPrintable(what));
-    const auto* list = inner->findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+    const auto* list = inner->findChild<QAbstractItemView*>(QStringLiteral("ListView1"));
     QVERIFY2(list && list->viewport()->height() > 100, qPrintable(what));
     const int lit = litListPixels(subWindow);
     QVERIFY2(withRows ? lit > 100 : lit >= 0,
@@ -180,8 +182,9 @@ class LibraryWindowFitTest : public QObject {
 
         QTest::keyClick(master, Qt::Key_E, Qt::ControlModifier);  // nothing selected
         QVERIFY(f.prompts.messages.isEmpty());
-        auto* list = window->findChild<QTreeWidget*>(QStringLiteral("ListView1"));
-        list->topLevelItem(0)->setSelected(true);
+        auto* list = window->findChild<QAbstractItemView*>(QStringLiteral("ListView1"));
+        list->selectionModel()->select(list->model()->index(0, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QTest::keyClick(master, Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(f.prompts.messages.size(), 1);
         QCOMPARE(f.prompts.messages.at(0).caption, QStringLiteral("Export"));

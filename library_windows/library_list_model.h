@@ -1,0 +1,59 @@
+// The entries of a library window's list: per entry the texts of its columns and its picture.
+//
+// Refresh hands the model every entry at once (one reset, no item objects per row). Each
+// picture stays as it was decoded until the view first shows its row; then it becomes the
+// row's icon (listIcon, its transparent colour made clear), which is kept. So a list of
+// thousands of pictures costs the view only the rows it paints.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QIcon>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "library/bitmap.h"
+#include "library/colour.h"
+
+// One list entry: the texts of its columns, and its picture with the colour that shows as
+// clear (none: every pixel shows).
+struct LibraryListEntry {
+    QStringList texts;
+    morvex::ScreenImage picture;
+    std::optional<morvex::ScreenPixel> transparent;
+};
+
+class LibraryListModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    explicit LibraryListModel(const QStringList& columnCaptions, QObject* parent = nullptr);
+
+    // Replaces every entry.
+    void setEntries(std::vector<LibraryListEntry> entries);
+    void clear();
+
+    // The text of a column of the entry at row, empty when there is none.
+    QString text(int row, int column = 0) const;
+    void setText(int row, int column, const QString& text);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    // Column 0 shows the entry's icon (Qt::DecorationRole, a QIcon: null when the picture did
+    // not decode).
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  private:
+    struct Row {
+        QStringList texts;
+        mutable morvex::ScreenImage picture;  // until the row is first shown
+        std::optional<morvex::ScreenPixel> transparent;
+        mutable QIcon icon;  // made from the picture then
+        mutable bool iconMade = false;
+    };
+    static const QIcon& iconOf(const Row& row);
+
+    QStringList captions_;
+    std::vector<Row> rows_;
+};
