@@ -42,11 +42,6 @@ std::string add_number_refusal(const std::optional<picture_rules::AddNumbers>& n
 
 Status add_picture(LibraryKind kind, const std::string& library_path, const Bitmap8& picture,
                    int number, const std::string& ship_tmp_path) {
-    const std::optional<picture_rules::AddNumbers> numbers =
-        picture_rules::addNumbers(kind, picture.width);
-    if (!numbers || !numbers->accepts(number)) {
-        return Status::failure(add_number_refusal(numbers, number));
-    }
     return picture_rules::addPicture(kind, library_path, picture, number, ship_tmp_path);
 }
 

@@ -36,9 +36,10 @@ ImportedBitmap read_import(LibraryKind kind, const std::string& path);
 std::string add_number_refusal(const std::optional<picture_rules::AddNumbers>& numbers,
                                long long number);
 
-// Add: the picture stored in the library under the number (picture_rules::addPicture), after
-// the kind's rules have taken the number. Fails, the library unchanged, with the refusal above
-// or with what the write said.
+// Add: the picture stored in the library under the number (picture_rules::addPicture). The
+// range is the caller's to check: morvex-cli refuses what add_number_refusal() names, while
+// the window adds the number its spin box suggests (HULL 4650 suggests 4750). Fails, the
+// library unchanged, when another entry holds the number or the write fails.
 Status add_picture(LibraryKind kind, const std::string& library_path, const Bitmap8& picture,
                    int number, const std::string& ship_tmp_path);
 

@@ -1,6 +1,7 @@
 // Import BMP and Add as the library windows and morvex-cli share them.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "library/picture_import.h"
@@ -44,41 +45,48 @@ TEST(ReadImport, RefusesATrueColourBitmapAndSaysWhatIsNoBitmap) {
     EXPECT_NE(none.error, "");
 }
 
+TEST(AddNumberRefusal, SaysWhichNumbersTheKindTakes) {
+    const auto hull = picture_rules::addNumbers(LibraryKind::Hull, 32);
+    EXPECT_EQ(add_number_refusal(hull, 4750),
+              "4750 is no hull image id: it must be 0 to 65500 in steps of 100");
+    EXPECT_EQ(add_number_refusal(picture_rules::addNumbers(LibraryKind::Ship, 180), 20255),
+              "20255 is no ship group id: it must be 20001 to 20254");
+    EXPECT_EQ(add_number_refusal(picture_rules::addNumbers(LibraryKind::Mission, 260), 999),
+              "999 is no mission picture number: it must be 0 to 998");
+    EXPECT_EQ(add_number_refusal(std::nullopt, 5), "5 is no number");
+}
+
 struct AddCase {
     LibraryKind kind;
     int width;
     int height;
     int number;
-    std::string refusal;  // empty: added
+    int stored;  // the number in the file: image id, or the group id for SHIP
 };
 
-TEST(AddPicture, AddsUnderANumberTheKindTakesAndRefusesOthersUnchanged) {
+TEST(AddPicture, StoresThePictureUnderTheNumber) {
     const AddCase cases[] = {
-        {LibraryKind::Hull, 32, 32, 4700, ""},
-        {LibraryKind::Hull, 32, 32, 4750,
-         "4750 is no hull image id: it must be 0 to 65500 in steps of 100"},
-        {LibraryKind::Ship, 180, 180, 20001, ""},
-        {LibraryKind::Ship, 180, 180, 20255,
-         "20255 is no ship group id: it must be 20001 to 20254"},
-        {LibraryKind::Mission, 260, 260, 998, ""},
-        {LibraryKind::Mission, 260, 260, 999,
-         "999 is no mission picture number: it must be 0 to 998"},
+        {LibraryKind::Hull, 32, 32, 4700, 4700},
+        // The window's suggestion after a 4650: Add stores it as it stands.
+        {LibraryKind::Hull, 32, 32, 4750, 4750},
+        {LibraryKind::Map, 16, 16, 100, 100},
+        {LibraryKind::Ship, 180, 180, 20001, 20001},
+        {LibraryKind::Mission, 260, 260, 998, 999},
+        {LibraryKind::Mission, 510, 260, 0, 2000},
     };
     for (const AddCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.number));
         ScratchFolder folder;
         const std::string path = folder.file("LIB.DAT");
         ASSERT_TRUE(create_empty_library(c.kind, path).ok());
-        const Bytes before = testing::read_bytes(path);
         const Status added = add_picture(c.kind, path, testing::test_picture(c.width, c.height),
                                          c.number, folder.file("SHIP.tmp"));
-        EXPECT_EQ(added.ok(), c.refusal.empty()) << added.error();
-        if (!c.refusal.empty()) {
-            EXPECT_EQ(added.error(), c.refusal);
-            EXPECT_EQ(testing::read_bytes(path), before);
-        } else {
-            EXPECT_EQ(read_entries(path)->entries.size(), 1u);
-        }
+        ASSERT_TRUE(added.ok()) << added.error();
+        const Result<LibraryContents> contents = read_entries(path);
+        ASSERT_TRUE(contents.ok());
+        ASSERT_EQ(contents->entries.size(), 1u);
+        const ImageRecord& r = contents->entries[0].record;
+        EXPECT_EQ(c.kind == LibraryKind::Ship ? r.group_id : r.image_id, c.stored);
     }
 }
 
