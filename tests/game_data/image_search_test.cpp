@@ -339,6 +339,9 @@ TEST_F(ImageSearchTest, ChangedLibraryIsWalkedAgain) {
 }
 
 TEST_F(ImageSearchTest, ReplacedLibraryOfTheSameSizeAndTimeIsWalkedAgain) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a file's stamp on Windows has no file identity (size and time only)";
+#endif
     two_byte_library("x.dat", LibraryKind::Map, {{5, kBlue}, {17500, kRed}});
     two_byte_library("y.dat", LibraryKind::Map, {{17500, kBlue}, {17500, kRed}});
     const auto time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
