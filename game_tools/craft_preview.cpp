@@ -16,6 +16,7 @@
 #include "game_tools/image_search.h"
 #include "game_tools/number_spin.h"
 #include "game_tools/resdata_editor.h"
+#include "platform/qt/library_path.h"
 #include "platform/qt/pixel_label.h"
 #include "platform/qt/sharp_pixmap.h"
 #include "platform/qt/user_prompts.h"
@@ -241,13 +242,13 @@ void TTOOL1::connectEvents() {
 
 bool TTOOL1::FormCreate(QString* why) {
     ComboBox1->clear();
-    for (const std::string& name :
-         morvex::read_craft_names(gamePath(QStringLiteral("strings.txt")).toStdString())) {
+    for (const std::string& name : morvex::read_craft_names(
+             platform::toLibraryPath(gamePath(QStringLiteral("strings.txt"))))) {
         ComboBox1->addItem(QString::fromLatin1(name));
     }
     ComboBox1->setCurrentIndex(0);
-    const morvex::Result<morvex::GameExecutable> exe =
-        morvex::read_game_executable(gamePath(QStringLiteral("xwingalliance.exe")).toStdString());
+    const morvex::Result<morvex::GameExecutable> exe = morvex::read_game_executable(
+        platform::toLibraryPath(gamePath(QStringLiteral("xwingalliance.exe"))));
     if (!exe) {
         if (why) {
             *why = QString::fromStdString(exe.error());
@@ -319,8 +320,8 @@ void TTOOL1::searchImages(int craft) {
     const morvex::SoughtImages sought{tables_.hull_id(craft), tables_.map_id(craft),
                                       std::uint16_t(shipSlots_.ship_picture_id(craft))};
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const morvex::ImageSearchResult found =
-        morvex::find_craft_images(gameFolder_.toStdString(), lines, sought, &recordIndex_);
+    const morvex::ImageSearchResult found = morvex::find_craft_images(
+        platform::toLibraryPath(gameFolder_), lines, sought, &recordIndex_);
     const std::tuple<const std::optional<morvex::FoundImage>&, QLabel*, QLabel*, QLabel*> shown[] =
         {{found.hull, Panel1, Label1, Image1},
          {found.map, Panel2, Label2, Image2},
@@ -360,7 +361,7 @@ void TTOOL1::Button2Click() {
     }
     const morvex::CraftTables changed = tablesFromControls(craft);
     const morvex::Status saved = morvex::write_craft_tables(
-        gamePath(QStringLiteral("xwingalliance.exe")).toStdString(), changed);
+        platform::toLibraryPath(gamePath(QStringLiteral("xwingalliance.exe"))), changed);
     if (!saved) {
         Button2->setEnabled(true);
         platform::beepAndTell(this, QString::fromStdString(saved.error()), QStringLiteral("Error"));
@@ -394,5 +395,6 @@ int TTOOL1::selectedCraft() const {
 }
 
 QString TTOOL1::gamePath(const QString& name) const {
-    return QString::fromStdString(platform::native_path((gameFolder_ + name).toStdString()));
+    return platform::fromLibraryPath(
+        platform::native_path(platform::toLibraryPath(gameFolder_ + name)));
 }

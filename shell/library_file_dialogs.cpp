@@ -1,5 +1,6 @@
 #include "shell/library_file_dialogs.h"
 
+#include "platform/qt/library_path.h"
 #include "platform/windows_path.h"
 #include "shell/kind_choices.h"
 
@@ -14,7 +15,8 @@ platform::FileDialogRequest libraryFileRequest(const QString& title, const QStri
         request.filterIndex = choice->filterIndex;
     }
     const QString resdata = gameFolder + QStringLiteral("resdata");
-    request.initialFolder = QString::fromStdString(platform::native_path(resdata.toStdString()));
+    request.initialFolder =
+        platform::fromLibraryPath(platform::native_path(platform::toLibraryPath(resdata)));
     request.defaultSuffix = QStringLiteral("dat");
     return request;
 }
