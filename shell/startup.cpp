@@ -66,8 +66,8 @@ MorvexWindows createMorvexWindows(const QString& programFolder, const QString& g
 
 int runMorvex(QApplication& app) {
     const QString executable = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
-    const platform::StartupFolders folders =
-        platform::settle_folders(platform::system_startup_sources(platform::toLibraryPath(executable)));
+    const platform::StartupFolders folders = platform::settle_folders(
+        platform::system_startup_sources(platform::toLibraryPath(executable)));
 
     platform::SingleInstance instance;
     if (instance.notifyRunningInstance()) {

@@ -21,7 +21,8 @@ using testing::Bytes;
 namespace fs = std::filesystem;
 
 // "Jeux Ωμέγα ✈ ñ" in UTF-8: Latin-1, Greek and a symbol no code page holds with the others.
-const std::string kFolderName = "Jeux \xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 \xE2\x9C\x88 \xC3\xB1";
+const std::string kFolderName =
+    "Jeux \xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 \xE2\x9C\x88 \xC3\xB1";
 
 struct FolderCase {
     const char* name;
