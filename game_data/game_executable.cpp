@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "library/byte_order.h"
+#include "library/file_io.h"
 
 namespace morvex {
 namespace {
@@ -122,7 +123,7 @@ int ShipSlots::slot(int craft) const {
 }
 
 Result<GameExecutable> read_game_executable(const std::string& path) {
-    File f(std::fopen(path.c_str(), "rb"));
+    File f(open_file_stream(path, "rb"));
     if (!f) {
         return Result<GameExecutable>::failure("Cannot open " + path + ".");
     }
@@ -150,7 +151,7 @@ Result<GameExecutable> read_game_executable(const std::string& path) {
 }
 
 Status write_craft_tables(const std::string& path, const CraftTables& tables) {
-    File f(std::fopen(path.c_str(), "r+b"));
+    File f(open_file_stream(path, "r+b"));
     if (!f) {
         return Status::failure("Cannot open " + path + " for writing.");
     }

@@ -1,5 +1,7 @@
 #include "game_data/mapped_file.h"
 
+#include "library/file_io.h"
+
 #include <utility>
 
 #ifdef _WIN32
@@ -16,8 +18,9 @@ namespace morvex {
 #ifdef _WIN32
 
 std::optional<MappedFile> MappedFile::open(const std::string& path) {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(morvex::wide_path(path).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return std::nullopt;
     }

@@ -17,6 +17,7 @@
 #include "game_tools/number_spin.h"
 #include "game_tools/resdata_editor.h"
 #include "library/library_kinds.h"
+#include "platform/qt/library_path.h"
 #include "platform/qt/pixel_label.h"
 #include "platform/qt/sharp_pixmap.h"
 #include "platform/qt/user_prompts.h"
@@ -244,13 +245,13 @@ void CraftPreview::connectEvents() {
 
 bool CraftPreview::readGameFiles(QString* why) {
     craftCombo_->clear();
-    for (const std::string& name :
-         morvex::read_craft_names(gamePath(QStringLiteral("strings.txt")).toStdString())) {
+    for (const std::string& name : morvex::read_craft_names(
+             platform::toLibraryPath(gamePath(QStringLiteral("strings.txt"))))) {
         craftCombo_->addItem(QString::fromLatin1(name));
     }
     craftCombo_->setCurrentIndex(0);
-    const morvex::Result<morvex::GameExecutable> exe =
-        morvex::read_game_executable(gamePath(QStringLiteral("xwingalliance.exe")).toStdString());
+    const morvex::Result<morvex::GameExecutable> exe = morvex::read_game_executable(
+        platform::toLibraryPath(gamePath(QStringLiteral("xwingalliance.exe"))));
     if (!exe) {
         if (why) {
             *why = QString::fromStdString(exe.error());
@@ -322,8 +323,8 @@ void CraftPreview::searchImages(int craft) {
     const morvex::SoughtImages sought{tables_.hull_id(craft), tables_.map_id(craft),
                                       std::uint16_t(shipSlots_.ship_picture_id(craft))};
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const morvex::ImageSearchResult found =
-        morvex::find_craft_images(gameFolder_.toStdString(), lines, sought, &recordIndex_);
+    const morvex::ImageSearchResult found = morvex::find_craft_images(
+        platform::toLibraryPath(gameFolder_), lines, sought, &recordIndex_);
     const std::tuple<const std::optional<morvex::FoundImage>&, QLabel*, QLabel*, QLabel*> shown[] =
         {{found.hull, hullPanel_, hullFileLabel_, hullImage_},
          {found.map, mapPanel_, mapFileLabel_, mapImage_},
@@ -363,7 +364,7 @@ void CraftPreview::patchExecutable() {
     }
     const morvex::CraftTables changed = tablesFromControls(craft);
     const morvex::Status saved = morvex::write_craft_tables(
-        gamePath(QStringLiteral("xwingalliance.exe")).toStdString(), changed);
+        platform::toLibraryPath(gamePath(QStringLiteral("xwingalliance.exe"))), changed);
     if (!saved) {
         saveButton_->setEnabled(true);
         platform::beepAndTell(this, QString::fromStdString(saved.error()), QStringLiteral("Error"));
@@ -397,5 +398,6 @@ int CraftPreview::selectedCraft() const {
 }
 
 QString CraftPreview::gamePath(const QString& name) const {
-    return QString::fromStdString(platform::native_path((gameFolder_ + name).toStdString()));
+    return platform::fromLibraryPath(
+        platform::native_path(platform::toLibraryPath(gameFolder_ + name)));
 }

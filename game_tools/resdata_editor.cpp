@@ -8,13 +8,16 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
+#include <cstdint>
+#include <span>
 
 #include "check/resdata_check.h"
+#include "library/atomic_file.h"
+#include "platform/qt/library_path.h"
 #include "platform/qt/sharp_pixmap.h"
 #include "platform/qt/user_prompts.h"
 #include "platform/windows_path.h"
@@ -111,8 +114,8 @@ QByteArray resdataFileFromText(const QString& text) {
 
 ResdataEditor::ResdataEditor(const QString& gameFolder, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint),
-      filePath_(QString::fromStdString(
-          platform::native_path((gameFolder + QStringLiteral("resdata.txt")).toStdString()))) {
+      filePath_(platform::fromLibraryPath(platform::native_path(
+          platform::toLibraryPath(gameFolder + QStringLiteral("resdata.txt"))))) {
     setObjectName(QStringLiteral("TTOOL0"));
     setWindowTitle(QStringLiteral("resdata.txt"));
     QFont bold = font();
@@ -201,18 +204,12 @@ bool ResdataEditor::reload() {
 // the old one's place, so a failed write leaves the old file as it was.
 bool ResdataEditor::save() {
     appendMissingLineBreak();
-    QSaveFile file(filePath_);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
     const QByteArray bytes = resdataFileFromText(editorText(text_));
-    // The text sits in the file's buffer until flushed; commit() would not tell a failed flush
-    // (a full disk) and would put an empty or cut-short file in resdata.txt's place.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
+    const std::span<const std::uint8_t> contents(
+        reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
+    // A resdata.txt the user made read-only stays as it is.
+    if (!morvex::replace_file_atomically(platform::toLibraryPath(filePath_), contents,
+                                         morvex::ReadOnlyTarget::Refuse)) {
         return false;
     }
     saveButton_->setEnabled(false);

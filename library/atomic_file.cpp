@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "library/file_io.h"
+#include "library/whole_file_in_place.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -82,15 +83,15 @@ long temporary_owner(const std::string& file_name, const std::string& target_nam
 // A write killed before its rename leaves its temporary file behind: those of processes that
 // no longer run are removed before the next write to the same file.
 void remove_stale_temporaries(const std::string& target) {
-    const fs::path path(target);
+    const fs::path path = file_system_path(target);
     fs::path folder = path.parent_path();
     if (folder.empty()) {
         folder = ".";
     }
-    const std::string name = path.filename().string();
+    const std::string name = path_text(path.filename());
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const long owner = temporary_owner(it->path().filename().string(), name);
+        const long owner = temporary_owner(path_text(it->path().filename()), name);
         if (owner > 0 && owner != process_id() && !process_runs(owner)) {
             std::error_code ignored;
             fs::remove(it->path(), ignored);
@@ -101,7 +102,7 @@ void remove_stale_temporaries(const std::string& target) {
 // The file a path names: symbolic links followed to the file they point at (which need not
 // exist yet), so that a write changes that file and leaves the link a link.
 std::string resolve_links(const std::string& path) {
-    fs::path p(path);
+    fs::path p = file_system_path(path);
     std::error_code ec;
     for (int hop = 0; hop < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hop) {
         const fs::path to = fs::read_symlink(p, ec);
@@ -110,7 +111,7 @@ std::string resolve_links(const std::string& path) {
         }
         p = to.is_absolute() ? to : p.parent_path() / to;
     }
-    return p.string();
+    return path_text(p);
 }
 
 bool sync_and_close(std::FILE* f) {
@@ -123,11 +124,11 @@ bool sync_and_close(std::FILE* f) {
     return std::fclose(f) == 0 && ok;
 }
 
-// After a rename the folder's entry must reach the disk too (MoveFileExA's write-through does
+// After a rename the folder's entry must reach the disk too (MoveFileExW's write-through does
 // it on Windows, where this goes unused).
 [[maybe_unused]] void sync_folder_of(const std::string& path) {
 #ifndef _WIN32
-    std::string folder = fs::path(path).parent_path().string();
+    std::string folder = path_text(file_system_path(path).parent_path());
     if (folder.empty()) {
         folder = ".";
     }
@@ -142,31 +143,33 @@ bool sync_and_close(std::FILE* f) {
 }
 
 // Puts the finished temporary file in the target's place.
-Status rename_over(const std::string& temporary, const std::string& target) {
+Status rename_over(const std::string& temporary, const std::string& target, std::string& reason) {
 #ifdef _WIN32
-    const DWORD old_attributes = GetFileAttributesA(target.c_str());
+    const std::wstring to = wide_path(target);
+    const DWORD old_attributes = GetFileAttributesW(to.c_str());
     const bool was_read_only = old_attributes != INVALID_FILE_ATTRIBUTES &&
                                (old_attributes & FILE_ATTRIBUTE_READONLY) != 0;
     if (was_read_only) {
-        SetFileAttributesA(target.c_str(), old_attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
+        SetFileAttributesW(to.c_str(), old_attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
     }
-    if (!MoveFileExA(temporary.c_str(), target.c_str(),
+    if (!MoveFileExW(wide_path(temporary).c_str(), to.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         if (was_read_only) {
-            SetFileAttributesA(target.c_str(), old_attributes);
+            SetFileAttributesW(to.c_str(), old_attributes);
         }
-        return Status::failure("Cannot replace " + in_quotes(target) + " (Windows error " +
-                               std::to_string(GetLastError()) + ")");
+        reason = "Windows error " + std::to_string(GetLastError());
+        return Status::failure("Cannot replace " + in_quotes(target) + " (" + reason + ")");
     }
     if (was_read_only) {
-        SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY);
+        SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_READONLY);
     }
     return Status::success();
 #else
     std::error_code ec;
-    fs::rename(temporary, target, ec);
+    fs::rename(file_system_path(temporary), file_system_path(target), ec);
     if (ec) {
-        return Status::failure("Cannot replace " + in_quotes(target) + ": " + ec.message());
+        reason = ec.message();
+        return Status::failure("Cannot replace " + in_quotes(target) + ": " + reason);
     }
     sync_folder_of(target);
     return Status::success();
@@ -175,8 +178,8 @@ Status rename_over(const std::string& temporary, const std::string& target) {
 
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(std::string target_path)
-    : named_(std::move(target_path)), target_(resolve_links(named_)) {}
+AtomicFileWriter::AtomicFileWriter(std::string target_path, ReadOnlyTarget read_only)
+    : named_(std::move(target_path)), target_(resolve_links(named_)), read_only_(read_only) {}
 
 AtomicFileWriter::~AtomicFileWriter() {
     if (!committed_) {
@@ -184,29 +187,60 @@ AtomicFileWriter::~AtomicFileWriter() {
     }
 }
 
-Status AtomicFileWriter::fail(std::string message) {
+Status AtomicFileWriter::fail(std::string message, std::string reason) {
     if (error_.empty()) {
+        reason_ = reason.empty() ? message : std::move(reason);
         error_ = std::move(message);
     }
     return Status::failure(error_);
 }
 
+namespace {
+
+// Whether a failure to make a file says that the folder takes no new file.
+bool folder_refuses_new_files(int error) {
+    return error == EACCES || error == EPERM;
+}
+
+// Whether the existing file can be opened for writing in place.
+bool writable_in_place(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file_system_path(path), ec)) {
+        return false;
+    }
+    std::FILE* f = open_file_stream(path, "r+b");
+    if (f == nullptr) {
+        return false;
+    }
+    std::fclose(f);
+    return true;
+}
+
+}  // namespace
+
 Status AtomicFileWriter::open() {
-    if (file_ != nullptr) {
+    if (file_ != nullptr || in_place_) {
         return Status::success();
     }
     std::error_code ec;
-    if (fs::is_directory(target_, ec)) {
-        return fail("Cannot write " + in_quotes(target_) + ": it is a folder");
+    const fs::path target = file_system_path(target_);
+    if (fs::is_directory(target, ec)) {
+        return fail("Cannot write " + in_quotes(target_) + ": it is a folder", "it is a folder");
     }
     // A new file renamed over one of several names would part it from the others, which would
     // keep the old contents: such a file is left as it is.
-    const std::uintmax_t names = fs::hard_link_count(target_, ec);
+    const std::uintmax_t names = fs::hard_link_count(target, ec);
     if (!ec && names > 1) {
         return fail("Cannot replace " + in_quotes(named_) + ": the file has " +
-                    std::to_string(names) +
-                    " names (hard links), and a new file would take the place of only this "
-                    "one; it is unchanged");
+                        std::to_string(names) +
+                        " names (hard links), and a new file would take the place of only this "
+                        "one; it is unchanged",
+                    "the file has several names (hard links)");
+    }
+    if (read_only_ == ReadOnlyTarget::Refuse && fs::exists(target, ec) &&
+        !writable_in_place(target_)) {
+        const std::string reason = last_error_text();
+        return fail("Cannot write " + in_quotes(target_) + ": " + reason, reason);
     }
     remove_stale_temporaries(target_);
     static int counter = 0;
@@ -214,15 +248,21 @@ Status AtomicFileWriter::open() {
         const std::string name =
             target_ + "." + std::to_string(process_id()) + "-" + std::to_string(++counter) + ".tmp";
         // "x": fail rather than reuse a file that is already there.
-        std::FILE* f = std::fopen(name.c_str(), "wbx");
+        std::FILE* f = open_file_stream(name, "wbx");
         if (f != nullptr) {
             file_ = f;
             temporary_ = name;
             return Status::success();
         }
-        if (errno != EEXIST) {
-            return fail("Cannot create a new file beside " + in_quotes(target_) + ": " +
-                        last_error_text());
+        const int error = errno;
+        if (error != EEXIST) {
+            const std::string reason = last_error_text();
+            if (folder_refuses_new_files(error) && writable_in_place(target_)) {
+                in_place_ = true;
+                return Status::success();
+            }
+            return fail("Cannot create a new file beside " + in_quotes(target_) + ": " + reason,
+                        reason);
         }
     }
     return fail("Cannot create a new file beside " + in_quotes(target_));
@@ -232,12 +272,18 @@ Status AtomicFileWriter::write(const void* data, std::size_t size) {
     if (!error_.empty()) {
         return Status::failure(error_);
     }
+    if (in_place_) {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        in_place_bytes_.insert(in_place_bytes_.end(), bytes, bytes + size);
+        return Status::success();
+    }
     if (file_ == nullptr) {
         return fail("Cannot write " + in_quotes(target_) + ": the new file is not open");
     }
     if (size != 0 && std::fwrite(data, 1, size, file_) != size) {
-        return fail("Cannot write the new contents of " + in_quotes(target_) + ": " +
-                    last_error_text());
+        const std::string reason = last_error_text();
+        return fail("Cannot write the new contents of " + in_quotes(target_) + ": " + reason,
+                    reason);
     }
     return Status::success();
 }
@@ -246,6 +292,9 @@ Status AtomicFileWriter::commit() {
     if (committed_) {
         return Status::success();
     }
+    if (in_place_ && error_.empty()) {
+        return commit_in_place();
+    }
     if (!error_.empty() || file_ == nullptr) {
         const Status failed = fail("Cannot write " + in_quotes(target_));
         abandon();
@@ -253,26 +302,40 @@ Status AtomicFileWriter::commit() {
     }
     std::FILE* f = std::exchange(file_, nullptr);
     if (!sync_and_close(f)) {
-        const Status failed = fail("Cannot write the new contents of " + in_quotes(target_) + ": " +
-                                   last_error_text());
+        const std::string reason = last_error_text();
+        const Status failed =
+            fail("Cannot write the new contents of " + in_quotes(target_) + ": " + reason, reason);
         abandon();
         return failed;
     }
     std::error_code ec;
-    const fs::file_status old = fs::status(target_, ec);
+    const fs::file_status old = fs::status(file_system_path(target_), ec);
     if (!ec && fs::exists(old)) {
         if (Status kept = keep_owner(); !kept) {
-            error_ = kept.error();
             abandon();
             return kept;
         }
-        fs::permissions(temporary_, old.permissions(), fs::perm_options::replace, ec);
+        fs::permissions(file_system_path(temporary_), old.permissions(), fs::perm_options::replace,
+                        ec);
     }
-    const Status renamed = rename_over(temporary_, target_);
+    std::string reason;
+    const Status renamed = rename_over(temporary_, target_, reason);
     if (!renamed) {
-        error_ = renamed.error();
+        (void)fail(renamed.error(), reason);
         abandon();
         return renamed;
+    }
+    committed_ = true;
+    return Status::success();
+}
+
+Status AtomicFileWriter::commit_in_place() {
+    std::string reason;
+    const Status written = overwrite_whole_file(target_, in_place_bytes_, &reason);
+    in_place_bytes_.clear();
+    in_place_bytes_.shrink_to_fit();
+    if (!written) {
+        return fail(written.error(), reason);
     }
     committed_ = true;
     return Status::success();
@@ -289,28 +352,38 @@ Status AtomicFileWriter::keep_owner() {
     }
     if ((was.st_uid != now.st_uid || was.st_gid != now.st_gid) &&
         ::chown(temporary_.c_str(), was.st_uid, was.st_gid) != 0) {
-        return Status::failure("Cannot replace " + in_quotes(named_) +
-                               " with a new file of the same owner and group: " +
-                               last_error_text() + "; it is unchanged");
+        const std::string reason = last_error_text();
+        return fail("Cannot replace " + in_quotes(named_) +
+                        " with a new file of the same owner and group: " + reason +
+                        "; it is unchanged",
+                    reason);
     }
 #endif
     return Status::success();
 }
 
 void AtomicFileWriter::abandon() {
+    in_place_bytes_.clear();
     if (file_ != nullptr) {
         std::fclose(std::exchange(file_, nullptr));
     }
     if (!temporary_.empty() && !committed_) {
         std::error_code ec;
-        fs::remove(temporary_, ec);
+        fs::remove(file_system_path(temporary_), ec);
         temporary_.clear();
     }
 }
 
-Status replace_file_atomically(const std::string& path, std::span<const std::uint8_t> bytes) {
-    return replace_file_atomically(
-        path, [bytes](AtomicFileWriter& writer) { return writer.write(bytes); });
+Status replace_file_atomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                               ReadOnlyTarget read_only) {
+    AtomicFileWriter writer(path, read_only);
+    if (Status opened = writer.open(); !opened) {
+        return opened;
+    }
+    if (Status written = writer.write(bytes); !written) {
+        return written;
+    }
+    return writer.commit();
 }
 
 Status replace_file_atomically(const std::string& path,

@@ -6,7 +6,12 @@
 // succeeds the target is untouched; an abandoned or failed writer removes its temporary file,
 // and temporary files left by killed processes are removed by the next write to the same
 // file. A read-only target is replaced as well (the folder must be writable) and stays
-// read-only.
+// read-only, unless the writer is told to refuse it (the text files the user edits by hand).
+//
+// A folder that takes no new file (a read-only folder holding a writable file) cannot hold the
+// temporary file: there the new contents are kept until commit() and then written into the
+// target itself (see whole_file_in_place.h), which gets its old contents back when that fails.
+// A target that does not exist yet still needs the folder to take it.
 //
 // Links: a symbolic link is followed, and the new file is built beside the file it names and
 // renamed over that file, so the link stays a link to the changed file. A file with several
@@ -20,14 +25,22 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "library/result.h"
 
 namespace morvex {
 
+// What a writer does with a target that the user may not write.
+enum class ReadOnlyTarget {
+    Replace,  // replaced, and stays read-only
+    Refuse,   // left as it is; open() fails
+};
+
 class AtomicFileWriter {
   public:
-    explicit AtomicFileWriter(std::string target_path);
+    explicit AtomicFileWriter(std::string target_path,
+                              ReadOnlyTarget read_only = ReadOnlyTarget::Replace);
     ~AtomicFileWriter();  // abandons the temporary file unless committed
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -48,21 +61,32 @@ class AtomicFileWriter {
     // The file written: the path given, its symbolic links followed.
     const std::string& target_path() const { return target_; }
     const std::string& temporary_path() const { return temporary_; }
+    // Whether the folder took no new file and the target is written in place.
+    bool writes_in_place() const { return in_place_; }
+    // The system's reason of the first failure ("Permission denied"), for callers that word
+    // their own message; empty while nothing failed.
+    const std::string& failure_reason() const { return reason_; }
 
   private:
-    Status fail(std::string message);
+    Status fail(std::string message, std::string reason = {});
     Status keep_owner();
+    Status commit_in_place();
 
     std::string named_;
     std::string target_;
+    ReadOnlyTarget read_only_ = ReadOnlyTarget::Replace;
     std::string temporary_;
     std::FILE* file_ = nullptr;
     bool committed_ = false;
+    bool in_place_ = false;
+    std::vector<std::uint8_t> in_place_bytes_;
     std::string error_;
+    std::string reason_;
 };
 
 // The file at path now holds exactly bytes, or (on failure) what it held before.
-Status replace_file_atomically(const std::string& path, std::span<const std::uint8_t> bytes);
+Status replace_file_atomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                               ReadOnlyTarget read_only = ReadOnlyTarget::Replace);
 
 // The same with the contents written by fill; a failure returned by fill abandons the change.
 Status replace_file_atomically(const std::string& path,

@@ -9,6 +9,7 @@
 #include "library/atomic_file.h"
 #include "library/byte_order.h"
 #include "library/decoded_image.h"
+#include "library/file_io.h"
 
 namespace morvex {
 namespace {
@@ -354,8 +355,8 @@ Result<BmpFile> parse_bmp(Bytes bytes, const std::string& name) {
 }
 
 Result<BmpFile> read_bmp_file(const std::string& path) {
-    const std::filesystem::path fs_path(path);
-    const std::string name = fs_path.filename().string();
+    const std::filesystem::path fs_path = file_system_path(path);
+    const std::string name = path_text(fs_path.filename());
     const Result<std::vector<std::uint8_t>> bytes = read_checked(fs_path);
     if (!bytes) {
         if (bytes.error() == kCannotBeRead) {
@@ -368,7 +369,7 @@ Result<BmpFile> read_bmp_file(const std::string& path) {
 
 Result<ScreenImage> read_bmp_picture(const std::string& path) {
     using Out = Result<ScreenImage>;
-    const Result<std::vector<std::uint8_t>> bytes = read_checked(std::filesystem::path(path));
+    const Result<std::vector<std::uint8_t>> bytes = read_checked(file_system_path(path));
     if (!bytes) {
         return Out::failure(bytes.error());
     }
@@ -441,8 +442,8 @@ Result<std::vector<std::uint8_t>> encode_bmp(const Bitmap8& bitmap) {
 }
 
 Status write_bmp_file(const std::string& path, const Bitmap8& bitmap) {
-    const std::filesystem::path fs_path(path);
-    const std::string name = fs_path.filename().string();
+    const std::filesystem::path fs_path = file_system_path(path);
+    const std::string name = path_text(fs_path.filename());
     auto bytes = encode_bmp(bitmap);
     if (!bytes) {
         return Status::failure(bytes.error());

@@ -58,19 +58,60 @@ std::string in_quotes(const std::string& path) {
 
 }  // namespace
 
+#ifdef _WIN32
+std::wstring wide_path(const std::string& path) {
+    if (path.empty()) {
+        return {};
+    }
+    const int length = MultiByteToWideChar(CP_UTF8, 0, path.data(), int(path.size()), nullptr, 0);
+    std::wstring wide(std::size_t(length > 0 ? length : 0), L'\0');
+    if (length > 0) {
+        MultiByteToWideChar(CP_UTF8, 0, path.data(), int(path.size()), wide.data(), length);
+    }
+    return wide;
+}
+#endif
+
+std::FILE* open_file_stream(const std::string& path, const char* mode) {
+#ifdef _WIN32
+    const std::string narrow_mode(mode);
+    return _wfopen(wide_path(path).c_str(),
+                   std::wstring(narrow_mode.begin(), narrow_mode.end()).c_str());
+#else
+    return std::fopen(path.c_str(), mode);
+#endif
+}
+
+std::filesystem::path file_system_path(const std::string& path) {
+#ifdef _WIN32
+    return std::filesystem::path(wide_path(path));
+#else
+    return std::filesystem::path(path);
+#endif
+}
+
+std::string path_text(const std::filesystem::path& path) {
+#ifdef _WIN32
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+#else
+    return path.string();
+#endif
+}
+
 std::string last_error_text() {
     return std::generic_category().message(errno);
 }
 
 Result<BinaryFile> BinaryFile::open(const std::string& path, Mode mode) {
     const char* how = mode == Mode::Read ? "rb" : "r+b";
-    std::FILE* f = std::fopen(path.c_str(), how);
+    std::FILE* f = open_file_stream(path, how);
     if (f == nullptr) {
         const char* what = mode == Mode::Read ? "Cannot open " : "Cannot open for writing ";
         return Result<BinaryFile>::failure(what + in_quotes(path) + ": " + last_error_text());
     }
     std::error_code ec;
-    if (fs::is_directory(path, ec)) {
+    if (fs::is_directory(file_system_path(path), ec)) {
         std::fclose(f);
         return Result<BinaryFile>::failure("Cannot open " + in_quotes(path) + ": it is a folder");
     }
@@ -213,7 +254,7 @@ std::string BinaryFile::failure(const std::string& what) const {
 
 std::optional<std::uint64_t> file_size_of(const std::string& path) {
     std::error_code ec;
-    const auto size = fs::file_size(path, ec);
+    const auto size = fs::file_size(file_system_path(path), ec);
     if (ec) {
         return std::nullopt;
     }
@@ -222,7 +263,7 @@ std::optional<std::uint64_t> file_size_of(const std::string& path) {
 
 Status clear_read_only(const std::string& path) {
     std::error_code ec;
-    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
+    fs::permissions(file_system_path(path), fs::perms::owner_write, fs::perm_options::add, ec);
     if (ec) {
         return Status::failure("Cannot make " + in_quotes(path) + " writable: " + ec.message());
     }
@@ -231,19 +272,20 @@ Status clear_read_only(const std::string& path) {
 
 Status copy_file_replacing(const std::string& from, const std::string& to) {
     std::error_code ec;
-    if (fs::exists(to, ec)) {
+    if (fs::exists(file_system_path(to), ec)) {
         // An older read-only copy must not stop the new one.
-        fs::permissions(to, fs::perms::owner_write, fs::perm_options::add, ec);
+        fs::permissions(file_system_path(to), fs::perms::owner_write, fs::perm_options::add, ec);
     }
 #ifdef _WIN32
     // MinGW's std::filesystem::copy_file takes any two files of one drive for the same file and
-    // refuses to replace the older copy; CopyFileA replaces it.
-    if (!CopyFileA(from.c_str(), to.c_str(), FALSE)) {
+    // refuses to replace the older copy; CopyFileW replaces it.
+    if (!CopyFileW(wide_path(from).c_str(), wide_path(to).c_str(), FALSE)) {
         return Status::failure("Cannot copy " + in_quotes(from) + " to " + in_quotes(to) +
                                " (Windows error " + std::to_string(GetLastError()) + ")");
     }
 #else
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    fs::copy_file(file_system_path(from), file_system_path(to),
+                  fs::copy_options::overwrite_existing, ec);
     if (ec) {
         return Status::failure("Cannot copy " + in_quotes(from) + " to " + in_quotes(to) + ": " +
                                ec.message());

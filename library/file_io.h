@@ -1,12 +1,17 @@
 // Plain binary file access for the library: an open file with 64-bit positions, exact reads
 // and writes that say whether they succeeded, and a few whole-file helpers.
 //
+// Paths are UTF-8 text. Every file the library opens is opened here: on Windows the path is
+// turned into wide characters and the wide calls are used, so that a folder whose name is not
+// in the system's code page works as any other.
+//
 // Messages name the file and the reason given by the system.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -70,6 +75,19 @@ class BinaryFile {
     std::uint64_t window_start_ = 0;
     std::uint64_t position_ = 0;
 };
+
+// Opens a C stream as std::fopen does (mode "rb", "r+b", "wbx", ...); null on failure, with
+// errno set.
+std::FILE* open_file_stream(const std::string& path, const char* mode);
+
+// The UTF-8 path as the standard library's path, and back.
+std::filesystem::path file_system_path(const std::string& path);
+std::string path_text(const std::filesystem::path& path);
+
+#ifdef _WIN32
+// The UTF-8 path in wide characters, for the Windows calls that take a file name.
+std::wstring wide_path(const std::string& path);
+#endif
 
 // The text of the last system error (errno).
 std::string last_error_text();

@@ -3,6 +3,8 @@
 #include <thread>
 #include <utility>
 
+#include "library/file_io.h"
+
 #ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -31,7 +33,7 @@ constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
 HANDLE open_shared(const std::string& path) {
     // Every kind of sharing: the lock must not stop readers, writers, or the rename of a new
     // file over this one.
-    return CreateFileA(path.c_str(), GENERIC_READ,
+    return CreateFileW(wide_path(path).c_str(), GENERIC_READ,
                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }

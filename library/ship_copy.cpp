@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "library/file_io.h"
+
 namespace morvex {
 
 namespace fs = std::filesystem;
@@ -15,13 +17,13 @@ namespace {
 bool takes_new_files(const std::string& folder) {
     const std::string probe =
         (folder.empty() ? std::string("./") : folder) + kShipCopyName + ".probe";
-    std::FILE* f = std::fopen(probe.c_str(), "wb");
+    std::FILE* f = open_file_stream(probe, "wb");
     if (f == nullptr) {
         return false;
     }
     std::fclose(f);
     std::error_code ignored;
-    fs::remove(probe, ignored);
+    fs::remove(file_system_path(probe), ignored);
     return true;
 }
 
@@ -37,7 +39,7 @@ std::string ship_copy_path(const std::string& program_folder, const std::string&
         return program_folder + kShipCopyName;
     }
     std::error_code ignored;
-    fs::create_directories(user_data_folder, ignored);
+    fs::create_directories(file_system_path(user_data_folder), ignored);
     return user_data_folder + kShipCopyName;
 }
 

@@ -28,6 +28,7 @@
 #include "library_windows/export_report.h"
 #include "library_windows/picture_images.h"
 #include "library_windows/swatch_strip.h"
+#include "platform/qt/library_path.h"
 #include "platform/qt/pixel_label.h"
 #include "platform/qt/user_prompts.h"
 #include "platform/windows_path.h"
@@ -207,7 +208,7 @@ QSize LibraryWindowBase::minimumSizeHint() const {
 }
 
 std::string LibraryWindowBase::libraryFile() const {
-    return libraryPath_.toStdString();
+    return platform::toLibraryPath(libraryPath_);
 }
 
 QString LibraryWindowBase::fileName() const {

@@ -2,10 +2,12 @@
 
 #include <cstdio>
 
+#include "library/file_io.h"
+
 namespace platform {
 
 std::optional<std::string> read_file_bytes(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = morvex::open_file_stream(path, "rb");
     if (file == nullptr) {
         return std::nullopt;
     }

@@ -1,19 +1,16 @@
 #include "platform/ini_file.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
+#include "library/atomic_file.h"
 #include "platform/file_bytes.h"
 #include "platform/text_case.h"
 
 #ifdef _WIN32
 #include <windows.h>
-#else
-#include <unistd.h>
 #endif
 
 namespace platform {
@@ -134,33 +131,19 @@ std::optional<std::string> read_whole_file(const std::string& path, bool& missin
     return read_file_bytes(path);
 }
 
-// Writes `text` to a new file beside `target` and renames it over `target`.
+// Replaces the file's contents by `text`, all or nothing, through the one atomic writer.
 morvex::Status replace_file(const std::filesystem::path& target, const std::string& text) {
-    namespace fs = std::filesystem;
-    const std::string temporary = target.string() + ".tmp" + std::to_string(::getpid());
-    const auto fail = [&](const std::string& why) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return morvex::Status::failure("Cannot write " + target.string() + ": " + why);
-    };
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) {
-        return fail(std::strerror(errno));
+    morvex::AtomicFileWriter writer(target.string());
+    morvex::Status written = writer.open();
+    if (written) {
+        written = writer.write(text.data(), text.size());
     }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
-                         std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
-    const int write_error = errno;
-    if (std::fclose(file) != 0 || !written) {
-        return fail(std::strerror(written ? errno : write_error));
+    if (written) {
+        written = writer.commit();
     }
-    std::error_code error;
-    const fs::file_status old_status = fs::status(target, error);
-    if (!error && fs::exists(old_status)) {
-        fs::permissions(temporary, old_status.permissions(), error);
-    }
-    fs::rename(temporary, target, error);
-    if (error) {
-        return fail(error.message());
+    if (!written) {
+        return morvex::Status::failure("Cannot write " + target.string() + ": " +
+                                       writer.failure_reason());
     }
     return morvex::Status::success();
 }

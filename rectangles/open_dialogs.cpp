@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "platform/qt/library_path.h"
 #include "platform/windows_path.h"
 #include "rectangles/game_folder.h"
 
@@ -12,7 +13,7 @@ QString nativeFolder(std::string_view windowsFolder) {
     if (windowsFolder.empty()) {
         return QString();
     }
-    const QString path = QString::fromStdString(platform::native_path(windowsFolder));
+    const QString path = platform::fromLibraryPath(platform::native_path(windowsFolder));
     // Through a Wine prefix the path runs through the prefix's drive link (dosdevices/c:):
     // the dialog shows the folder that it leads to.
     const QString real = QFileInfo(path).canonicalFilePath();

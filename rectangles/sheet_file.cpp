@@ -4,12 +4,13 @@
 #include <cstring>
 
 #include "library/bmp_file.h"
+#include "platform/qt/library_path.h"
 
 namespace sigilmark {
 
 morvex::Result<QImage> read_sheet(const QString& path) {
     const morvex::Result<morvex::ScreenImage> picture =
-        morvex::read_bmp_picture(QFile::encodeName(path).toStdString());
+        morvex::read_bmp_picture(platform::toLibraryPath(path));
     if (!picture) {
         return morvex::Result<QImage>::failure(picture.error());
     }

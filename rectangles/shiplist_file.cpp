@@ -2,8 +2,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
+#include "library/atomic_file.h"
+#include "platform/qt/library_path.h"
 #include "rectangles/text_lines.h"
 
 namespace sigilmark {
@@ -41,40 +42,15 @@ std::optional<QStringList> read_shiplist(const QString& path) {
 
 namespace {
 
-// Writes the text through QSaveFile: a new file renamed over the old one, or, where no file can
-// be made beside it, the old file itself. The message of a failure is the reason.
+// Writes the text through the one atomic writer: a new file renamed over the old one, or,
+// where no file can be made beside it, the old file itself. The message of a failure is the
+// reason.
 std::optional<QString> write_text(const QString& path, const std::string& text) {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString();
+    morvex::AtomicFileWriter file(platform::toLibraryPath(path), morvex::ReadOnlyTarget::Refuse);
+    if (file.open() && file.write(text.data(), text.size()) && file.commit()) {
+        return std::nullopt;
     }
-    // The text sits in the file's buffer until flushed; commit() would not tell a failed flush
-    // (a full disk) and would put an empty or cut-short file in the list's place.
-    if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit()) {
-        return file.errorString();
-    }
-    return std::nullopt;
-}
-
-// After a failed write in place: the file gets its old bytes back when it lost them.
-void restore(const QString& path, const std::optional<QByteArray>& old) {
-    if (!old) {
-        return;
-    }
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && file.readAll() == *old) {
-        return;
-    }
-    file.close();
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        file.write(*old);
-    }
+    return QString::fromStdString(file.failure_reason());
 }
 
 }  // namespace
@@ -86,12 +62,7 @@ morvex::Status save_shiplist(const QString& path, const QStringList& lines) {
         bytes.push_back(line_bytes(line));
     }
     const std::string text = join_crlf_lines(bytes);
-    std::optional<QByteArray> old;
-    if (QFile file(path); file.open(QIODevice::ReadOnly)) {
-        old = file.readAll();
-    }
     if (const std::optional<QString> reason = write_text(path, text)) {
-        restore(path, old);
         return write_failed(path, *reason);
     }
     return morvex::Status::success();

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "check/game_folder_check.h"
+#include "platform/qt/library_path.h"
 
 GameCheckWindow::GameCheckWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("GameCheckWindow"));
@@ -21,7 +22,7 @@ GameCheckWindow::GameCheckWindow(QWidget* parent) : QDialog(parent) {
 
 void GameCheckWindow::showReportOf(const QString& gameFolder) {
     const morvex::check::Findings findings =
-        morvex::check::check_game_folder(gameFolder.toStdString());
+        morvex::check::check_game_folder(platform::toLibraryPath(gameFolder));
     Memo1->setPlainText(QString::fromStdString(findings.report()));
     setWindowTitle(QStringLiteral("Check game folder: %1 errors, %2 warnings")
                        .arg(findings.errors())

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "library/library_kinds.h"
+#include "platform/qt/library_path.h"
 #include "platform/windows_path.h"
 #include "shell/kind_choices.h"
 
@@ -34,7 +35,8 @@ platform::FileDialogRequest libraryFileRequest(const QString& title, const QStri
         request.filterIndex = choice->filterIndex;
     }
     const QString resdata = gameFolder + QStringLiteral("resdata");
-    request.initialFolder = QString::fromStdString(platform::native_path(resdata.toStdString()));
+    request.initialFolder =
+        platform::fromLibraryPath(platform::native_path(platform::toLibraryPath(resdata)));
     request.defaultSuffix = QStringLiteral("dat");
     return request;
 }

@@ -16,6 +16,7 @@
 
 #include "game_tools/resdata_editor.h"
 #include "library_windows/library_window.h"
+#include "platform/qt/library_path.h"
 #include "platform/qt/user_prompts.h"
 #include "platform/startup_folders.h"
 #include "platform/windows_path.h"
@@ -31,7 +32,7 @@ namespace {
 const QString kError = QStringLiteral("Error");
 
 QString fileNameOf(const QString& path) {
-    return QString::fromStdString(platform::file_name_part(path.toStdString()));
+    return platform::fromLibraryPath(platform::file_name_part(platform::toLibraryPath(path)));
 }
 
 void nameObjects(std::initializer_list<std::pair<QObject*, const char*>> names) {
@@ -72,7 +73,7 @@ bool MainWindow::startUp() {
         return false;
     }
     setWindowState(windowState() | Qt::WindowMaximized);
-    platform::create_working_folders(programFolder_.toStdString());
+    platform::create_working_folders(platform::toLibraryPath(programFolder_));
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "game_tools/resdata_editor.h"
 #include "library/container.h"
+#include "platform/qt/library_path.h"
 #include "platform/windows_path.h"
 
 namespace shell {
@@ -27,19 +28,19 @@ QString unexpectedFormatMessage(const QString& fileName) {
 }
 
 morvex::Result<QString> createLibraryFile(morvex::LibraryKind kind, const QString& chosenPath) {
-    const std::string chosen = chosenPath.toStdString();
-    const QString upperName = QString::fromStdString(platform::file_name_part(chosen)).toUpper();
+    const std::string chosen = platform::toLibraryPath(chosenPath);
+    const QString upperName = platform::fromLibraryPath(platform::file_name_part(chosen)).toUpper();
     // On a case-sensitive file system only the name is upper-cased, so the file lands in the
     // chosen folder; native_path finds a file already there under that name in another case.
     const std::string created =
-        platform::native_path(platform::folder_part(chosen) + upperName.toStdString());
+        platform::native_path(platform::folder_part(chosen) + platform::toLibraryPath(upperName));
     const morvex::Status status = morvex::create_empty_library(kind, created);
     if (!status) {
         const std::string message =
             status.error().empty() ? "Cannot create the library " + created : status.error();
         return morvex::Result<QString>::failure(message);
     }
-    const QString createdPath = QString::fromStdString(created);
+    const QString createdPath = platform::fromLibraryPath(created);
     const QString chosenFile = QFileInfo(chosenPath).canonicalFilePath();
     if (!chosenFile.isEmpty() && chosenFile == QFileInfo(createdPath).canonicalFilePath()) {
         return chosenPath;
@@ -48,7 +49,7 @@ morvex::Result<QString> createLibraryFile(morvex::LibraryKind kind, const QStrin
 }
 
 bool isLibraryOfKind(morvex::LibraryKind kind, const QString& path) {
-    return morvex::identify_kind(kind, path.toStdString());
+    return morvex::identify_kind(kind, platform::toLibraryPath(path));
 }
 
 bool addResdataLine(ResdataEditor& editor, const QString& fileName) {

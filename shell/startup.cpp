@@ -6,6 +6,7 @@
 
 #include "game_tools/craft_preview.h"
 #include "game_tools/resdata_editor.h"
+#include "platform/qt/library_path.h"
 #include "platform/qt/single_instance.h"
 #include "platform/startup_folders.h"
 #include "shell/about_box.h"
@@ -65,8 +66,8 @@ MorvexWindows createMorvexWindows(const QString& programFolder, const QString& g
 
 int runMorvex(QApplication& app) {
     const QString executable = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
-    const platform::StartupFolders folders =
-        platform::settle_folders(platform::system_startup_sources(executable.toStdString()));
+    const platform::StartupFolders folders = platform::settle_folders(
+        platform::system_startup_sources(platform::toLibraryPath(executable)));
 
     platform::SingleInstance instance;
     if (instance.notifyRunningInstance()) {
@@ -77,7 +78,7 @@ int runMorvex(QApplication& app) {
 
     MorvexWindows windows =
         createMorvexWindows(programFolderOf(QCoreApplication::applicationDirPath()),
-                            QString::fromStdString(folders.game_folder));
+                            platform::fromLibraryPath(folders.game_folder));
     if (!windows.master) {
         return 1;
     }

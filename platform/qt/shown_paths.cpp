@@ -3,12 +3,13 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/qt/library_path.h"
 #include "platform/windows_path.h"
 
 namespace platform {
 
 QString shownPaths(const QString& text) {
-    QString prefix = QString::fromStdString(wine_prefix_folder());
+    QString prefix = fromLibraryPath(wine_prefix_folder());
     while (prefix.size() > 1 && prefix.endsWith(QLatin1Char('/'))) {
         prefix.chop(1);
     }

@@ -84,6 +84,27 @@ ReadOnlyFile::~ReadOnlyFile() {
     }
 }
 
+ReadOnlyFolder::ReadOnlyFolder(std::string path) : path_(std::move(path)) {
+    namespace fs = std::filesystem;
+    if (!running_as_root()) {
+        fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_exec);
+        method_ = ReadOnlyMethod::PermissionBits;
+    } else {
+        method_ = ReadOnlyMethod::ImmutableAttribute;
+        holds_ = set_immutable(path_, true);
+    }
+}
+
+ReadOnlyFolder::~ReadOnlyFolder() {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    if (method_ == ReadOnlyMethod::PermissionBits) {
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    } else if (holds_) {
+        set_immutable(path_, false);
+    }
+}
+
 FileSizeLimit::FileSizeLimit(std::uint64_t bytes) {
     ::getrlimit(RLIMIT_FSIZE, &old_limit_);
     old_handler_ = std::signal(SIGXFSZ, SIG_IGN);

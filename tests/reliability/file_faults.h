@@ -3,6 +3,7 @@
 // - Read-only file: permission bits; for root, whom permission bits do not stop, the immutable
 //   attribute (chattr +i) where the file system has it, and otherwise a folder standing in the
 //   file's place.
+// - Read-only folder: a folder that takes no new file, holding a writable file.
 // - Full disk and a write cut short: a file size limit (RLIMIT_FSIZE) on this process, with
 //   SIGXFSZ ignored so that a write past the limit fails with EFBIG instead of ending the
 //   process. Writes at or past the limit fail; a write across it stops at it.
@@ -37,6 +38,26 @@ class ReadOnlyFile {
     std::string path_;
     ReadOnlyMethod method_ = ReadOnlyMethod::PermissionBits;
     std::string kept_bytes_;  // FolderInPlace only
+};
+
+// A folder that takes no new file while the files in it stay writable: permission bits, and
+// for root the immutable attribute on the folder.
+class ReadOnlyFolder {
+  public:
+    explicit ReadOnlyFolder(std::string path);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    // False when nothing could stop new files there (root on a file system without the
+    // attribute).
+    bool holds() const { return holds_; }
+    ReadOnlyMethod method() const { return method_; }
+
+  private:
+    std::string path_;
+    ReadOnlyMethod method_ = ReadOnlyMethod::PermissionBits;
+    bool holds_ = true;
 };
 
 // Only root can set the immutable attribute; elsewhere permission bits do the work.

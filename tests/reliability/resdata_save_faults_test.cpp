@@ -24,7 +24,7 @@ const Bytes kOldResdata = {'R', 'e', 's', 'd', 'a', 't', 'a', '\\', 'H',
                            'U', 'L', 'L', '.', 'D', 'A', 'T', '\r', '\n'};
 const QString kNewLine = QStringLiteral("Resdata\\MAP_NEW.DAT");
 
-enum class Fault { None, ReadOnlyFile, MissingFolder, FullDisk, CutShort };
+enum class Fault { None, ReadOnlyFile, MissingFolder, FullDisk, CutShort, ReadOnlyFolder };
 
 struct SaveResult {
     std::optional<Bytes> file;  // nothing when there is no file
@@ -46,8 +46,14 @@ SaveResult saveWith(const QString& folder, Fault fault, std::uint64_t limit) {
     {
         std::optional<reliability::ReadOnlyFile> readOnly;
         std::optional<reliability::FileSizeLimit> sizeLimit;
+        std::optional<reliability::ReadOnlyFolder> readOnlyFolder;
         if (fault == Fault::ReadOnlyFile) {
             readOnly.emplace(path);
+        } else if (fault == Fault::ReadOnlyFolder) {
+            readOnlyFolder.emplace(folder.toStdString());
+            if (!readOnlyFolder->holds()) {
+                return {};
+            }
         } else if (fault == Fault::FullDisk || fault == Fault::CutShort) {
             sizeLimit.emplace(limit);
         }
@@ -74,6 +80,7 @@ class ResdataSaveFaultsTest : public QObject {
         QTest::newRow("missing folder") << int(Fault::MissingFolder);
         QTest::newRow("full disk") << int(Fault::FullDisk);
         QTest::newRow("write cut short") << int(Fault::CutShort);
+        QTest::newRow("read-only folder") << int(Fault::ReadOnlyFolder);
     }
 
     void saveKeepsTheFileWholeAndTellsTheUser() {
@@ -104,6 +111,13 @@ class ResdataSaveFaultsTest : public QObject {
                      "resdata.txt is neither its old nor its new text");
         }
         const bool savedNew = saved.file && *saved.file == newResdata;
+        if (fault == Fault::ReadOnlyFolder) {
+            if (!saved.file) {
+                QSKIP("nothing stops new files in the folder here");
+            }
+            // A folder that takes no new file: resdata.txt is written in place.
+            QVERIFY(savedNew);
+        }
         if (savedNew) {
             QCOMPARE(saved.beeps, 0);
             QVERIFY(!saved.saveStillEnabled);

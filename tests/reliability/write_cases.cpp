@@ -162,6 +162,7 @@ std::vector<WriteCase> plain_write_cases() {
                                           picture.pixels);
         },
         just_below,
+        true,
     });
     cases.push_back({
         "executable Save (write craft tables)",

@@ -21,6 +21,9 @@ struct WriteCase {
     // A file size limit that cuts the write short, found on the file before the write and
     // the size of the file the write makes.
     std::function<std::uint64_t(const std::string& path, std::uint64_t new_size)> cut_short_at;
+    // Whether the write makes other files in `folder`, so that a folder which takes no new
+    // file stops it.
+    bool makes_files_in_folder = false;
 };
 
 // Writes that go through the plain functions of the library, the game tools and Sigilmark.

@@ -1,5 +1,6 @@
-// Every write against every fault: a read-only file, a missing folder, a full disk and a write
-// cut short. Afterwards the user's file holds exactly its old bytes or exactly the new ones,
+// Every write against every fault: a read-only file, a missing folder, a full disk, a write
+// cut short, and a read-only folder (which takes no new file) alone and with the write cut
+// short. Afterwards the user's file holds exactly its old bytes or exactly the new ones,
 // success is reported only for the new ones, a failure carries a message naming the file, and
 // no temporary file is left behind. Each case prints one line of the fault table.
 #include <gtest/gtest.h>
@@ -15,7 +16,14 @@
 namespace reliability {
 namespace {
 
-enum class Fault { ReadOnlyFile, MissingFolder, FullDisk, CutShort };
+enum class Fault {
+    ReadOnlyFile,
+    MissingFolder,
+    FullDisk,
+    CutShort,
+    ReadOnlyFolder,
+    ReadOnlyFolderCutShort
+};
 
 std::string fault_name(Fault f) {
     switch (f) {
@@ -27,6 +35,10 @@ std::string fault_name(Fault f) {
             return "full disk";
         case Fault::CutShort:
             return "write cut short";
+        case Fault::ReadOnlyFolder:
+            return "read-only folder";
+        case Fault::ReadOnlyFolderCutShort:
+            return "read-only folder, write cut short";
     }
     return "";
 }
@@ -127,6 +139,26 @@ TEST_P(WriteFaults, FileStaysWholeAndTheUserIsTold) {
             afterwards = describe(read_bytes(path));
         }
         report(afterwards, status, std::string(method_name(read_only.method())));
+    } else if (fault() == Fault::ReadOnlyFolder || fault() == Fault::ReadOnlyFolderCutShort) {
+        const ReadOnlyFolder read_only(folder);
+        if (!read_only.holds()) {
+            GTEST_SKIP() << "nothing stops new files in " << folder;
+        }
+        const bool cut_short = fault() == Fault::ReadOnlyFolderCutShort;
+        const std::uint64_t limit = cut_short ? write_case().cut_short_at(path, after_.size())
+                                              : std::uint64_t(RLIM_INFINITY);
+        {
+            const FileSizeLimit full(limit);
+            status = write_case().write(path, folder);
+        }
+        expect_whole(status, path);
+        // Where the folder takes no new file a whole-file write goes into the file itself.
+        if (!cut_short && !write_case().makes_files_in_folder) {
+            EXPECT_TRUE(status) << status.error();
+        }
+        report(describe(read_bytes(path)), status,
+               std::string(method_name(read_only.method())) +
+                   (cut_short ? ", limit " + std::to_string(limit) + " bytes" : ""));
     } else {
         const std::uint64_t limit =
             fault() == Fault::FullDisk ? 0 : write_case().cut_short_at(path, after_.size());
@@ -163,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
     EveryWrite, WriteFaults,
     ::testing::Combine(::testing::Range<std::size_t>(0, plain_write_cases().size()),
                        ::testing::Values(Fault::ReadOnlyFile, Fault::MissingFolder, Fault::FullDisk,
-                                         Fault::CutShort)),
+                                         Fault::CutShort, Fault::ReadOnlyFolder,
+                                         Fault::ReadOnlyFolderCutShort)),
     case_name);
 
 }  // namespace
