@@ -12,8 +12,8 @@
 #include <string>
 
 #include "library/library_kind.h"
-#include "library/result.h"
 #include "library/picture_rules.h"
+#include "library/result.h"
 
 namespace morvex {
 

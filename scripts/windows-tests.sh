@@ -190,10 +190,11 @@ compare_cli() {
             kind=$(kind_of "$library")
             if [ "$kind" = ship ]; then
                 old=$(first_entry_field "$library" 6)
-                [ -z "$old" ] || run_both renumber ship "$library" 1 "$old" 20998 || ok=1
+                [ -z "$old" ] || run_both renumber ship "$library" 1 "$old" 20254 || ok=1
             elif [ -n "$kind" ]; then
                 old=$(first_entry_field "$library" 7)
-                [ -z "$old" ] || run_both renumber "$kind" "$library" 1 "$old" 4999 || ok=1
+                # HULL and MAP take the highest id; a BATTLE/MISSION picture refuses it.
+                [ -z "$old" ] || run_both renumber "$kind" "$library" 1 "$old" 65500 || ok=1
             fi
         done < <(cd "$cli_folder/linux" && find game -iname '*.dat' | sort)
     fi
