@@ -7,8 +7,8 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "library/library_writability.h"
-#include "library/renumber_entry.h"
 #include "library/number_use.h"
+#include "library/renumber_entry.h"
 
 namespace morvex::cli {
 

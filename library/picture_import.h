@@ -8,8 +8,8 @@
 
 #include "library/bitmap.h"
 #include "library/library_kind.h"
-#include "library/result.h"
 #include "library/picture_rules.h"
+#include "library/result.h"
 
 namespace morvex {
 
