@@ -112,7 +112,7 @@ void BM_HullWindowRefresh(benchmark::State& state) {
     const HullLibrary& hull = library(int(state.range(0)));
     const std::unique_ptr<LibraryWindow> window = openWindow(hull);
     for (auto _ : state) {
-        window->Button1Click();
+        window->refresh();
         QCoreApplication::processEvents();
     }
     if (listedRows(*window) != hull.images()) {
@@ -150,7 +150,7 @@ BENCHMARK(BM_HullReadAndDecodeOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kMil
 void BM_HullWindowScrollPage(benchmark::State& state) {
     const HullLibrary& hull = library(int(state.range(0)));
     const std::unique_ptr<LibraryWindow> window = openWindow(hull);
-    window->Button1Click();
+    window->refresh();
     QCoreApplication::processEvents();
     auto* list = window->findChild<QAbstractItemView*>(QStringLiteral("ListView1"));
     QScrollBar* bar = list->verticalScrollBar();

@@ -134,7 +134,7 @@ void refreshBench(benchmark::State& state, const std::string& path, int pictures
     window->setLibraryPath(QString::fromStdString(path));
     window->show();
     for (auto _ : state) {
-        window->Button1Click();
+        window->refresh();
         QCoreApplication::processEvents();
     }
     if (window->pictureCount() != pictures) {
@@ -167,7 +167,7 @@ void decodeBench(benchmark::State& state, const std::string& path, int pictures,
 }
 
 void BM_ShipWindowRefresh(benchmark::State& state) {
-    refreshBench<TfSHIP>(state, libraries().ship(), kShipPictures);
+    refreshBench<ShipWindow>(state, libraries().ship(), kShipPictures);
 }
 BENCHMARK(BM_ShipWindowRefresh)->Unit(benchmark::kMillisecond);
 
@@ -179,7 +179,7 @@ void BM_ShipDecodeAndThumbnailOnly(benchmark::State& state) {
 BENCHMARK(BM_ShipDecodeAndThumbnailOnly)->Unit(benchmark::kMillisecond);
 
 void BM_MissionWindowRefresh(benchmark::State& state) {
-    refreshBench<TfMIS>(state, libraries().mission(), kMissionPictures);
+    refreshBench<MissionWindow>(state, libraries().mission(), kMissionPictures);
 }
 BENCHMARK(BM_MissionWindowRefresh)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,5 @@
 // The in-place editor of a list entry's caption. It does not write the edited text into the
-// list itself: it hands the text to the window (ListView1Edited), which decides what the
+// list itself: it hands the text to the window (finishRename), which decides what the
 // entry's caption becomes.
 #pragma once
 

@@ -30,7 +30,7 @@ HullMapWindow::ListEntry HullMapWindow::listEntry(const morvex::ImageEntry& entr
 
 void HullMapWindow::endScan() {
     largestId_ = std::max(largestId_, kind_.numbers.floor);
-    Spin1->setValue(kind_.numbers.suggested(largestId_));
+    numberSpin()->setValue(kind_.numbers.suggested(largestId_));
 }
 
 bool HullMapWindow::acceptsNumber(int, int number) const {

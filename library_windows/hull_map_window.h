@@ -1,6 +1,7 @@
 // The one window of the HULL and MAP libraries (objectName "TfHULL" or "TfMAP"): the two
 // differ only in their row of the kinds table (library/library_kinds.h) and their layout.
-// Export, Import and Add follow the kind's picture rules (library/picture_rules.h).
+// Export, Import and Add follow the kind's picture rules (library/picture_rules.h). Its
+// controls are the base's (library_window_base.h).
 #pragma once
 
 #include "library/library_kinds.h"

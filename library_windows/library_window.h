@@ -1,8 +1,8 @@
 // What the main window needs of every library window, whatever its kind.
 //
 // The main window creates one with createLibraryWindow(), gives it its library path and its
-// caption (setWindowTitle), runs its Refresh once (Button1Click) and shows it in the MDI area.
-// The window destroys itself when the user closes it.
+// caption (setWindowTitle), runs its Refresh once (refresh(); Button1Click of TfHULL and the
+// others) and shows it in the MDI area. The window destroys itself when the user closes it.
 #pragma once
 
 #include <QString>
@@ -26,10 +26,10 @@ class LibraryWindow : public QWidget {
 
   public slots:
     // Refresh: reads the library and fills the list.
-    virtual void Button1Click() = 0;
+    virtual void refresh() = 0;
 };
 
-// Creates the window of the kind (TfHULL, TfMAP, TfSHIP or TfMIS). programFolder is the
+// Creates the window of the kind (objectName TfHULL, TfMAP, TfSHIP or TfMIS). programFolder is the
 // native program folder ending in the separator (exports go below it, and "SHIP.tmp").
 LibraryWindow* createLibraryWindow(morvex::LibraryKind kind, const QString& programFolder,
                                    QWidget* parent = nullptr);

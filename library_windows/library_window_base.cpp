@@ -42,6 +42,18 @@ QString fromStd(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+QString fromView(std::string_view text) {
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+int digits(int number) {
+    int count = 1;
+    for (; number >= 10 || number <= -10; number /= 10) {
+        ++count;
+    }
+    return count;
+}
+
 QPushButton* makeButton(const QString& name, const QString& text, QPoint at, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
@@ -75,110 +87,111 @@ void LibraryWindowBase::buildList() {
         captions << column.caption;
     }
     listModel_ = new LibraryListModel(captions, this);
-    ListView1 = new QTreeView(this);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setModel(listModel_);
-    ListView1->setRootIsDecorated(false);
-    ListView1->setItemsExpandable(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setIconSize(traits_.iconSize);
-    ListView1->header()->setStretchLastSection(false);
+    list_ = new QTreeView(this);
+    list_->setObjectName(QStringLiteral("ListView1"));
+    list_->setModel(listModel_);
+    list_->setRootIsDecorated(false);
+    list_->setItemsExpandable(false);
+    list_->setUniformRowHeights(true);
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setIconSize(traits_.iconSize);
+    list_->header()->setStretchLastSection(false);
     for (int i = 0; i < traits_.columns.size(); ++i) {
-        ListView1->setColumnWidth(i, traits_.columns[i].width);
+        list_->setColumnWidth(i, traits_.columns[i].width);
     }
-    QPalette colours = ListView1->palette();
+    QPalette colours = list_->palette();
     colours.setColor(QPalette::Base, Qt::black);
     colours.setColor(QPalette::Text, traits_.listTextColour);
     // The selection stays visible when the list loses focus.
     for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
         colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
     }
-    ListView1->setPalette(colours);
-    QFont listFont = ListView1->font();
+    list_->setPalette(colours);
+    QFont listFont = list_->font();
     listFont.setBold(traits_.boldListText);
-    ListView1->setFont(listFont);
-    ListView1->setItemDelegate(
-        new CaptionEditDelegate([this](const QModelIndex& index,
-                                       const QString& text) { ListView1Edited(index.row(), text); },
-                                ListView1));
-    ListView1->installEventFilter(this);
-    connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &LibraryWindowBase::ListView1SelectItem);
+    list_->setFont(listFont);
+    list_->setItemDelegate(new CaptionEditDelegate(
+        [this](const QModelIndex& index, const QString& text) { finishRename(index.row(), text); },
+        list_));
+    list_->installEventFilter(this);
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &LibraryWindowBase::updateExportButton);
 }
 
 void LibraryWindowBase::buildControls() {
-    Button1 =
+    refreshButton_ =
         makeButton(QStringLiteral("Button1"), QStringLiteral("Refresh"), traits_.refreshAt, this);
-    Button2 =
+    exportButton_ =
         makeButton(QStringLiteral("Button2"), QStringLiteral("Export BMP"), traits_.exportAt, this);
-    Button3 =
+    importButton_ =
         makeButton(QStringLiteral("Button3"), QStringLiteral("Import BMP"), traits_.importAt, this);
-    Button4 = makeButton(QStringLiteral("Button4"), QStringLiteral("<- Add"), traits_.addAt, this);
-    Button2->setEnabled(false);
-    Button3->setEnabled(false);
-    Button4->setEnabled(false);
+    addButton_ =
+        makeButton(QStringLiteral("Button4"), QStringLiteral("<- Add"), traits_.addAt, this);
+    exportButton_->setEnabled(false);
+    importButton_->setEnabled(false);
+    addButton_->setEnabled(false);
     // The main window gives the active library window these keys.
-    Button1->setToolTip(QStringLiteral("Read the library again (F5)"));
-    Button2->setToolTip(QStringLiteral("Export the selected pictures as BMP files (Ctrl+E)"));
-    Button3->setToolTip(QStringLiteral("Choose a BMP file to add (Ctrl+I)"));
-    connect(Button1, &QPushButton::clicked, this, &LibraryWindowBase::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &LibraryWindowBase::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &LibraryWindowBase::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &LibraryWindowBase::Button4Click);
+    refreshButton_->setToolTip(QStringLiteral("Read the library again (F5)"));
+    exportButton_->setToolTip(QStringLiteral("Export the selected pictures as BMP files (Ctrl+E)"));
+    importButton_->setToolTip(QStringLiteral("Choose a BMP file to add (Ctrl+I)"));
+    connect(refreshButton_, &QPushButton::clicked, this, &LibraryWindowBase::refresh);
+    connect(exportButton_, &QPushButton::clicked, this, &LibraryWindowBase::exportSelected);
+    connect(importButton_, &QPushButton::clicked, this, &LibraryWindowBase::importBitmap);
+    connect(addButton_, &QPushButton::clicked, this, &LibraryWindowBase::addPicture);
 
-    Spin1 = new QSpinBox(this);
-    Spin1->setObjectName(QStringLiteral("Spin1"));
-    Spin1->setGeometry(traits_.spin);
-    Spin1->setRange(traits_.spinMinimum, traits_.spinMaximum);
-    Spin1->setSingleStep(traits_.spinStep);
-    Spin1->setValue(traits_.spinValue);
+    numberSpin_ = new QSpinBox(this);
+    numberSpin_->setObjectName(QStringLiteral("Spin1"));
+    numberSpin_->setGeometry(traits_.spin);
+    const morvex::NumberRange& numbers = morvex::describe(kind()).numbers;
+    numberSpin_->setRange(numbers.first, numbers.last);
+    numberSpin_->setSingleStep(numbers.step);
+    numberSpin_->setValue(numbers.first);
     // A typed value is clamped into the range when editing ends; text that is no number
     // reads as the minimum.
-    Spin1->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-    if (auto* line = Spin1->findChild<QLineEdit*>()) {
-        line->setMaxLength(traits_.spinMaxLength);
+    numberSpin_->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    if (auto* line = numberSpin_->findChild<QLineEdit*>()) {
+        line->setMaxLength(digits(numbers.last));
     }
-    Spin1->setEnabled(false);
-    connect(Spin1, &QSpinBox::valueChanged, this, &LibraryWindowBase::Spin1Change);
+    numberSpin_->setEnabled(false);
+    connect(numberSpin_, &QSpinBox::valueChanged, this, &LibraryWindowBase::checkAddNumber);
 
-    Panel1 = new CaptionPanel(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(traits_.panel);
-    Panel1->setCaption(traits_.panelCaption);
+    picturePanel_ = new CaptionPanel(this);
+    picturePanel_->setObjectName(QStringLiteral("Panel1"));
+    picturePanel_->setGeometry(traits_.panel);
+    picturePanel_->setCaption(traits_.panelCaption);
     QFont panelFont = font();
     panelFont.setBold(traits_.boldPanelCaption);
-    Panel1->setFont(panelFont);
-    Image1 = new platform::PixelLabel(Panel1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(traits_.image);
-    Image1->setScaledContents(true);
+    picturePanel_->setFont(panelFont);
+    picture_ = new platform::PixelLabel(picturePanel_);
+    picture_->setObjectName(QStringLiteral("Image1"));
+    picture_->setGeometry(traits_.image);
+    picture_->setScaledContents(true);
 
     if (traits_.swatchStripAt) {
-        Image2 = new SwatchStrip(this);
-        Image2->setObjectName(QStringLiteral("Image2"));
-        Image2->move(*traits_.swatchStripAt);
-        connect(Image2, &SwatchStrip::released, this, &LibraryWindowBase::Image2MouseUp);
+        swatches_ = new SwatchStrip(this);
+        swatches_->setObjectName(QStringLiteral("Image2"));
+        swatches_->move(*traits_.swatchStripAt);
+        connect(swatches_, &SwatchStrip::released, this, &LibraryWindowBase::colourPanelAt);
     }
 
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
+    status_ = new QStatusBar(this);
+    status_->setObjectName(QStringLiteral("StatusBar1"));
+    status_->setSizeGripEnabled(false);
 
-    Timer = new QTimer(this);
-    Timer->setObjectName(QStringLiteral("Timer"));
-    Timer->setInterval(kRenameDelayMs);
-    Timer->setSingleShot(true);
-    connect(Timer, &QTimer::timeout, this, &LibraryWindowBase::TimerTimer);
+    renameTimer_ = new QTimer(this);
+    renameTimer_->setObjectName(QStringLiteral("Timer"));
+    renameTimer_->setInterval(kRenameDelayMs);
+    renameTimer_->setSingleShot(true);
+    connect(renameTimer_, &QTimer::timeout, this, &LibraryWindowBase::renameTimerFired);
 }
 
 void LibraryWindowBase::resizeEvent(QResizeEvent* event) {
     LibraryWindow::resizeEvent(event);
     const int listHeight = std::max(0, height() - kStatusBarHeight);
-    ListView1->setGeometry(0, 0, traits_.listWidth, listHeight);
-    StatusBar1->setGeometry(0, listHeight, width(), kStatusBarHeight);
+    list_->setGeometry(0, 0, traits_.listWidth, listHeight);
+    status_->setGeometry(0, listHeight, width(), kStatusBarHeight);
 }
 
 void LibraryWindowBase::setLibraryPath(const QString& path) {
@@ -194,7 +207,7 @@ QString LibraryWindowBase::restingStatus() const {
 }
 
 void LibraryWindowBase::showStatusReason(const QString& reason) {
-    StatusBar1->showMessage(reason);
+    status_->showMessage(reason);
 }
 
 QSize LibraryWindowBase::sizeHint() const {
@@ -224,11 +237,7 @@ int LibraryWindowBase::listRowCount() const {
 }
 
 bool LibraryWindowBase::isRowSelected(int row) const {
-    return ListView1->selectionModel()->isSelected(listModel_->index(row, 0));
-}
-
-morvex::LibraryKind LibraryWindowBase::kind() const {
-    return morvex::kind_from_code(traits_.kindCode).value_or(morvex::LibraryKind::Hull);
+    return list_->selectionModel()->isSelected(listModel_->index(row, 0));
 }
 
 int LibraryWindowBase::idBase(int) const {
@@ -236,12 +245,12 @@ int LibraryWindowBase::idBase(int) const {
 }
 
 // Refresh: the list's model takes every entry in one batch, while the list does not repaint.
-void LibraryWindowBase::Button1Click() {
-    if (Timer->isActive()) {
-        Timer->stop();
+void LibraryWindowBase::refresh() {
+    if (renameTimer_->isActive()) {
+        renameTimer_->stop();
         writePendingRenames();
     }
-    ListView1->setUpdatesEnabled(false);
+    list_->setUpdatesEnabled(false);
     listModel_->clear();
     beginScan();
     std::vector<ListEntry> entries;
@@ -252,55 +261,57 @@ void LibraryWindowBase::Button1Click() {
         });
     pictureCount_ = int(entries.size());
     listModel_->setEntries(std::move(entries));
-    ListView1->setUpdatesEnabled(true);
+    list_->setUpdatesEnabled(true);
     // A library that cannot be read at all is shown empty and read-only.
     setEditable(header.ok() && morvex::is_writable(kind(), *header));
-    StatusBar1->showMessage(restingStatus());
+    status_->showMessage(restingStatus());
     endScan();
-    ListView1SelectItem();
+    updateExportButton();
 }
 
 void LibraryWindowBase::setEditable(bool editable) {
     editable_ = editable;
-    Button3->setEnabled(editable);
+    importButton_->setEnabled(editable);
     if (editable) {
-        setWindowTitle(traits_.captionPrefix + fileName() + QStringLiteral(")"));
+        setWindowTitle(fromView(morvex::describe(kind()).captionPrefix) + fileName() +
+                       QStringLiteral(")"));
         return;
     }
-    setWindowTitle(traits_.captionPrefix + fileName() + QStringLiteral(") readonly"));
-    Button4->setEnabled(false);
-    Spin1->setEnabled(false);
+    setWindowTitle(fromView(morvex::describe(kind()).captionPrefix) + fileName() +
+                   QStringLiteral(") readonly"));
+    addButton_->setEnabled(false);
+    numberSpin_->setEnabled(false);
 }
 
-void LibraryWindowBase::ListView1SelectItem() {
-    Button2->setEnabled(ListView1->selectionModel()->hasSelection());
+void LibraryWindowBase::updateExportButton() {
+    exportButton_->setEnabled(list_->selectionModel()->hasSelection());
 }
 
 bool LibraryWindowBase::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ListView1 && event->type() == QEvent::KeyRelease &&
+    if (watched == list_ && event->type() == QEvent::KeyRelease &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
-        ListView1KeyUp(Qt::Key_F2);
+        keyReleasedInList(Qt::Key_F2);
         return true;
     }
     return LibraryWindow::eventFilter(watched, event);
 }
 
-void LibraryWindowBase::ListView1KeyUp(int key) {
+void LibraryWindowBase::keyReleasedInList(int key) {
     if (key != Qt::Key_F2) {
         return;
     }
     int first = -1;
-    for (const QModelIndex& index : ListView1->selectionModel()->selectedIndexes()) {
+    for (const QModelIndex& index : list_->selectionModel()->selectedIndexes()) {
         if (first < 0 || index.row() < first) {
             first = index.row();
         }
     }
-    if (first >= 0 && ListView1Editing(first)) {
-        ListView1->edit(listModel_->index(first, 0));
+    if (first >= 0 && startRename(first)) {
+        list_->edit(listModel_->index(first, 0));
     }
 }
 
-bool LibraryWindowBase::ListView1Editing(int row) {
+bool LibraryWindowBase::startRename(int row) {
     if (!editable_) {
         return false;
     }
@@ -308,7 +319,7 @@ bool LibraryWindowBase::ListView1Editing(int row) {
     return true;
 }
 
-void LibraryWindowBase::ListView1Edited(int row, const QString& text) {
+void LibraryWindowBase::finishRename(int row, const QString& text) {
     if (row < 0 || row >= listRowCount()) {
         return;
     }
@@ -322,7 +333,7 @@ void LibraryWindowBase::ListView1Edited(int row, const QString& text) {
     }
     if (const std::optional<int> holder = numberHolder(row, number + idBase(row))) {
         listModel_->setText(row, 0, captionBeforeEdit_);
-        StatusBar1->showMessage(fromStd(picture_rules::usedByEntryText(number, *holder)));
+        status_->showMessage(fromStd(picture_rules::usedByEntryText(number, *holder)));
         return;
     }
     listModel_->setText(row, 0, text);
@@ -333,8 +344,8 @@ void LibraryWindowBase::ListView1Edited(int row, const QString& text) {
     }
     const int base = idBase(row);
     pendingRenames_.append(PendingRename{row + 1, oldNumber + base, number + base});
-    if (!Timer->isActive()) {
-        Timer->start();
+    if (!renameTimer_->isActive()) {
+        renameTimer_->start();
     }
 }
 
@@ -351,10 +362,10 @@ std::optional<int> LibraryWindowBase::numberHolder(int row, int storedNumber) co
 
 // The renames scheduled 150 ms ago; then the list is read again, so that it shows what the
 // file holds (also what another program wrote meanwhile, or a rename that no longer matched).
-void LibraryWindowBase::TimerTimer() {
-    Timer->stop();
+void LibraryWindowBase::renameTimerFired() {
+    renameTimer_->stop();
     writePendingRenames();
-    Button1Click();
+    refresh();
     if (const std::optional<PendingRename> dropped = std::exchange(droppedRename_, {})) {
         tellDroppedRename(*dropped);
     }
@@ -393,7 +404,7 @@ bool LibraryWindowBase::writePendingRenames() {
 }
 
 // Export BMP: every selected entry that decodes is written below the program folder.
-void LibraryWindowBase::Button2Click() {
+void LibraryWindowBase::exportSelected() {
     std::set<int> selected;
     for (int row = 0; row < listRowCount(); ++row) {
         if (isRowSelected(row)) {
@@ -448,7 +459,7 @@ void LibraryWindowBase::Button2Click() {
 }
 
 // Import BMP: an 8-bit bitmap of one of the kind's sizes becomes the imported picture.
-void LibraryWindowBase::Button3Click() {
+void LibraryWindowBase::importBitmap() {
     platform::FileDialogRequest request;
     request.title = QStringLiteral("Open BMP");
     request.filter = QStringLiteral("Bitmaps (*.bmp)|*.bmp");
@@ -461,8 +472,8 @@ void LibraryWindowBase::Button3Click() {
     }
     lastImportFile_ = *chosen;
     importStarted();
-    Button4->setEnabled(false);
-    Spin1->setEnabled(false);
+    addButton_->setEnabled(false);
+    numberSpin_->setEnabled(false);
     importedPicture_.reset();
     morvex::ImportedBitmap file = morvex::read_import(kind(), chosen->toStdString());
     if (file.state == morvex::ImportState::NotABitmap) {
@@ -478,35 +489,38 @@ void LibraryWindowBase::Button3Click() {
         return;
     }
     importedPicture_ = std::move(file.picture);
-    Button4->setEnabled(true);
-    Spin1->setEnabled(true);
+    addButton_->setEnabled(true);
+    numberSpin_->setEnabled(true);
     showImported(*importedPicture_);
 }
 
 void LibraryWindowBase::showImported(const morvex::Bitmap8& picture) {
-    Image1->setPixmap(QPixmap::fromImage(paletteImage(picture)));
+    picture_->setPixmap(QPixmap::fromImage(paletteImage(picture)));
 }
 
-void LibraryWindowBase::Spin1Change() {
-    if (!traits_.spinValueGatesAdd || !Spin1->isEnabled()) {
+// A kind whose numbers go in steps (HULL and MAP, by 100) takes "<- Add" only for a number
+// that is a multiple of the step; the status bar says why it does not.
+void LibraryWindowBase::checkAddNumber() {
+    const int step = morvex::describe(kind()).numbers.step;
+    if (step <= 1 || !numberSpin_->isEnabled()) {
         return;
     }
-    const int value = Spin1->value();
+    const int value = numberSpin_->value();
     const bool addable =
-        value % traits_.spinStep == 0 && value >= Spin1->minimum() && value <= Spin1->maximum();
-    Button4->setEnabled(addable);
+        value % step == 0 && value >= numberSpin_->minimum() && value <= numberSpin_->maximum();
+    addButton_->setEnabled(addable);
     if (!addable) {
         showStatusReason(refusalReason(-1, value));
-    } else if (StatusBar1->currentMessage() != restingStatus()) {
-        StatusBar1->showMessage(restingStatus());
+    } else if (status_->currentMessage() != restingStatus()) {
+        status_->showMessage(restingStatus());
     }
 }
 
 // <- Add: the imported picture goes to the end of the library; the list then shows the file.
-void LibraryWindowBase::Button4Click() {
-    Image1->clear();
-    Spin1->setEnabled(false);
-    Button4->setEnabled(false);
+void LibraryWindowBase::addPicture() {
+    picture_->clear();
+    numberSpin_->setEnabled(false);
+    addButton_->setEnabled(false);
     if (!importedPicture_ || !editable_) {
         return;
     }
@@ -516,16 +530,16 @@ void LibraryWindowBase::Button4Click() {
         platform::native_path(
             (QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + '/')
                 .toStdString()));
-    const morvex::Status written =
-        morvex::add_picture(kind(), libraryFile(), *importedPicture_, Spin1->value(), shipTmp);
+    const morvex::Status written = morvex::add_picture(kind(), libraryFile(), *importedPicture_,
+                                                       numberSpin_->value(), shipTmp);
     if (!written) {
         platform::beepAndTell(this, fromStd(written.error()), kErrorCaption);
     }
-    Button1Click();
+    refresh();
 }
 
-void LibraryWindowBase::Image2MouseUp(int x) {
+void LibraryWindowBase::colourPanelAt(int x) {
     if (const std::optional<QColor> colour = SwatchStrip::colourAt(x)) {
-        Panel1->setBackgroundColour(*colour);
+        picturePanel_->setBackgroundColour(*colour);
     }
 }

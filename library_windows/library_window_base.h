@@ -1,15 +1,16 @@
-// What the four library windows (TfHULL, TfMAP, TfSHIP, TfMIS) have in common.
+// What the library windows (HullMapWindow, ShipWindow, MissionWindow) have in common.
 //
-// LibraryWindowBase builds the shared controls from a LibraryWindowTraits value and runs the
-// shared behaviour: Refresh fills the list's model in one batch, F2 renames an entry's number
-// through the 150 ms one-shot Timer, Export BMP writes the selected pictures below the program
-// folder, Import BMP asks for a bitmap (the dialog remembers the file it returned last), "<- Add"
-// appends the imported picture and refreshes, and the swatch strip colours Panel1.
+// LibraryWindowBase builds the shared controls from a LibraryWindowTraits value and the kind's
+// row of the kinds table, and runs the shared behaviour: Refresh fills the list's model in one
+// batch, F2 renames an entry's number through the 150 ms one-shot rename timer, Export BMP
+// writes the selected pictures below the program folder, Import BMP asks for a bitmap (the
+// dialog remembers the file it returned last), "<- Add" appends the imported picture and
+// refreshes, and the swatch strip colours the picture panel.
 //
 // A new kind plugs in by deriving from this class, passing its traits to the constructor and
 // implementing the per-kind steps below (each small):
 //   beginScan / listEntry / endScan   what an entry looks like in the list, and the number
-//                                     that Spin1 suggests after Refresh;
+//                                     that the number spin suggests after Refresh;
 //   acceptsNumber / idBase            which edited numbers are taken, and how a shown number
 //                                     maps to the stored one;
 //   importStarted                     (optional) what to clear once a file has been chosen;
@@ -45,13 +46,18 @@ class QTimer;
 class QTreeView;
 class SwatchStrip;
 
-// A rename that an accepted caption edit schedules for the next Timer tick.
+// A rename that an accepted caption edit schedules for the next tick of the rename timer.
 struct PendingRename {
     int position = 0;  // 1-based list position = ordinal of the image entry
     int oldId = -1;    // the number stored now (image id or ship group id)
     int newId = -1;
 };
 
+// The controls keep the names the windows' users and tests know them by, as objectName:
+// ListView1 = list_, Button1 = refreshButton_ ("Refresh"), Button2 = exportButton_
+// ("Export BMP"), Button3 = importButton_ ("Import BMP"), Button4 = addButton_ ("<- Add"),
+// Spin1 = numberSpin_, Panel1 = picturePanel_, Image1 = picture_, Image2 = swatches_,
+// StatusBar1 = status_, Timer = renameTimer_.
 class LibraryWindowBase : public LibraryWindow {
     Q_OBJECT
   public:
@@ -62,6 +68,8 @@ class LibraryWindowBase : public LibraryWindow {
     void setLibraryPath(const QString& path) override;
     QString libraryPath() const override;
     void showStatusReason(const QString& reason) override;
+    // Refresh: reads the library and fills the list.
+    void refresh() override;
 
     // The window's size and its minimum width: the controls are placed by hand, so these
     // tell the MDI area how large to open, cascade and tile the window.
@@ -69,29 +77,13 @@ class LibraryWindowBase : public LibraryWindow {
     QSize minimumSizeHint() const override;
 
     const LibraryWindowTraits& traits() const { return traits_; }
-    // The library kind whose code the traits carry.
-    morvex::LibraryKind kind() const;
+    morvex::LibraryKind kind() const { return traits_.kind; }
     bool isEditable() const { return editable_; }
     int pictureCount() const { return pictureCount_; }
     // Accepted edits not yet written, oldest first. The tick 150 ms after the first of them
     // writes them all, in order, so that a quick second edit does not drop the first.
     const QList<PendingRename>& pendingRenames() const { return pendingRenames_; }
     const std::optional<morvex::Bitmap8>& importedPicture() const { return importedPicture_; }
-
-  public slots:
-    void Button1Click() override;  // Refresh
-    void Button2Click();           // Export BMP
-    void Button3Click();           // Import BMP
-    void Button4Click();           // <- Add
-    void Spin1Change();
-    void TimerTimer();
-    void ListView1SelectItem();
-    void Image2MouseUp(int x);
-
-  public:
-    void ListView1KeyUp(int key);
-    bool ListView1Editing(int row);
-    void ListView1Edited(int row, const QString& text);
 
   protected:
     // One list entry: the texts of its columns and its icon.
@@ -112,7 +104,7 @@ class LibraryWindowBase : public LibraryWindow {
     virtual int idBase(int row) const;
 
     // Import: importStarted() runs once the dialog has returned a file, before it is read;
-    // showImported() shows an accepted picture (the default stretches it into Image1).
+    // showImported() shows an accepted picture (the default stretches it into the picture).
     virtual void importStarted() {}
     virtual void showImported(const morvex::Bitmap8& picture);
 
@@ -123,19 +115,12 @@ class LibraryWindowBase : public LibraryWindow {
     // The text of column 0 of the entry at row, empty when there is none.
     QString entryCaption(int row, int column = 0) const;
 
-    QTreeView* ListView1 = nullptr;  // report view over listModel_
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QPushButton* Button4 = nullptr;
-    CaptionPanel* Panel1 = nullptr;
-    QLabel* Image1 = nullptr;
-    QSpinBox* Spin1 = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
-    QTimer* Timer = nullptr;
-    SwatchStrip* Image2 = nullptr;  // SHIP and BATTLE/MISSION only
+    // The controls a kind's steps change.
+    QSpinBox* numberSpin() const { return numberSpin_; }
+    CaptionPanel* picturePanel() const { return picturePanel_; }
+    QLabel* pictureLabel() const { return picture_; }
+    SwatchStrip* swatches() const { return swatches_; }  // SHIP and BATTLE/MISSION only
 
-  protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -143,12 +128,40 @@ class LibraryWindowBase : public LibraryWindow {
     void buildControls();
     void buildList();
     void setEditable(bool editable);
+
+    // The buttons, the number spin and the swatch strip.
+    void exportSelected();
+    void importBitmap();
+    void addPicture();
+    void checkAddNumber();
+    void colourPanelAt(int x);
+    void updateExportButton();
+
+    // Renaming by F2: the edit starts on the first selected row, an accepted number is
+    // scheduled, and the rename timer writes what is scheduled.
+    void keyReleasedInList(int key);
+    bool startRename(int row);
+    void finishRename(int row, const QString& text);
+    void renameTimerFired();
     bool writePendingRenames();
-    QString restingStatus() const;  // "%d pictures", what Refresh shows
     void tellDroppedRename(const PendingRename& rename);
     std::optional<int> numberHolder(int row, int storedNumber) const;
+
+    QString restingStatus() const;  // "%d pictures", what Refresh shows
     int listRowCount() const;
     bool isRowSelected(int row) const;
+
+    QTreeView* list_ = nullptr;  // report view over listModel_
+    QPushButton* refreshButton_ = nullptr;
+    QPushButton* exportButton_ = nullptr;
+    QPushButton* importButton_ = nullptr;
+    QPushButton* addButton_ = nullptr;
+    CaptionPanel* picturePanel_ = nullptr;
+    QLabel* picture_ = nullptr;
+    QSpinBox* numberSpin_ = nullptr;
+    QStatusBar* status_ = nullptr;
+    QTimer* renameTimer_ = nullptr;
+    SwatchStrip* swatches_ = nullptr;
 
     LibraryWindowTraits traits_;
     LibraryListModel* listModel_ = nullptr;

@@ -12,9 +12,9 @@ LibraryWindow* create(morvex::LibraryKind kind, const QString& programFolder, QW
         case morvex::LibraryKind::Map:
             return new HullMapWindow(kind, programFolder, parent);
         case morvex::LibraryKind::Ship:
-            return new TfSHIP(programFolder, parent);
+            return new ShipWindow(programFolder, parent);
         case morvex::LibraryKind::Mission:
-            return new TfMIS(programFolder, parent);
+            return new MissionWindow(programFolder, parent);
     }
     return nullptr;
 }

@@ -87,41 +87,23 @@ LibraryWindowTraits makeMission() {
     return t;
 }
 
-int digits(int number) {
-    int count = 1;
-    for (; number >= 10 || number <= -10; number /= 10) {
-        ++count;
-    }
-    return count;
-}
-
-// What the kinds table says of the kind: its code, caption and numbers.
-LibraryWindowTraits withKindRules(LibraryWindowTraits t, morvex::LibraryKind kind) {
-    const morvex::KindDescription& d = morvex::describe(kind);
-    t.kindCode = d.code;
-    t.captionPrefix =
-        QString::fromLatin1(d.captionPrefix.data(), qsizetype(d.captionPrefix.size()));
-    t.spinMinimum = d.numbers.first;
-    t.spinMaximum = d.numbers.last;
-    t.spinStep = d.numbers.step;
-    t.spinMaxLength = digits(d.numbers.last);
-    t.spinValue = d.numbers.first;
-    t.spinValueGatesAdd = d.numbers.step > 1;
+LibraryWindowTraits keyed(LibraryWindowTraits t, morvex::LibraryKind kind) {
+    t.kind = kind;
     return t;
 }
 
 LibraryWindowTraits makeTraits(morvex::LibraryKind kind) {
     switch (kind) {
         case morvex::LibraryKind::Hull:
-            return withKindRules(makeHull(), kind);
+            return keyed(makeHull(), kind);
         case morvex::LibraryKind::Map:
-            return withKindRules(makeMap(), kind);
+            return keyed(makeMap(), kind);
         case morvex::LibraryKind::Ship:
-            return withKindRules(makeShip(), kind);
+            return keyed(makeShip(), kind);
         case morvex::LibraryKind::Mission:
-            return withKindRules(makeMission(), kind);
+            return keyed(makeMission(), kind);
     }
-    return withKindRules(makeHull(), morvex::LibraryKind::Hull);
+    return keyed(makeHull(), morvex::LibraryKind::Hull);
 }
 
 }  // namespace

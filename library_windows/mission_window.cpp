@@ -17,9 +17,9 @@ using mission_pictures::PictureKind;
 
 namespace {
 
-constexpr QPoint kLabel1At(368, 40);
-constexpr int kPanelFrame = 16;  // Panel1 is Image1's height plus this
-constexpr int kStripGap = 8;     // between Panel1 and the swatch strip
+constexpr QPoint kImportKindLabelAt(368, 40);
+constexpr int kPanelFrame = 16;  // the panel is the picture's height plus this
+constexpr int kStripGap = 8;     // between the panel and the swatch strip
 
 QString fromView(std::string_view text) {
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
@@ -34,19 +34,19 @@ morvex::Palette withBlackFill(morvex::Palette palette) {
 
 }  // namespace
 
-TfMIS::TfMIS(const QString& programFolder, QWidget* parent)
+MissionWindow::MissionWindow(const QString& programFolder, QWidget* parent)
     : LibraryWindowBase(windowTraits(morvex::LibraryKind::Mission), programFolder, parent) {
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(kLabel1At);
+    importKindLabel_ = new QLabel(this);
+    importKindLabel_->setObjectName(QStringLiteral("Label1"));
+    importKindLabel_->move(kImportKindLabelAt);
 }
 
-void TfMIS::beginScan() {
+void MissionWindow::beginScan() {
     largest_ = {};
 }
 
 // The list keeps a 105 x 105 icon; the decoded picture is dropped at once.
-TfMIS::ListEntry TfMIS::listEntry(const morvex::ImageEntry& entry) {
+MissionWindow::ListEntry MissionWindow::listEntry(const morvex::ImageEntry& entry) {
     const morvex::ImageRecord& record = entry.record;
     const int id = record.image_id;
     largest_.note(id);
@@ -60,18 +60,18 @@ TfMIS::ListEntry TfMIS::listEntry(const morvex::ImageEntry& entry) {
             morvex::to_screen(morvex::kBlack)};
 }
 
-void TfMIS::endScan() {}
+void MissionWindow::endScan() {}
 
-std::optional<PictureKind> TfMIS::kindAt(int row) const {
+std::optional<PictureKind> MissionWindow::kindAt(int row) const {
     return mission_pictures::kindByTypeLetter(entryCaption(row, 1).toStdString());
 }
 
-bool TfMIS::acceptsNumber(int row, int number) const {
+bool MissionWindow::acceptsNumber(int row, int number) const {
     const std::optional<PictureKind> kind = kindAt(row);
     return kind && mission_pictures::acceptsNumber(*kind, number);
 }
 
-QString TfMIS::refusalReason(int row, int number) const {
+QString MissionWindow::refusalReason(int row, int number) const {
     const std::optional<PictureKind> kind = kindAt(row);
     if (!kind) {
         return QStringLiteral("This entry's type takes no number");
@@ -81,36 +81,37 @@ QString TfMIS::refusalReason(int row, int number) const {
         .arg(mission_pictures::info(*kind).highestNumber());
 }
 
-int TfMIS::idBase(int row) const {
+int MissionWindow::idBase(int row) const {
     const std::optional<PictureKind> kind = kindAt(row);
     return kind ? mission_pictures::info(*kind).idBase : 0;
 }
 
-void TfMIS::importStarted() {
-    Label1->clear();
+void MissionWindow::importStarted() {
+    importKindLabel_->clear();
 }
 
-void TfMIS::showImported(const morvex::Bitmap8& picture) {
+void MissionWindow::showImported(const morvex::Bitmap8& picture) {
     const std::optional<PictureKind> kind =
         mission_pictures::kindBySize(picture.width, picture.height);
     if (!kind) {
         return;
     }
     const mission_pictures::PictureKindInfo& k = mission_pictures::info(*kind);
-    Panel1->setCaption(QString());
-    Image1->setPixmap(QPixmap::fromImage(transparentBackgroundImage(picture)));
+    picturePanel()->setCaption(QString());
+    pictureLabel()->setPixmap(QPixmap::fromImage(transparentBackgroundImage(picture)));
     fitPreview(picture);
-    Label1->setText(fromView(k.importLabel));
-    Label1->adjustSize();
-    Spin1->setMaximum(k.highestNumber());
-    Spin1->setValue(largest_.suggested(*kind));
+    importKindLabel_->setText(fromView(k.importLabel));
+    importKindLabel_->adjustSize();
+    numberSpin()->setMaximum(k.highestNumber());
+    numberSpin()->setValue(largest_.suggested(*kind));
 }
 
-// Image1 keeps its width and takes the picture's proportions; Panel1 and the strip follow.
-void TfMIS::fitPreview(const morvex::Bitmap8& picture) {
-    const int width = Image1->width();
+// The picture keeps its width and takes the picture's proportions; the panel and the strip
+// follow.
+void MissionWindow::fitPreview(const morvex::Bitmap8& picture) {
+    const int width = pictureLabel()->width();
     const int height = int(std::lround(double(width) * picture.height / picture.width));
-    Image1->resize(width, height);
-    Panel1->resize(Panel1->width(), height + kPanelFrame);
-    Image2->move(Image2->x(), Panel1->y() + Panel1->height() + kStripGap);
+    pictureLabel()->resize(width, height);
+    picturePanel()->resize(picturePanel()->width(), height + kPanelFrame);
+    swatches()->move(swatches()->x(), picturePanel()->y() + picturePanel()->height() + kStripGap);
 }

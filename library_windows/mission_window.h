@@ -13,10 +13,12 @@
 #include "library/mission_picture_kinds.h"
 #include "library_windows/library_window_base.h"
 
-class TfMIS : public LibraryWindowBase {
+// TfMIS (the window's objectName); Label1 = importKindLabel_, the other controls are the
+// base's (library_window_base.h).
+class MissionWindow : public LibraryWindowBase {
     Q_OBJECT
   public:
-    explicit TfMIS(const QString& programFolder, QWidget* parent = nullptr);
+    explicit MissionWindow(const QString& programFolder, QWidget* parent = nullptr);
 
     // The largest picture number of each kind met by the last Refresh.
     const mission_pictures::LargestNumbers& largestNumbers() const { return largest_; }
@@ -31,12 +33,11 @@ class TfMIS : public LibraryWindowBase {
     void importStarted() override;
     void showImported(const morvex::Bitmap8& picture) override;
 
-    QLabel* Label1 = nullptr;  // the kind of the imported picture
-
   private:
     // The kind of the entry at row by its type text, as a rename decides it.
     std::optional<mission_pictures::PictureKind> kindAt(int row) const;
     void fitPreview(const morvex::Bitmap8& picture);
 
+    QLabel* importKindLabel_ = nullptr;  // the kind of the imported picture
     mission_pictures::LargestNumbers largest_;
 };

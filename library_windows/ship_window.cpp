@@ -31,15 +31,15 @@ morvex::Palette withBlackFill(morvex::Palette palette) {
 
 }  // namespace
 
-TfSHIP::TfSHIP(const QString& programFolder, QWidget* parent)
+ShipWindow::ShipWindow(const QString& programFolder, QWidget* parent)
     : LibraryWindowBase(windowTraits(morvex::LibraryKind::Ship), programFolder, parent) {}
 
-void TfSHIP::beginScan() {
+void ShipWindow::beginScan() {
     largestGroupId_ = 0;
 }
 
 // The list keeps a 90 x 90 icon; the decoded picture is dropped at once.
-TfSHIP::ListEntry TfSHIP::listEntry(const morvex::ImageEntry& entry) {
+ShipWindow::ListEntry ShipWindow::listEntry(const morvex::ImageEntry& entry) {
     const morvex::ImageRecord& record = entry.record;
     largestGroupId_ = std::max(largestGroupId_, int(record.group_id));
     const morvex::DecodedScreen decoded = morvex::decode_row_run_display(
@@ -49,15 +49,15 @@ TfSHIP::ListEntry TfSHIP::listEntry(const morvex::ImageEntry& entry) {
     return {{QString::number(record.group_id)}, std::move(icon), morvex::to_screen(morvex::kBlack)};
 }
 
-void TfSHIP::endScan() {
-    Spin1->setValue(shipNumbers().suggested(largestGroupId_));
+void ShipWindow::endScan() {
+    numberSpin()->setValue(shipNumbers().suggested(largestGroupId_));
 }
 
-bool TfSHIP::acceptsNumber(int, int number) const {
+bool ShipWindow::acceptsNumber(int, int number) const {
     return shipNumbers().accepts(number);
 }
 
-QString TfSHIP::refusalReason(int, int number) const {
+QString ShipWindow::refusalReason(int, int number) const {
     return QStringLiteral("%1 is outside %2 to %3")
         .arg(number)
         .arg(shipNumbers().first)
@@ -65,7 +65,7 @@ QString TfSHIP::refusalReason(int, int number) const {
 }
 
 // The picture over the panel's colour: its background (the colour of pixel (0, 0)) is clear.
-void TfSHIP::showImported(const morvex::Bitmap8& picture) {
-    Panel1->setCaption(QString());
-    Image1->setPixmap(QPixmap::fromImage(transparentBackgroundImage(picture)));
+void ShipWindow::showImported(const morvex::Bitmap8& picture) {
+    picturePanel()->setCaption(QString());
+    pictureLabel()->setPixmap(QPixmap::fromImage(transparentBackgroundImage(picture)));
 }

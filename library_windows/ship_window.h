@@ -9,10 +9,11 @@
 
 #include "library_windows/library_window_base.h"
 
-class TfSHIP : public LibraryWindowBase {
+// TfSHIP (the window's objectName); its controls are the base's (library_window_base.h).
+class ShipWindow : public LibraryWindowBase {
     Q_OBJECT
   public:
-    explicit TfSHIP(const QString& programFolder, QWidget* parent = nullptr);
+    explicit ShipWindow(const QString& programFolder, QWidget* parent = nullptr);
 
     // The largest group id met by the last Refresh; 0 when the library has no pictures.
     int largestGroupId() const { return largestGroupId_; }

@@ -10,20 +10,20 @@
 GameCheckWindow::GameCheckWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("GameCheckWindow"));
     setWindowTitle(QStringLiteral("Check game folder"));
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    report_ = new QPlainTextEdit(this);
+    report_->setObjectName(QStringLiteral("Memo1"));
+    report_->setReadOnly(true);
+    report_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    report_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Memo1);
+    layout->addWidget(report_);
     resize(720, 420);
 }
 
 void GameCheckWindow::showReportOf(const QString& gameFolder) {
     const morvex::check::Findings findings =
         morvex::check::check_game_folder(platform::toLibraryPath(gameFolder));
-    Memo1->setPlainText(QString::fromStdString(findings.report()));
+    report_->setPlainText(QString::fromStdString(findings.report()));
     setWindowTitle(QStringLiteral("Check game folder: %1 errors, %2 warnings")
                        .arg(findings.errors())
                        .arg(findings.warnings()));
@@ -33,5 +33,5 @@ void GameCheckWindow::showReportOf(const QString& gameFolder) {
 }
 
 QString GameCheckWindow::reportText() const {
-    return Memo1->toPlainText();
+    return report_->toPlainText();
 }

@@ -7,6 +7,7 @@
 
 class QPlainTextEdit;
 
+// Memo1 = report_ (its objectName).
 class GameCheckWindow : public QDialog {
     Q_OBJECT
   public:
@@ -16,5 +17,6 @@ class GameCheckWindow : public QDialog {
     void showReportOf(const QString& gameFolder);
     QString reportText() const;
 
-    QPlainTextEdit* Memo1 = nullptr;
+  private:
+    QPlainTextEdit* report_ = nullptr;
 };

@@ -396,7 +396,7 @@ QMdiSubWindow* MainWindow::addLibraryWindow(const shell::KindChoice& choice, con
 
 void MainWindow::refreshAndShow(QMdiSubWindow* subWindow) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    static_cast<LibraryWindow*>(subWindow->widget())->Button1Click();
+    static_cast<LibraryWindow*>(subWindow->widget())->refresh();
     QApplication::restoreOverrideCursor();
     subWindow->show();
 }

@@ -169,7 +169,7 @@ class LibraryWindowPartsTest : public QObject {
     }
 
     // Each kind's window lives in its own rectangle: the controls fit inside the window and
-    // right of the list, and Spin1 starts inside its range.
+    // right of the list, and the geometry is keyed by the kind it describes.
     void kindsAreLaidOutConsistently_data() {
         QTest::addColumn<const LibraryWindowTraits*>("traits");
         for (const morvex::KindDescription& kind : morvex::kLibraryKinds) {
@@ -178,6 +178,7 @@ class LibraryWindowPartsTest : public QObject {
     }
     void kindsAreLaidOutConsistently() {
         QFETCH(const LibraryWindowTraits*, traits);
+        QCOMPARE(windowTraits(traits->kind).windowName, traits->windowName);
         const QRect client(QPoint(0, 0), traits->windowSize);
         const QRect right(traits->listWidth, 0, client.width() - traits->listWidth,
                           client.height() - kStatusBarHeight);
@@ -187,10 +188,9 @@ class LibraryWindowPartsTest : public QObject {
         QVERIFY(right.contains(traits->spin));
         QVERIFY(right.contains(traits->panel));
         QVERIFY(QRect(QPoint(0, 0), traits->panel.size()).contains(traits->image));
-        QVERIFY(traits->spinValue >= traits->spinMinimum);
-        QVERIFY(traits->spinValue <= traits->spinMaximum);
-        QVERIFY(traits->captionPrefix.endsWith(" ("));
-        QVERIFY(!picture_rules::importSizes(*morvex::kind_from_code(traits->kindCode)).empty());
+        const morvex::KindDescription& kind = morvex::describe(traits->kind);
+        QVERIFY(kind.captionPrefix.ends_with(" ("));
+        QVERIFY(!picture_rules::importSizes(traits->kind).empty());
         if (traits->swatchStripAt) {
             QVERIFY(right.contains(QRect(*traits->swatchStripAt, QSize(193, 32))));
         }

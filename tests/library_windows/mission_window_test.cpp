@@ -1,4 +1,4 @@
-// TfMIS driven through its real controls, on BATTLE/MISSION libraries made in the test, and
+// MissionWindow driven through its real controls, on BATTLE/MISSION libraries made in the test, and
 // the rules by which it tells the three picture kinds apart.
 #include <QDir>
 #include <QFile>
@@ -45,7 +45,7 @@ QString statusText(QWidget* window) {
     return control<QStatusBar>(window, "StatusBar1")->currentMessage();
 }
 
-// One TfMIS on one BATTLE/MISSION library, with scripted prompts.
+// One MissionWindow on one BATTLE/MISSION library, with scripted prompts.
 struct Scene {
     explicit Scene(const std::vector<MissionPicture>& pictures = {}) {
         path = workspace.libraryPath(kFileName);
@@ -55,7 +55,7 @@ struct Scene {
     }
     std::string file() const { return path.toStdString(); }
     QWidget* w() const { return window.get(); }
-    TfMIS* mis() const { return qobject_cast<TfMIS*>(window.get()); }
+    MissionWindow* mis() const { return qobject_cast<MissionWindow*>(window.get()); }
     QPushButton* button(const char* name) const { return control<QPushButton>(w(), name); }
     QSpinBox* spin() const { return control<QSpinBox>(w(), "Spin1"); }
     QTreeView* list() const { return control<QTreeView>(w(), "ListView1"); }
@@ -93,7 +93,7 @@ class MissionWindowTest : public QObject {
         fixtures::Workspace workspace;
         std::unique_ptr<LibraryWindow> window(
             createLibraryWindow(LibraryKind::Mission, workspace.programFolder()));
-        QVERIFY(qobject_cast<TfMIS*>(window.get()));
+        QVERIFY(qobject_cast<MissionWindow*>(window.get()));
         QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
     }
 

@@ -1,4 +1,4 @@
-// TfSHIP driven through its real controls, on SHIP libraries made in the test.
+// ShipWindow driven through its real controls, on SHIP libraries made in the test.
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -46,7 +46,7 @@ QString statusText(QWidget* window) {
     return control<QStatusBar>(window, "StatusBar1")->currentMessage();
 }
 
-// One TfSHIP on one SHIP library, with scripted prompts.
+// One ShipWindow on one SHIP library, with scripted prompts.
 struct Scene {
     explicit Scene(const QList<int>& groupIds = {}) {
         path = workspace.libraryPath(kFileName);
@@ -56,7 +56,7 @@ struct Scene {
     }
     std::string file() const { return path.toStdString(); }
     QWidget* w() const { return window.get(); }
-    TfSHIP* ship() const { return qobject_cast<TfSHIP*>(window.get()); }
+    ShipWindow* ship() const { return qobject_cast<ShipWindow*>(window.get()); }
     QPushButton* button(const char* name) const { return control<QPushButton>(w(), name); }
     QSpinBox* spin() const { return control<QSpinBox>(w(), "Spin1"); }
     QTreeView* list() const { return control<QTreeView>(w(), "ListView1"); }
@@ -91,7 +91,7 @@ class ShipWindowTest : public QObject {
         fixtures::Workspace workspace;
         std::unique_ptr<LibraryWindow> window(
             createLibraryWindow(LibraryKind::Ship, workspace.programFolder()));
-        QVERIFY(qobject_cast<TfSHIP*>(window.get()));
+        QVERIFY(qobject_cast<ShipWindow*>(window.get()));
         QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
     }
 

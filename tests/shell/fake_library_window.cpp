@@ -21,7 +21,7 @@ void FakeLibraryWindow::setLibraryPath(const QString& path) {
     path_ = path;
 }
 
-void FakeLibraryWindow::Button1Click() {
+void FakeLibraryWindow::refresh() {
     ++refreshes;
     captionAtRefresh = windowTitle();
     visibleAtRefresh = isVisible();

@@ -32,7 +32,7 @@ class FakeLibraryWindow : public LibraryWindow {
     static QList<FakeLibraryWindow*> alive;
 
   public slots:
-    void Button1Click() override;
+    void refresh() override;
 
   private:
     QString path_;

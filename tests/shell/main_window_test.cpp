@@ -111,7 +111,7 @@ class MainWindowTest : public QObject {
         GameCheckWindow* check = master->gameCheckWindow();
         QVERIFY(check);
         QTRY_VERIFY(check->isVisible());
-        QVERIFY(check->Memo1->isReadOnly());
+        QVERIFY(named<QPlainTextEdit>(check, "Memo1")->isReadOnly());
         const QStringList lines = check->reportText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY2(lines.size() >= 2, qPrintable(check->reportText()));
         QCOMPARE(lines.first(),
