@@ -18,6 +18,7 @@
 #include "library/dat_records.h"
 #include "library/file_lock.h"
 #include "library_windows/hull_map_window.h"
+#include "tests/library_windows/fixtures/window_scene.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -76,41 +77,23 @@ QString statusText(QWidget* window) {
     return control<QStatusBar>(window, "StatusBar1")->currentMessage();
 }
 
-// One window on one library of the case's kind, with scripted prompts.
-struct Scene {
-    explicit Scene(const KindCase& c, const QList<int>& ids = {}) : kind(c) {
-        path = workspace.libraryPath(c.fileName);
-        fixtures::writeTwoByteLibrary(c.kind, path.toStdString(), asVector(ids));
-        open();
-    }
-    void open() {
-        window = fixtures::openWindow(kind.kind, workspace, path,
-                                      kind.captionPrefix + kind.fileName + QStringLiteral(")"));
-    }
-    std::string file() const { return path.toStdString(); }
-    QPushButton* button(const char* name) const { return control<QPushButton>(window.get(), name); }
-    QSpinBox* spin() const { return control<QSpinBox>(window.get(), "Spin1"); }
-    QTreeView* list() const { return control<QTreeView>(window.get(), "ListView1"); }
+// The window on a library of the case's kind holding the given image ids.
+struct Scene : fixtures::WindowScene {
+    explicit Scene(const KindCase& c, const QList<int>& ids = {})
+        : WindowScene(c.kind, c.fileName,
+                      [&](const std::string& file) {
+                          fixtures::writeTwoByteLibrary(c.kind, file, asVector(ids));
+                      }),
+          kind(c) {}
 
     // Imports a good bitmap of the kind's size; true when it was accepted.
     bool importGoodBitmap() {
         const QString bmp = workspace.filePath(QStringLiteral("good.bmp"));
         fixtures::write8BitBmp(bmp.toStdString(), kind.side, kind.side);
-        prompts.answerNextDialog(bmp);
-        button("Button3")->click();
-        return button("Button4")->isEnabled();
-    }
-    // Puts a folder where the library was, so that it can be neither read nor written.
-    void replaceLibraryByFolder() {
-        QVERIFY(QFile::remove(path));
-        QVERIFY(QDir().mkpath(path));
+        return importFile(bmp);
     }
 
     const KindCase& kind;
-    testing_support::ScriptedPrompts prompts;
-    fixtures::Workspace workspace;
-    QString path;
-    std::unique_ptr<LibraryWindow> window;
 };
 
 void addKindColumn() {
@@ -309,8 +292,8 @@ class HullMapWindowTest : public QObject {
         QCOMPARE(fixtures::imageIds(scene.file()), std::vector<int>({4700, 4900}));
         if (!accepted) {
             QCOMPARE(fixtures::listCaptions(w), QStringList({"4700", "4900"}));
+            // The rename timer is what writes a rename: idle, it has nothing to write.
             QVERIFY(!timer->isActive());
-            QTest::qWait(300);
             QCOMPARE(fixtures::imageIds(scene.file()), std::vector<int>({4700, 4900}));
             return;
         }

@@ -21,6 +21,7 @@
 #include "library_windows/caption_panel.h"
 #include "library_windows/mission_window.h"
 #include "library_windows/swatch_strip.h"
+#include "tests/library_windows/fixtures/window_scene.h"
 #include "tests/support/scripted_prompts.h"
 
 using fixtures::battle;
@@ -45,41 +46,18 @@ QString statusText(QWidget* window) {
     return control<QStatusBar>(window, "StatusBar1")->currentMessage();
 }
 
-// One MissionWindow on one BATTLE/MISSION library, with scripted prompts.
-struct Scene {
-    explicit Scene(const std::vector<MissionPicture>& pictures = {}) {
-        path = workspace.libraryPath(kFileName);
-        fixtures::writeMissionLibrary(file(), pictures, kColour);
-        window = fixtures::openWindow(LibraryKind::Mission, workspace, path,
-                                      QStringLiteral("MISSION (") + kFileName + ")");
-    }
-    std::string file() const { return path.toStdString(); }
-    QWidget* w() const { return window.get(); }
+// The window on a BATTLE/MISSION library of the given pictures, in kColour.
+struct Scene : fixtures::WindowScene {
+    explicit Scene(const std::vector<MissionPicture>& pictures = {})
+        : WindowScene(LibraryKind::Mission, kFileName, [&](const std::string& file) {
+              fixtures::writeMissionLibrary(file, pictures, kColour);
+          }) {}
     MissionWindow* mis() const { return qobject_cast<MissionWindow*>(window.get()); }
-    QPushButton* button(const char* name) const { return control<QPushButton>(w(), name); }
-    QSpinBox* spin() const { return control<QSpinBox>(w(), "Spin1"); }
-    QTreeView* list() const { return control<QTreeView>(w(), "ListView1"); }
-    QLabel* image() const { return control<QLabel>(w(), "Image1"); }
     QLabel* label() const { return control<QLabel>(w(), "Label1"); }
-    CaptionPanel* panel() const { return control<CaptionPanel>(w(), "Panel1"); }
     QWidget* strip() const { return control<QWidget>(w(), "Image2"); }
-
-    // Imports a bitmap file made from the picture; true when "<- Add" became enabled.
-    bool importPicture(const morvex::Bitmap8& picture) {
-        const QString bmp = workspace.filePath(QStringLiteral("picture.bmp"));
-        [&] { QVERIFY(morvex::write_bmp_file(bmp.toStdString(), picture).ok()); }();
-        prompts.answerNextDialog(bmp);
-        button("Button3")->click();
-        return button("Button4")->isEnabled();
-    }
     bool importOfSize(int width, int height) {
         return importPicture(fixtures::halfBackgroundPicture(width, height, 0x00FF00u, 0xFF00FFu));
     }
-
-    testing_support::ScriptedPrompts prompts;
-    fixtures::Workspace workspace;
-    QString path;
-    std::unique_ptr<LibraryWindow> window;
 };
 
 }  // namespace
@@ -223,8 +201,8 @@ class MissionWindowTest : public QObject {
         QCOMPARE(fixtures::imageIds(scene.file()), before);
         if (written == 0) {
             QCOMPARE(fixtures::listCaptions(scene.w()), captions);
+            // The rename timer is what writes a rename: idle, it has nothing to write.
             QVERIFY(!timer->isActive());
-            QTest::qWait(300);
             QCOMPARE(fixtures::imageIds(scene.file()), before);
             return;
         }

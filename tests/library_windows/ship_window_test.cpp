@@ -19,6 +19,7 @@
 #include "library_windows/caption_panel.h"
 #include "library_windows/ship_window.h"
 #include "library_windows/swatch_strip.h"
+#include "tests/library_windows/fixtures/window_scene.h"
 #include "tests/support/scripted_prompts.h"
 
 using fixtures::control;
@@ -46,40 +47,20 @@ QString statusText(QWidget* window) {
     return control<QStatusBar>(window, "StatusBar1")->currentMessage();
 }
 
-// One ShipWindow on one SHIP library, with scripted prompts.
-struct Scene {
-    explicit Scene(const QList<int>& groupIds = {}) {
-        path = workspace.libraryPath(kFileName);
-        fixtures::writeShipLibrary(file(), asVector(groupIds), kColour);
-        window = fixtures::openWindow(LibraryKind::Ship, workspace, path,
-                                      QStringLiteral("SHIP (") + kFileName + QStringLiteral(")"));
-    }
-    std::string file() const { return path.toStdString(); }
-    QWidget* w() const { return window.get(); }
+// The window on a SHIP library of the given groups, in kColour.
+struct Scene : fixtures::WindowScene {
+    explicit Scene(const QList<int>& groupIds = {})
+        : WindowScene(LibraryKind::Ship, kFileName, [&](const std::string& file) {
+              fixtures::writeShipLibrary(file, asVector(groupIds), kColour);
+          }) {}
     ShipWindow* ship() const { return qobject_cast<ShipWindow*>(window.get()); }
-    QPushButton* button(const char* name) const { return control<QPushButton>(w(), name); }
-    QSpinBox* spin() const { return control<QSpinBox>(w(), "Spin1"); }
-    QTreeView* list() const { return control<QTreeView>(w(), "ListView1"); }
-    QLabel* image() const { return control<QLabel>(w(), "Image1"); }
-    CaptionPanel* panel() const { return control<CaptionPanel>(w(), "Panel1"); }
     QString shipTmp() const { return workspace.programFolder() + QStringLiteral("SHIP.tmp"); }
-
-    // Imports a bitmap file made from the picture; true when "<- Add" became enabled.
     bool importPicture(const morvex::Bitmap8& picture) {
-        const QString bmp = workspace.filePath(QStringLiteral("ship.bmp"));
-        [&] { QVERIFY(morvex::write_bmp_file(bmp.toStdString(), picture).ok()); }();
-        prompts.answerNextDialog(bmp);
-        button("Button3")->click();
-        return button("Button4")->isEnabled();
+        return WindowScene::importPicture(picture, QStringLiteral("ship.bmp"));
     }
     bool importGoodBitmap() {
         return importPicture(fixtures::halfBackgroundPicture(180, 180, 0x00FF00u, 0xFF00FFu));
     }
-
-    testing_support::ScriptedPrompts prompts;
-    fixtures::Workspace workspace;
-    QString path;
-    std::unique_ptr<LibraryWindow> window;
 };
 
 }  // namespace
@@ -142,7 +123,7 @@ class ShipWindowTest : public QObject {
         QCOMPARE(fixtures::listCaptions(scene.w()), QStringList({"20001", "20002"}));
         QVERIFY(!scene.button("Button3")->isEnabled());
         QVERIFY(!fixtures::editCaption(scene.w(), 0, "20100"));
-        QTest::qWait(250);
+        QVERIFY(!scene.w()->findChild<QTimer*>("Timer")->isActive());
         QCOMPARE(fixtures::groupRecordIds(scene.file()), std::vector<int>({20001, 20002}));
 
         fixtures::selectRows(scene.w(), {1});
@@ -186,8 +167,8 @@ class ShipWindowTest : public QObject {
         QCOMPARE(fixtures::groupRecordIds(scene.file()), before);
         if (!accepted) {
             QCOMPARE(fixtures::listCaptions(scene.w()), QStringList({"20003", "20005", "20007"}));
+            // The rename timer is what writes a rename: idle, it has nothing to write.
             QVERIFY(!timer->isActive());
-            QTest::qWait(300);
             QCOMPARE(fixtures::groupRecordIds(scene.file()), before);
             QCOMPARE(fixtures::imageGroupIds(scene.file()), before);
             return;

@@ -9,6 +9,7 @@
 #include "library/container.h"
 #include "tests/library_windows/fixtures/library_fixtures.h"
 #include "tests/library_windows/fixtures/row_run_libraries.h"
+#include "tests/library_windows/fixtures/window_scene.h"
 #include "tests/support/scripted_prompts.h"
 
 using fixtures::control;
@@ -20,37 +21,26 @@ QString statusText(QWidget* window) {
     return control<QStatusBar>(window, "StatusBar1")->currentMessage();
 }
 
-struct Scene {
-    Scene(LibraryKind kind, const QString& fileName) {
-        path = workspace.libraryPath(fileName);
-        const std::string file = path.toStdString();
-        QString prefix;
-        switch (kind) {
-            case LibraryKind::Hull:
-                fixtures::writeTwoByteLibrary(kind, file, {4700, 4800, 4900});
-                prefix = QStringLiteral("HULL (");
-                break;
-            case LibraryKind::Map:
-                fixtures::writeTwoByteLibrary(kind, file, {17500, 17600});
-                prefix = QStringLiteral("MAP (");
-                break;
-            case LibraryKind::Ship:
-                fixtures::writeShipLibrary(file, {20001, 20002});
-                prefix = QStringLiteral("SHIP (");
-                break;
-            default:
-                fixtures::writeMissionLibrary(file, {fixtures::mission(1), fixtures::battle(2000)});
-                prefix = QStringLiteral("MISSION (");
-                break;
-        }
-        window = fixtures::openWindow(kind, workspace, path, prefix + fileName + QLatin1Char(')'));
-    }
-    QString status() const { return statusText(window.get()); }
-
-    testing_support::ScriptedPrompts prompts;
-    fixtures::Workspace workspace;
-    QString path;
-    std::unique_ptr<LibraryWindow> window;
+// The window on a small library of the kind.
+struct Scene : fixtures::WindowScene {
+    Scene(LibraryKind kind, const QString& fileName)
+        : WindowScene(kind, fileName, [kind](const std::string& file) {
+              switch (kind) {
+                  case LibraryKind::Hull:
+                      fixtures::writeTwoByteLibrary(kind, file, {4700, 4800, 4900});
+                      break;
+                  case LibraryKind::Map:
+                      fixtures::writeTwoByteLibrary(kind, file, {17500, 17600});
+                      break;
+                  case LibraryKind::Ship:
+                      fixtures::writeShipLibrary(file, {20001, 20002});
+                      break;
+                  case LibraryKind::Mission:
+                      fixtures::writeMissionLibrary(file,
+                                                    {fixtures::mission(1), fixtures::battle(2000)});
+                      break;
+              }
+          }) {}
 };
 
 LibraryKind kindNamed(const QString& name) {

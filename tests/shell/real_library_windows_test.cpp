@@ -23,7 +23,7 @@ class RealLibraryWindowsTest : public QObject {
         QTest::addColumn<int>("item");
         QTest::addColumn<QString>("fileKind");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("windowClass");  // its objectName
+        QTest::addColumn<QString>("windowName");  // its objectName
         QTest::addColumn<QString>("caption");
         QTest::newRow("HULL") << 1 << "hull"
                               << "A.DAT"
@@ -50,7 +50,7 @@ class RealLibraryWindowsTest : public QObject {
         QFETCH(int, item);
         QFETCH(QString, fileKind);
         QFETCH(QString, name);
-        QFETCH(QString, windowClass);
+        QFETCH(QString, windowName);
         QFETCH(QString, caption);
         ShellFixture f;
         f.prepare(fileKind, QStringLiteral("resdata/") + name);
@@ -59,7 +59,7 @@ class RealLibraryWindowsTest : public QObject {
         const QList<LibraryWindow*> windows = f.master()->libraryWindows();
         QCOMPARE(windows.size(), 1);
         LibraryWindow* window = windows.at(0);
-        QCOMPARE(window->objectName(), windowClass);
+        QCOMPARE(window->objectName(), windowName);
         QCOMPARE(window->libraryPath(), f.resdataFolder() + name);
         QCOMPARE(window->windowTitle(), caption);
         QVERIFY(window->isVisible());
