@@ -35,24 +35,15 @@ struct KindCase {
     int side;
     int groupId;
     QString exportPrefix;
-    QString refusal;
 };
 
 const KindCase& kindCase(const QString& name) {
-    static const KindCase hull{LibraryKind::Hull,
-                               QStringLiteral("HULL ("),
-                               QStringLiteral("HULL_A.DAT"),
-                               32,
-                               26000,
-                               QStringLiteral("hull_"),
-                               QStringLiteral("Must be a valid 32 x 32 x 256 BMP")};
-    static const KindCase map{LibraryKind::Map,
-                              QStringLiteral("MAP ("),
-                              QStringLiteral("MAP_A.DAT"),
-                              16,
-                              14800,
-                              QStringLiteral("map_"),
-                              QStringLiteral("Must be a valid 16 x 16 x 256 BMP")};
+    static const KindCase hull{
+        LibraryKind::Hull,      QStringLiteral("HULL ("), QStringLiteral("HULL_A.DAT"), 32, 26000,
+        QStringLiteral("hull_")};
+    static const KindCase map{
+        LibraryKind::Map,      QStringLiteral("MAP ("), QStringLiteral("MAP_A.DAT"), 16, 14800,
+        QStringLiteral("map_")};
     return name == QLatin1String("HULL") ? hull : map;
 }
 
@@ -105,21 +96,6 @@ void addKindColumn() {
 class HullMapWindowTest : public QObject {
     Q_OBJECT
   private slots:
-    void factoryMakesTheKindsWindow() {
-        fixtures::Workspace workspace;
-        std::unique_ptr<LibraryWindow> hull(
-            createLibraryWindow(LibraryKind::Hull, workspace.programFolder()));
-        std::unique_ptr<LibraryWindow> map(
-            createLibraryWindow(LibraryKind::Map, workspace.programFolder()));
-        QVERIFY(qobject_cast<HullMapWindow*>(hull.get()));
-        QVERIFY(qobject_cast<HullMapWindow*>(map.get()));
-        QCOMPARE(hull->objectName(), QStringLiteral("TfHULL"));
-        QCOMPARE(map->objectName(), QStringLiteral("TfMAP"));
-        QVERIFY(hull->testAttribute(Qt::WA_DeleteOnClose));
-        hull->setLibraryPath(QStringLiteral("/x/HULL_B.DAT"));
-        QCOMPARE(hull->libraryPath(), QStringLiteral("/x/HULL_B.DAT"));
-    }
-
     void refreshListsTheFile_data() {
         addKindColumn();
         QTest::addColumn<QList<int>>("ids");
@@ -206,37 +182,6 @@ class HullMapWindowTest : public QObject {
         QCOMPARE(icon.size(), QSize(c.side, c.side));
         QCOMPARE(uint(icon.pixel(0, 0)), left);
         QCOMPARE(uint(icon.pixel(c.side - 1, c.side - 1)), right);
-    }
-
-    void readOnlyLibraryIsListedButNotChanged_data() {
-        addKindColumn();
-        QTest::newRow("HULL") << "HULL";
-        QTest::newRow("MAP") << "MAP";
-    }
-    void readOnlyLibraryIsListedButNotChanged() {
-        QFETCH(QString, kind);
-        const KindCase& c = kindCase(kind);
-        fixtures::Workspace workspace;
-        testing_support::ScriptedPrompts prompts;
-        const QString path = workspace.libraryPath(c.fileName);
-        fixtures::writeTwoByteLibrary(c.kind, path.toStdString(), {4700, 4800});
-        fixtures::setKindCode(path.toStdString(), 0);
-        const auto window =
-            fixtures::openWindow(c.kind, workspace, path, c.captionPrefix + c.fileName + ")");
-        QWidget* w = window.get();
-        QCOMPARE(w->windowTitle(), c.captionPrefix + c.fileName + ") readonly");
-        QCOMPARE(fixtures::listCaptions(w), QStringList({"4700", "4800"}));
-        QVERIFY(!control<QPushButton>(w, "Button3")->isEnabled());
-        QVERIFY(!fixtures::editCaption(w, 0, "5000"));
-        QCOMPARE(fixtures::listCaptions(w), QStringList({"4700", "4800"}));
-
-        fixtures::selectRows(w, {1});
-        control<QPushButton>(w, "Button2")->click();
-        QVERIFY(QFile::exists(workspace.outputFolder() + "/" + c.exportPrefix +
-                              QString::number(c.groupId) + "_4800.bmp"));
-        QCOMPARE(prompts.messages.size(), 1);
-        QCOMPARE(prompts.messages[0].text, QStringLiteral("Picture exported"));
-        QCOMPARE(fixtures::imageIds(path.toStdString()), std::vector<int>({4700, 4800}));
     }
 
     void unreadableLibraryIsEmptyAndReadOnly() {
@@ -508,58 +453,6 @@ class HullMapWindowTest : public QObject {
         const QString text = scene.prompts.messages[0].text;
         QVERIFY2(text.startsWith("1 of 2 pictures exported"), qPrintable(text));
         QVERIFY2(text.contains("4800"), qPrintable(text));
-    }
-
-    void importRefusesOtherBitmaps_data() {
-        addKindColumn();
-        QTest::addColumn<int>("bits");
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
-        QTest::newRow("HULL 24-bit") << "HULL" << 24 << 32 << 32;
-        QTest::newRow("HULL one row too many") << "HULL" << 8 << 32 << 33;
-        QTest::newRow("HULL the MAP size") << "HULL" << 8 << 16 << 16;
-        QTest::newRow("MAP 24-bit") << "MAP" << 24 << 16 << 16;
-        QTest::newRow("MAP one column too many") << "MAP" << 8 << 17 << 16;
-        QTest::newRow("MAP the HULL size") << "MAP" << 8 << 32 << 32;
-    }
-    void importRefusesOtherBitmaps() {
-        QFETCH(QString, kind);
-        QFETCH(int, bits);
-        QFETCH(int, width);
-        QFETCH(int, height);
-        Scene scene(kindCase(kind), {});
-        QVERIFY(scene.importGoodBitmap());
-        auto* image = control<QLabel>(scene.window.get(), "Image1");
-        const QImage shownBefore = image->pixmap().toImage();
-        QVERIFY(!shownBefore.isNull());
-
-        const QString bmp = scene.workspace.filePath("refused.bmp");
-        if (bits == 24) {
-            fixtures::write24BitBmp(bmp.toStdString(), width, height);
-        } else {
-            fixtures::write8BitBmp(bmp.toStdString(), width, height);
-        }
-        scene.prompts.answerNextDialog(bmp);
-        scene.button("Button3")->click();
-        QCOMPARE(scene.prompts.messages.size(), 1);
-        QCOMPARE(scene.prompts.messages[0].text, scene.kind.refusal);
-        QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Format error"));
-        QCOMPARE(scene.prompts.beeps, 1);
-        QVERIFY(!scene.button("Button4")->isEnabled());
-        QVERIFY(!scene.spin()->isEnabled());
-        QCOMPARE(image->pixmap().toImage(), shownBefore);
-    }
-
-    void importOfAFileThatIsNoBitmapSaysNothing() {
-        Scene scene(kindCase("HULL"), {});
-        QVERIFY(scene.importGoodBitmap());
-        const QString text = scene.workspace.filePath("notes.bmp");
-        fixtures::writeTextFile(text.toStdString(), "not a bitmap");
-        scene.prompts.answerNextDialog(text);
-        scene.button("Button3")->click();
-        QVERIFY(scene.prompts.messages.isEmpty());
-        QCOMPARE(scene.prompts.beeps, 0);
-        QVERIFY(!scene.button("Button4")->isEnabled());
     }
 
     void importDialogRemembersTheLastFile() {

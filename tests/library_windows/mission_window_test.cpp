@@ -38,7 +38,6 @@ Q_DECLARE_METATYPE(std::vector<fixtures::MissionPicture>)
 namespace {
 
 const QString kFileName = QStringLiteral("MISSION_A.DAT");
-const QString kRefusal = QStringLiteral("Need a 510x260 or 260x260 or 100x75 BMP");
 constexpr morvex::Colour kColour = 0x3264C8u;  // red 200, green 100, blue 50
 constexpr QRgb kShownColour = 0xFFC86432u;
 
@@ -66,14 +65,6 @@ class MissionWindowTest : public QObject {
     Q_OBJECT
   private slots:
     // --- The window.
-
-    void factoryMakesAMissionWindow() {
-        fixtures::Workspace workspace;
-        std::unique_ptr<LibraryWindow> window(
-            createLibraryWindow(LibraryKind::Mission, workspace.programFolder()));
-        QVERIFY(qobject_cast<MissionWindow*>(window.get()));
-        QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
-    }
 
     void refreshListsNumbersAndTypes() {
         Scene scene({battle(2005), smallMission(1003), mission(6), mission(0), mission(2100),
@@ -142,23 +133,6 @@ class MissionWindowTest : public QObject {
         const QImage icon = fixtures::listIcon(scene.w(), 0);
         QCOMPARE(icon.size(), QSize(105, 105));
         QCOMPARE(qAlpha(icon.pixel(52, 52)), 0);
-    }
-
-    void readOnlyLibraryIsListedButNotChanged() {
-        Scene scene({mission(1), battle(2001)});
-        fixtures::setKindCode(scene.file(), 0);
-        scene.button("Button1")->click();
-        QCOMPARE(scene.w()->windowTitle(), QStringLiteral("MISSION (MISSION_A.DAT) readonly"));
-        QVERIFY(!scene.button("Button3")->isEnabled());
-        QVERIFY(!fixtures::editCaption(scene.w(), 0, "7"));
-        QCOMPARE(fixtures::listCaptions(scene.w()), QStringList({"0", "1"}));
-
-        fixtures::selectRows(scene.w(), {1});
-        scene.button("Button2")->click();
-        QVERIFY(QFile::exists(scene.workspace.outputFolder() + "/BATTLE_1.bmp"));
-        QCOMPARE(scene.prompts.messages.size(), 1);
-        QCOMPARE(scene.prompts.messages[0].text, QStringLiteral("Picture exported"));
-        QCOMPARE(fixtures::imageIds(scene.file()), std::vector<int>({1, 2001}));
     }
 
     // The edited number gets the id base of the entry's type; each kind keeps to its ids.
@@ -268,57 +242,6 @@ class MissionWindowTest : public QObject {
         QVERIFY2(text.contains("Could not decode:\n6\n2"), qPrintable(text));
         QCOMPARE(QDir(scene.workspace.outputFolder()).entryList(QDir::Files),
                  QStringList({"MISSION_0.bmp"}));
-    }
-
-    void importRefusesOtherBitmaps_data() {
-        QTest::addColumn<int>("bits");
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
-        QTest::newRow("24-bit mission size") << 24 << 260 << 260;
-        QTest::newRow("260 x 261") << 8 << 260 << 261;
-        QTest::newRow("510 x 259") << 8 << 510 << 259;
-        QTest::newRow("100 x 76") << 8 << 100 << 76;
-        QTest::newRow("a ship picture") << 8 << 180 << 180;
-    }
-    void importRefusesOtherBitmaps() {
-        QFETCH(int, bits);
-        QFETCH(int, width);
-        QFETCH(int, height);
-        Scene scene({mission(1)});
-        QVERIFY(scene.importOfSize(100, 75));
-        QCOMPARE(scene.label()->text(), QStringLiteral("mission id:"));
-        const QImage shownBefore = scene.image()->pixmap().toImage();
-        const QRect panelBefore = scene.panel()->geometry();
-
-        const QString bmp = scene.workspace.filePath("refused.bmp");
-        if (bits == 24) {
-            fixtures::write24BitBmp(bmp.toStdString(), width, height);
-        } else {
-            fixtures::write8BitBmp(bmp.toStdString(), width, height);
-        }
-        scene.prompts.answerNextDialog(bmp);
-        scene.button("Button3")->click();
-        QCOMPARE(scene.prompts.messages.size(), 1);
-        QCOMPARE(scene.prompts.messages[0].text, kRefusal);
-        QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Format error"));
-        QCOMPARE(scene.prompts.beeps, 1);
-        QVERIFY(!scene.button("Button4")->isEnabled());
-        QVERIFY(!scene.spin()->isEnabled());
-        QCOMPARE(scene.label()->text(), QString());
-        QCOMPARE(scene.image()->pixmap().toImage(), shownBefore);
-        QCOMPARE(scene.panel()->geometry(), panelBefore);
-    }
-
-    void importOfAFileThatIsNoBitmapSaysNothing() {
-        Scene scene({mission(1)});
-        const QString text = scene.workspace.filePath("notes.bmp");
-        fixtures::writeTextFile(text.toStdString(), "no bitmap here");
-        scene.prompts.answerNextDialog(text);
-        scene.button("Button3")->click();
-        QVERIFY(scene.prompts.messages.isEmpty());
-        QCOMPARE(scene.prompts.beeps, 0);
-        QVERIFY(!scene.button("Button4")->isEnabled());
-        QCOMPARE(scene.panel()->caption(), QStringLiteral("510x260  260x260 100x75"));
     }
 
     // The preview keeps its width and takes the picture's proportions; the strip follows.

@@ -28,7 +28,6 @@ using morvex::LibraryKind;
 namespace {
 
 const QString kFileName = QStringLiteral("SHIP_A.DAT");
-const QString kRefusal = QStringLiteral("Must be a valid 180 x 180 x 256 BMP");
 constexpr morvex::Colour kColour = 0x3264C8u;  // red 200, green 100, blue 50
 
 QStringList asCaptions(const QList<int>& ids) {
@@ -68,14 +67,6 @@ struct Scene : fixtures::WindowScene {
 class ShipWindowTest : public QObject {
     Q_OBJECT
   private slots:
-    void factoryMakesAShipWindow() {
-        fixtures::Workspace workspace;
-        std::unique_ptr<LibraryWindow> window(
-            createLibraryWindow(LibraryKind::Ship, workspace.programFolder()));
-        QVERIFY(qobject_cast<ShipWindow*>(window.get()));
-        QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
-    }
-
     void refreshListsTheGroupIds_data() {
         QTest::addColumn<QList<int>>("ids");
         QTest::addColumn<int>("suggested");
@@ -113,24 +104,6 @@ class ShipWindowTest : public QObject {
         // The left half is the picture's background, stored as skips: black, so clear.
         QCOMPARE(qAlpha(icon.pixel(10, 45)), 0);
         QCOMPARE(uint(icon.pixel(80, 45)), 0xFFC86432u);
-    }
-
-    void readOnlyLibraryIsListedButNotChanged() {
-        Scene scene({20001, 20002});
-        fixtures::setKindCode(scene.file(), 0);
-        scene.button("Button1")->click();
-        QCOMPARE(scene.w()->windowTitle(), QStringLiteral("SHIP (SHIP_A.DAT) readonly"));
-        QCOMPARE(fixtures::listCaptions(scene.w()), QStringList({"20001", "20002"}));
-        QVERIFY(!scene.button("Button3")->isEnabled());
-        QVERIFY(!fixtures::editCaption(scene.w(), 0, "20100"));
-        QVERIFY(!scene.w()->findChild<QTimer*>("Timer")->isActive());
-        QCOMPARE(fixtures::groupRecordIds(scene.file()), std::vector<int>({20001, 20002}));
-
-        fixtures::selectRows(scene.w(), {1});
-        scene.button("Button2")->click();
-        QVERIFY(QFile::exists(scene.workspace.outputFolder() + "/ship_20002.bmp"));
-        QCOMPARE(scene.prompts.messages.size(), 1);
-        QCOMPARE(scene.prompts.messages[0].text, QStringLiteral("Picture exported"));
     }
 
     void readOnlyWindowIsWritableAgainWhenTheFileIs() {
@@ -259,54 +232,6 @@ class ShipWindowTest : public QObject {
         const QString text = scene.prompts.messages[0].text;
         QVERIFY2(text.startsWith("0 of 1 pictures exported"), qPrintable(text));
         QVERIFY2(text.contains("ship_20002.bmp"), qPrintable(text));
-    }
-
-    void importRefusesOtherBitmaps_data() {
-        QTest::addColumn<int>("bits");
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
-        QTest::newRow("24-bit") << 24 << 180 << 180;
-        QTest::newRow("one row too many") << 8 << 180 << 181;
-        QTest::newRow("one column too few") << 8 << 179 << 180;
-        QTest::newRow("a mission picture") << 8 << 260 << 260;
-    }
-    void importRefusesOtherBitmaps() {
-        QFETCH(int, bits);
-        QFETCH(int, width);
-        QFETCH(int, height);
-        Scene scene({20001});
-        QVERIFY(scene.importGoodBitmap());
-        const QImage shownBefore = scene.image()->pixmap().toImage();
-        QVERIFY(!shownBefore.isNull());
-
-        const QString bmp = scene.workspace.filePath("refused.bmp");
-        if (bits == 24) {
-            fixtures::write24BitBmp(bmp.toStdString(), width, height);
-        } else {
-            fixtures::write8BitBmp(bmp.toStdString(), width, height);
-        }
-        scene.prompts.answerNextDialog(bmp);
-        scene.button("Button3")->click();
-        QCOMPARE(scene.prompts.messages.size(), 1);
-        QCOMPARE(scene.prompts.messages[0].text, kRefusal);
-        QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Format error"));
-        QCOMPARE(scene.prompts.beeps, 1);
-        QVERIFY(!scene.button("Button4")->isEnabled());
-        QVERIFY(!scene.spin()->isEnabled());
-        QVERIFY(!scene.ship()->importedPicture());
-        QCOMPARE(scene.image()->pixmap().toImage(), shownBefore);
-    }
-
-    void importOfAFileThatIsNoBitmapSaysNothing() {
-        Scene scene({20001});
-        const QString text = scene.workspace.filePath("notes.bmp");
-        fixtures::writeTextFile(text.toStdString(), "no bitmap here");
-        scene.prompts.answerNextDialog(text);
-        scene.button("Button3")->click();
-        QVERIFY(scene.prompts.messages.isEmpty());
-        QCOMPARE(scene.prompts.beeps, 0);
-        QVERIFY(!scene.button("Button4")->isEnabled());
-        QCOMPARE(scene.panel()->caption(), QStringLiteral("180 x 180"));
     }
 
     void importShowsThePictureOverThePanelsColour() {

@@ -1,0 +1,239 @@
+// What every library window does alike, whatever its kind, tested once as a table over the
+// kinds: the window the factory makes, a read-only library, Import refusing other bitmaps and
+// a file that is no bitmap.
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "library/library_kinds.h"
+#include "library_windows/library_window.h"
+#include "library_windows/library_window_base.h"
+#include "tests/library_windows/fixtures/library_fixtures.h"
+#include "tests/library_windows/fixtures/row_run_libraries.h"
+#include "tests/library_windows/fixtures/window_scene.h"
+
+using morvex::LibraryKind;
+
+Q_DECLARE_METATYPE(morvex::LibraryKind)
+
+namespace {
+
+// Two pictures of the kind: HULL and MAP ids 4700 and 4800, SHIP groups 20001 and 20002, a
+// mission picture (0) and a battle picture (1).
+void writeTwoPictures(LibraryKind kind, const std::string& file) {
+    switch (kind) {
+        case LibraryKind::Hull:
+        case LibraryKind::Map:
+            fixtures::writeTwoByteLibrary(kind, file, {4700, 4800});
+            break;
+        case LibraryKind::Ship:
+            fixtures::writeShipLibrary(file, {20001, 20002});
+            break;
+        case LibraryKind::Mission:
+            fixtures::writeMissionLibrary(file, {fixtures::mission(1), fixtures::battle(2001)});
+            break;
+    }
+}
+
+// The numbers the file stores: SHIP group ids, the image ids of the other kinds.
+std::vector<int> storedNumbers(LibraryKind kind, const std::string& file) {
+    return kind == LibraryKind::Ship ? fixtures::groupRecordIds(file) : fixtures::imageIds(file);
+}
+
+struct Scene : fixtures::WindowScene {
+    explicit Scene(LibraryKind kind)
+        : WindowScene(kind, QStringLiteral("LIB_A.DAT"),
+                      [kind](const std::string& file) { writeTwoPictures(kind, file); }) {}
+    const LibraryWindowBase* base() const {
+        return qobject_cast<const LibraryWindowBase*>(window.get());
+    }
+};
+
+// What Import says of a bitmap the kind does not take.
+QString refusalText(LibraryKind kind) {
+    switch (kind) {
+        case LibraryKind::Hull:
+            return QStringLiteral("Must be a valid 32 x 32 x 256 BMP");
+        case LibraryKind::Map:
+            return QStringLiteral("Must be a valid 16 x 16 x 256 BMP");
+        case LibraryKind::Ship:
+            return QStringLiteral("Must be a valid 180 x 180 x 256 BMP");
+        case LibraryKind::Mission:
+            return QStringLiteral("Need a 510x260 or 260x260 or 100x75 BMP");
+    }
+    return {};
+}
+
+// The last size the kind's Import takes (BATTLE/MISSION: the small mission picture).
+morvex::PictureSize goodSize(LibraryKind kind) {
+    const morvex::KindDescription& d = morvex::describe(kind);
+    return d.sizes[d.sizeCount - 1];
+}
+
+void addKindRows() {
+    QTest::addColumn<LibraryKind>("kind");
+    for (const morvex::KindDescription& d : morvex::kLibraryKinds) {
+        QTest::newRow(d.cliName.data()) << d.kind;
+    }
+}
+
+}  // namespace
+
+class EveryKindWindowTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void factoryMakesTheKindsWindow_data() {
+        QTest::addColumn<LibraryKind>("kind");
+        QTest::addColumn<QString>("name");
+        const char* names[] = {"TfHULL", "TfMAP", "TfSHIP", "TfMIS"};
+        for (const morvex::KindDescription& d : morvex::kLibraryKinds) {
+            QTest::newRow(d.cliName.data()) << d.kind << QString::fromLatin1(names[d.code - 1]);
+        }
+    }
+    void factoryMakesTheKindsWindow() {
+        QFETCH(LibraryKind, kind);
+        QFETCH(QString, name);
+        fixtures::Workspace workspace;
+        std::unique_ptr<LibraryWindow> window(createLibraryWindow(kind, workspace.programFolder()));
+        QCOMPARE(window->objectName(), name);
+        QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
+        window->setLibraryPath(QStringLiteral("/x/LIB_B.DAT"));
+        QCOMPARE(window->libraryPath(), QStringLiteral("/x/LIB_B.DAT"));
+        // Nothing read yet: nothing to export, import or add.
+        for (const char* button : {"Button2", "Button3", "Button4"}) {
+            QVERIFY(!fixtures::control<QPushButton>(window.get(), button)->isEnabled());
+        }
+    }
+
+    // Listed and exported, never changed: no Import, no rename.
+    void readOnlyLibraryIsListedButNotChanged_data() {
+        QTest::addColumn<LibraryKind>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QString>("exported");  // the second picture's file below Output
+        QTest::addColumn<std::vector<int>>("stored");
+        QTest::newRow("hull") << LibraryKind::Hull << "5000" << QStringList{"4700", "4800"}
+                              << "hull_26000_4800.bmp" << std::vector<int>{4700, 4800};
+        QTest::newRow("map") << LibraryKind::Map << "5000" << QStringList{"4700", "4800"}
+                             << "map_14800_4800.bmp" << std::vector<int>{4700, 4800};
+        QTest::newRow("ship") << LibraryKind::Ship << "20100" << QStringList{"20001", "20002"}
+                              << "ship_20002.bmp" << std::vector<int>{20001, 20002};
+        QTest::newRow("mission") << LibraryKind::Mission << "7" << QStringList{"0", "1"}
+                                 << "BATTLE_1.bmp" << std::vector<int>{1, 2001};
+    }
+    void readOnlyLibraryIsListedButNotChanged() {
+        QFETCH(LibraryKind, kind);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, captions);
+        QFETCH(QString, exported);
+        QFETCH(std::vector<int>, stored);
+        Scene scene(kind);
+        fixtures::setKindCode(scene.file(), 0);
+        scene.button("Button1")->click();
+        QCOMPARE(scene.w()->windowTitle(), scene.caption() + QStringLiteral(" readonly"));
+        QCOMPARE(fixtures::listCaptions(scene.w()), captions);
+        QVERIFY(!scene.button("Button3")->isEnabled());
+        QVERIFY(!fixtures::editCaption(scene.w(), 0, typed));
+        QCOMPARE(fixtures::listCaptions(scene.w()), captions);
+        QVERIFY(!scene.w()->findChild<QTimer*>("Timer")->isActive());
+        QCOMPARE(storedNumbers(kind, scene.file()), stored);
+
+        fixtures::selectRows(scene.w(), {1});
+        scene.button("Button2")->click();
+        QVERIFY(QFile::exists(scene.workspace.outputFolder() + "/" + exported));
+        QCOMPARE(scene.prompts.messages.size(), 1);
+        QCOMPARE(scene.prompts.messages[0].text, QStringLiteral("Picture exported"));
+        QCOMPARE(storedNumbers(kind, scene.file()), stored);
+    }
+
+    void importRefusesOtherBitmaps_data() {
+        QTest::addColumn<LibraryKind>("kind");
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("hull 24-bit") << LibraryKind::Hull << 24 << 32 << 32;
+        QTest::newRow("hull one row too many") << LibraryKind::Hull << 8 << 32 << 33;
+        QTest::newRow("hull the MAP size") << LibraryKind::Hull << 8 << 16 << 16;
+        QTest::newRow("map 24-bit") << LibraryKind::Map << 24 << 16 << 16;
+        QTest::newRow("map one column too many") << LibraryKind::Map << 8 << 17 << 16;
+        QTest::newRow("map the HULL size") << LibraryKind::Map << 8 << 32 << 32;
+        QTest::newRow("ship 24-bit") << LibraryKind::Ship << 24 << 180 << 180;
+        QTest::newRow("ship one row too many") << LibraryKind::Ship << 8 << 180 << 181;
+        QTest::newRow("ship one column too few") << LibraryKind::Ship << 8 << 179 << 180;
+        QTest::newRow("ship a mission picture") << LibraryKind::Ship << 8 << 260 << 260;
+        QTest::newRow("mission 24-bit mission size") << LibraryKind::Mission << 24 << 260 << 260;
+        QTest::newRow("mission 260 x 261") << LibraryKind::Mission << 8 << 260 << 261;
+        QTest::newRow("mission 510 x 259") << LibraryKind::Mission << 8 << 510 << 259;
+        QTest::newRow("mission 100 x 76") << LibraryKind::Mission << 8 << 100 << 76;
+        QTest::newRow("mission a ship picture") << LibraryKind::Mission << 8 << 180 << 180;
+    }
+    // A refused bitmap says why under "Format error", takes back "<- Add" and leaves the
+    // preview of the picture imported before as it was.
+    void importRefusesOtherBitmaps() {
+        QFETCH(LibraryKind, kind);
+        QFETCH(int, bits);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        Scene scene(kind);
+        const morvex::PictureSize good = goodSize(kind);
+        QVERIFY(scene.importPicture(
+            fixtures::halfBackgroundPicture(good.width, good.height, 0x00FF00u, 0xFF00FFu)));
+        QLabel* kindLabel = scene.w()->findChild<QLabel*>("Label1");  // BATTLE/MISSION only
+        if (kindLabel != nullptr) {
+            QCOMPARE(kindLabel->text(), QStringLiteral("mission id:"));
+        }
+        const QImage shownBefore = scene.image()->pixmap().toImage();
+        QVERIFY(!shownBefore.isNull());
+        const QRect panelBefore = scene.panel()->geometry();
+
+        const QString bmp = scene.workspace.filePath("refused.bmp");
+        if (bits == 24) {
+            fixtures::write24BitBmp(bmp.toStdString(), width, height);
+        } else {
+            fixtures::write8BitBmp(bmp.toStdString(), width, height);
+        }
+        QVERIFY(!scene.importFile(bmp));
+        QCOMPARE(scene.prompts.messages.size(), 1);
+        QCOMPARE(scene.prompts.messages[0].text, refusalText(kind));
+        QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Format error"));
+        QCOMPARE(scene.prompts.beeps, 1);
+        QVERIFY(!scene.spin()->isEnabled());
+        QVERIFY(!scene.base()->importedPicture());
+        if (kindLabel != nullptr) {
+            QCOMPARE(kindLabel->text(), QString());
+        }
+        QCOMPARE(scene.image()->pixmap().toImage(), shownBefore);
+        QCOMPARE(scene.panel()->geometry(), panelBefore);
+    }
+
+    // No message box, no beep: the status bar says it (status_reasons_test.cpp).
+    void importOfAFileThatIsNoBitmapSaysNothing_data() { addKindRows(); }
+    void importOfAFileThatIsNoBitmapSaysNothing() {
+        QFETCH(LibraryKind, kind);
+        Scene scene(kind);
+        const QString panelCaption = scene.panel()->caption();
+        const QString text = scene.workspace.filePath("notes.bmp");
+        fixtures::writeTextFile(text.toStdString(), "no bitmap here");
+        QVERIFY(!scene.importFile(text));
+        QVERIFY(scene.prompts.messages.isEmpty());
+        QCOMPARE(scene.prompts.beeps, 0);
+        QCOMPARE(scene.panel()->caption(), panelCaption);
+
+        // Nor after a picture was accepted, whose "<- Add" it takes back.
+        const morvex::PictureSize good = goodSize(kind);
+        QVERIFY(scene.importPicture(
+            fixtures::halfBackgroundPicture(good.width, good.height, 0x00FF00u, 0xFF00FFu)));
+        QVERIFY(!scene.importFile(text));
+        QVERIFY(scene.prompts.messages.isEmpty());
+        QCOMPARE(scene.prompts.beeps, 0);
+        QVERIFY(!scene.base()->importedPicture());
+    }
+};
+
+QTEST_MAIN(EveryKindWindowTest)
+#include "every_kind_window_test.moc"
