@@ -1,8 +1,8 @@
 // What the main window needs of every library window, whatever its kind.
 //
 // The main window creates one with createLibraryWindow(), gives it its library path and its
-// caption (setWindowTitle), runs its Refresh once (refresh(); Button1Click of TfHULL and the
-// others) and shows it in the MDI area. The window destroys itself when the user closes it.
+// caption (setWindowTitle), runs its Refresh once (refresh(), what the Refresh button does)
+// and shows it in the MDI area. The window destroys itself when the user closes it.
 #pragma once
 
 #include <QString>
