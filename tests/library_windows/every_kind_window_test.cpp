@@ -2,6 +2,7 @@
 // kinds: the window the factory makes, a read-only library, Import refusing other bitmaps and
 // a file that is no bitmap.
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -232,6 +233,26 @@ class EveryKindWindowTest : public QObject {
         QVERIFY(scene.prompts.messages.isEmpty());
         QCOMPARE(scene.prompts.beeps, 0);
         QVERIFY(!scene.base()->importedPicture());
+    }
+    // "<- Add" on a library that became a folder: an "Error" naming the file, the folder left
+    // as it is, the list read again (empty) and nothing left to add.
+    void addToALibraryReplacedByAFolderTells_data() { addKindRows(); }
+    void addToALibraryReplacedByAFolderTells() {
+        QFETCH(LibraryKind, kind);
+        Scene scene(kind);
+        const morvex::PictureSize good = goodSize(kind);
+        QVERIFY(scene.importPicture(
+            fixtures::halfBackgroundPicture(good.width, good.height, 0x00FF00u, 0xFF00FFu)));
+        scene.replaceLibraryByFolder();
+        scene.button("Button4")->click();
+        QCOMPARE(scene.prompts.messages.size(), 1);
+        QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Error"));
+        QVERIFY2(scene.prompts.messages[0].text.contains(scene.fileName),
+                 qPrintable(scene.prompts.messages[0].text));
+        QCOMPARE(scene.prompts.beeps, 1);
+        QVERIFY(QFileInfo(scene.path).isDir());
+        QCOMPARE(fixtures::listCaptions(scene.w()), QStringList());
+        QVERIFY(!scene.button("Button4")->isEnabled());
     }
 };
 

@@ -387,22 +387,6 @@ class MissionWindowTest : public QObject {
         QVERIFY(scene.prompts.messages.isEmpty());
     }
 
-    void addToALibraryReplacedByAFolderTells() {
-        Scene scene({mission(1)});
-        QVERIFY(scene.importOfSize(260, 260));
-        QVERIFY(QFile::remove(scene.path));
-        QVERIFY(QDir().mkpath(scene.path));
-        scene.button("Button4")->click();
-        QCOMPARE(scene.prompts.messages.size(), 1);
-        QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Error"));
-        QVERIFY2(scene.prompts.messages[0].text.contains(kFileName),
-                 qPrintable(scene.prompts.messages[0].text));
-        QCOMPARE(scene.prompts.beeps, 1);
-        QVERIFY(QFileInfo(scene.path).isDir());
-        QCOMPARE(fixtures::listCaptions(scene.w()), QStringList());
-        QVERIFY(!scene.button("Button4")->isEnabled());
-    }
-
     void addToALibraryWhoseFolderIsGoneTells() {
         Scene scene({mission(1)});
         QVERIFY(scene.importOfSize(100, 75));

@@ -352,22 +352,6 @@ class ShipWindowTest : public QObject {
         QCOMPARE(opaque, runPixels);
     }
 
-    void addToALibraryReplacedByAFolderTells() {
-        Scene scene({20001});
-        QVERIFY(scene.importGoodBitmap());
-        QVERIFY(QFile::remove(scene.path));
-        QVERIFY(QDir().mkpath(scene.path));
-        scene.button("Button4")->click();
-        QCOMPARE(scene.prompts.messages.size(), 1);
-        QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Error"));
-        QVERIFY2(scene.prompts.messages[0].text.contains(kFileName),
-                 qPrintable(scene.prompts.messages[0].text));
-        QCOMPARE(scene.prompts.beeps, 1);
-        QVERIFY(QFileInfo(scene.path).isDir());
-        QCOMPARE(fixtures::listCaptions(scene.w()), QStringList());
-        QVERIFY(!scene.button("Button4")->isEnabled());
-    }
-
     void addToALibraryWhoseFolderIsGoneTells() {
         Scene scene({20001});
         QVERIFY(scene.importGoodBitmap());
