@@ -11,10 +11,9 @@
 #include "ship_group_fixture.h"
 
 #ifndef _WIN32
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
+
+#include "tests/support/immutable_attribute.h"
 #endif
 
 namespace morvex {
@@ -73,20 +72,7 @@ class FolderTakingNoNewFile {
     bool made() const { return made_; }
 
   private:
-    bool set_immutable(bool on) {
-        const int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0) {
-            return false;
-        }
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return done;
-    }
+    bool set_immutable(bool on) { return ::testing::set_immutable(path_, on); }
 
     std::string path_;
     bool made_ = false;

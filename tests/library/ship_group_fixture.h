@@ -1,4 +1,5 @@
-// A ship picture for the add ship group tests: a palette and row-run bytes made from a seed.
+// A ship picture for the tests that add a ship's group to a library: a palette and row-run
+// bytes made from a seed.
 #pragma once
 
 #include <cstddef>

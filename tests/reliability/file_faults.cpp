@@ -4,29 +4,15 @@
 #include <fstream>
 #include <iterator>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "tests/support/immutable_attribute.h"
 
 namespace reliability {
 namespace {
 
-// Sets or clears the immutable attribute; false when the file system does not have it.
-bool set_immutable(const std::string& path, bool on) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) {
-        return false;
-    }
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
-}
+using testing::set_immutable;
 
 std::string file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
