@@ -1,0 +1,25 @@
+// PNG files through libpng: any PNG read into an RGBA picture, and an RGBA picture written as
+// an 8-bit-a-channel RGBA PNG. Pictures above kMaxImagePixels are refused before anything is
+// allocated; a damaged or truncated file is an error, never a partial picture.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "library/result.h"
+#include "library/rgba_image.h"
+
+namespace morvex {
+
+// True when the bytes begin with the PNG signature.
+bool looks_like_png(std::span<const std::uint8_t> bytes);
+
+// Any colour type and depth, with or without transparency, interlaced or not. The message of a
+// failure is the reason alone.
+Result<RgbaImage> parse_png(std::span<const std::uint8_t> bytes);
+
+// Writes the picture as an RGBA PNG, replacing the file; fails, naming the file.
+Status write_png_file(const std::string& path, const RgbaImage& image);
+
+}  // namespace morvex
