@@ -68,9 +68,14 @@ struct ExportOutcome {
 // the CLI into the folder it was given.
 using ExportPath = std::function<std::string(const std::string& file_name)>;
 
+// What Export writes: 8-bit BMP files (Export BMP), or RGBA PNG files with the alpha the game
+// uses (Export PNG), under the BMP names with ".png" in place of ".bmp".
+enum class ExportFileType { Bmp, Png };
+
 // Fails only when the library cannot be opened or its header read; the output folder is the
 // caller's to make.
 Result<ExportOutcome> export_pictures(LibraryKind kind, const std::string& library_path,
-                                      const ExportSelection& selection, const ExportPath& path_for);
+                                      const ExportSelection& selection, const ExportPath& path_for,
+                                      ExportFileType type = ExportFileType::Bmp);
 
 }  // namespace morvex

@@ -6,7 +6,7 @@
 
 namespace morvex {
 
-ImportedBitmap read_import(LibraryKind kind, const std::string& path) {
+ImportedBitmap read_import(LibraryKind kind, const std::string& path, const ImportOptions&) {
     Result<BmpFile> file = read_bmp_file(path);
     ImportedBitmap imported;
     if (!file) {
@@ -43,6 +43,17 @@ std::string add_number_refusal(const std::optional<picture_rules::AddNumbers>& n
 Status add_picture(LibraryKind kind, const std::string& library_path, const Bitmap8& picture,
                    int number, const std::string& ship_tmp_path) {
     return picture_rules::addPicture(kind, library_path, picture, number, ship_tmp_path);
+}
+
+// Placeholder: one write a picture until the single write lands.
+Status add_pictures(LibraryKind kind, const std::string& library_path,
+                    const std::vector<PictureToAdd>& pictures, const std::string& ship_tmp_path) {
+    for (const PictureToAdd& p : pictures) {
+        if (Status s = add_picture(kind, library_path, p.picture, p.number, ship_tmp_path); !s) {
+            return s;
+        }
+    }
+    return Status::success();
 }
 
 }  // namespace morvex

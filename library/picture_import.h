@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "library/bitmap.h"
 #include "library/library_kind.h"
@@ -26,10 +27,25 @@ struct ImportedBitmap {
     int width = 0;
     int height = 0;
     std::string error;  // NotABitmap only
+    // Row-run kinds: index 0 marks the fully transparent pixels of the file, stored as skips
+    // (otherwise the colour of the top-left pixel is the background, as for 8-bit bitmaps).
+    bool index0_background = false;
+};
+
+struct ImportOptions {
+    bool dither = false;  // dither when a picture of more colours is reduced
+};
+
+// One picture of several added at once.
+struct PictureToAdd {
+    Bitmap8 picture;
+    bool index0_background = false;
+    int number = 0;
 };
 
 // The bitmap at path, as Import BMP of the kind takes or refuses it.
-ImportedBitmap read_import(LibraryKind kind, const std::string& path);
+ImportedBitmap read_import(LibraryKind kind, const std::string& path,
+                           const ImportOptions& options = {});
 
 // "4750 is no hull image id: it must be 0 to 65500 in steps of 100", or "N is no number" when
 // the kind has no numbers for the picture (numbers empty).
@@ -42,5 +58,9 @@ std::string add_number_refusal(const std::optional<picture_rules::AddNumbers>& n
 // library unchanged, when another entry holds the number or the write fails.
 Status add_picture(LibraryKind kind, const std::string& library_path, const Bitmap8& picture,
                    int number, const std::string& ship_tmp_path);
+
+// Several pictures added in one write: all of them or, on any failure, none.
+Status add_pictures(LibraryKind kind, const std::string& library_path,
+                    const std::vector<PictureToAdd>& pictures, const std::string& ship_tmp_path);
 
 }  // namespace morvex
