@@ -84,8 +84,8 @@ bool ExportOutcome::complete() const {
 }
 
 Result<ExportOutcome> export_pictures(LibraryKind kind, const std::string& library_path,
-                                      const ExportSelection& selection,
-                                      const ExportPath& path_for) {
+                                      const ExportSelection& selection, const ExportPath& path_for,
+                                      ExportFileType /*type*/) {
     Result<EntryWalker> walker = EntryWalker::open(library_path);
     if (!walker) {
         return Result<ExportOutcome>::failure(walker.error());
