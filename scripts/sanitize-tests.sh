@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# Builds every test with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan,
-# -DMORVEX_SANITIZE=ON; the benchmarks are left out) and runs the whole suite there, the Qt
-# window tests included on the offscreen platform. Leaks that Qt's and fontconfig's own
-# libraries keep until exit are named in scripts/lsan.supp; any other leak fails the run.
+# Builds the code that reads and writes files (library/, game_data/, platform/ without Qt,
+# check/, demo/, Sigilmark's line logic, cli/) and its tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-asan, -DMORVEX_SANITIZE=ON -DMORVEX_WITH_QT=OFF; the
+# benchmarks are left out) and runs them there. The Qt windows, which reach files only through
+# that code, run in the release build's suite; MORVEX_SANITIZE_QT=1 adds them here too (leaks
+# that Qt's and fontconfig's own libraries keep until exit are named in scripts/lsan.supp; any
+# other leak fails the run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=${JOBS:-2}
 
+with_qt=OFF
+[ "${MORVEX_SANITIZE_QT:-0}" = 1 ] && with_qt=ON
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DMORVEX_SANITIZE=ON \
-    -DMORVEX_BENCHMARKS=OFF >/dev/null
+    -DMORVEX_WITH_QT="$with_qt" -DMORVEX_BENCHMARKS=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 
 export QT_QPA_PLATFORM=offscreen

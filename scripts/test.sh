@@ -14,7 +14,8 @@ QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
 scripts/check-format.sh
 # The core, the CLI and the platform layer as Windows executables, tested under Wine.
 scripts/windows-tests.sh
-# Every test again with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan).
+# The tests of the code that reads and writes files again with AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-asan; the Qt windows run in the release suite above).
 scripts/sanitize-tests.sh
 # Each fuzz target for ten seconds from its corpus (clang, build-fuzz).
 scripts/fuzz.sh 10
