@@ -67,16 +67,19 @@ Block bc7_solid(int k) {
     const int g = (201 - 10 * k) >> 1;
     const int b = (51 + 2 * k) >> 1;
     const int a = 255 >> 1;
-    // mode 6 (seven bits), then R0 R1 G0 G1 B0 B1 A0 A1 of seven bits, then P0 and P1.
-    unsigned __int128 bits = 1u << 6;
-    int at = 7;
-    for (const int v : {r, r, g, g, b, b, a, a, 1, 1}) {
-        bits |= static_cast<unsigned __int128>(v) << at;
-        at += v == 1 && at >= 63 ? 1 : 7;
-    }
+    struct Field {
+        int value;
+        int bits;
+    };
+    // The mode (six 0 bits, then a 1), R0 R1 G0 G1 B0 B1 A0 A1, P0 P1; the indices stay 0.
+    const Field fields[] = {{1 << 6, 7}, {r, 7}, {r, 7}, {g, 7}, {g, 7}, {b, 7},
+                            {b, 7},      {a, 7}, {a, 7}, {1, 1}, {1, 1}};
     Block block{};
-    for (int i = 0; i < 16; ++i) {
-        block[std::size_t(i)] = std::uint8_t(bits >> (8 * i));
+    int at = 0;
+    for (const Field& f : fields) {
+        for (int i = 0; i < f.bits; ++i, ++at) {
+            block[std::size_t(at / 8)] |= std::uint8_t(((f.value >> i) & 1) << (at % 8));
+        }
     }
     return block;
 }
