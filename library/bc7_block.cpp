@@ -3,10 +3,12 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <utility>
 
 namespace morvex {
 namespace {
+
+// The pixels are written as 32-bit words of red, green, blue and alpha from the low byte up.
+static_assert(std::endian::native == std::endian::little);
 
 // What the bits of a block hold, by mode (the number of 0 bits before the first 1 bit).
 struct Bc7Mode {
@@ -96,52 +98,62 @@ constexpr const std::uint8_t* weights_of(int index_bits) {
 class BlockBits {
   public:
     explicit BlockBits(const std::uint8_t* block) {
-        for (int i = 7; i >= 0; --i) {
-            low_ = (low_ << 8) | block[i];
-            high_ = (high_ << 8) | block[8 + i];
+        for (int i = 15; i >= 0; --i) {
+            bits_ = (bits_ << 8) | block[i];
         }
     }
 
-    void skip(int count) { position_ += count; }
+    void skip(int count) { bits_ >>= count; }
 
     // The next `count` bits (at most 8) as a number, its first bit the lowest.
     unsigned read(int count) {
-        std::uint64_t v;
-        if (position_ >= 64) {
-            v = high_ >> (position_ - 64);
-        } else if (position_ + count <= 64) {
-            v = low_ >> position_;
-        } else {
-            v = (low_ >> position_) | (high_ << (64 - position_));
-        }
-        position_ += count;
-        return unsigned(v) & ((1u << count) - 1);
+        const unsigned value = unsigned(bits_) & ((1u << count) - 1);
+        bits_ >>= count;
+        return value;
     }
 
   private:
-    std::uint64_t low_ = 0;
-    std::uint64_t high_ = 0;
-    int position_ = 0;
+    __extension__ using Bits = unsigned __int128;
+    Bits bits_ = 0;
 };
 
-int mode_of(std::uint8_t first_byte) {
-    return std::countr_zero(first_byte);
+// An endpoint's four channels in the four 16-bit lanes of a word, red in the lowest; the
+// weighted sum of two endpoints then stays inside each lane (64 x 255 + 32 < 65536).
+using Lanes = std::uint64_t;
+
+constexpr Lanes kLaneLowBytes = 0x00FF00FF00FF00FFull;
+constexpr Lanes kLaneHalf = 0x0020002000200020ull;
+
+Lanes to_lanes(const int channels[4]) {
+    return Lanes(channels[0]) | Lanes(channels[1]) << 16 | Lanes(channels[2]) << 32 |
+           Lanes(channels[3]) << 48;
 }
 
-std::uint8_t interpolate(int e0, int e1, int weight) {
-    return std::uint8_t(((64 - weight) * e0 + weight * e1 + 32) >> 6);
+// ((64 - w) * e0 + w * e1 + 32) / 64 in every lane, as the bytes of an RGBA pixel.
+std::uint32_t interpolate(Lanes e0, Lanes e1, unsigned weight) {
+    const Lanes lanes = (((64 - weight) * e0 + weight * e1 + kLaneHalf) >> 6) & kLaneLowBytes;
+    const Lanes bytes = lanes | (lanes >> 8);
+    return std::uint32_t(bytes & 0xFFFF) | (std::uint32_t(bytes >> 16) & 0xFFFF0000u);
 }
 
-}  // namespace
+constexpr std::uint32_t kAlphaMask = 0xFF000000u;
 
-void decode_bc7_block(const std::uint8_t* block, std::uint8_t* rgba) {
-    if (block[0] == 0) {
-        std::memset(rgba, 0, kBlockPixelBytes);
-        return;
-    }
-    const Bc7Mode& m = kModes[std::size_t(mode_of(block[0]))];
+// Rotation 1, 2 or 3 swaps alpha with red, green or blue.
+std::uint32_t rotate(std::uint32_t pixel, unsigned rotation) {
+    const unsigned shift = 8 * (rotation - 1);
+    const std::uint32_t alpha = pixel >> 24;
+    const std::uint32_t other = (pixel >> shift) & 0xFF;
+    pixel &= ~(kAlphaMask | (0xFFu << shift));
+    return pixel | (other << 24) | (alpha << shift);
+}
+
+// Decodes a block of the mode. One function a mode, so that the compiler knows every count
+// and width of the mode's table row.
+template <int mode>
+void decode_mode(const std::uint8_t* block, std::uint8_t* out, std::size_t stride) {
+    constexpr Bc7Mode m = kModes[std::size_t(mode)];
     BlockBits bits(block);
-    bits.skip(mode_of(block[0]) + 1);
+    bits.skip(mode + 1);
     const unsigned partition = bits.read(m.partition_bits);
     const unsigned rotation = bits.read(m.rotation_bits);
     const unsigned index_selection = bits.read(m.index_selection_bits);
@@ -163,7 +175,7 @@ void decode_bc7_block(const std::uint8_t* block, std::uint8_t* rgba) {
     // widened to 8 bits by repeating its top bits below it.
     int colour_bits = m.colour_bits;
     int alpha_bits = m.alpha_bits;
-    if (m.endpoint_p_bits + m.shared_p_bits > 0) {
+    if constexpr (m.endpoint_p_bits + m.shared_p_bits > 0) {
         int p_bit[6];
         for (int e = 0; e < endpoints; ++e) {
             // A shared p-bit is read once, for the first endpoint of its subset.
@@ -180,6 +192,7 @@ void decode_bc7_block(const std::uint8_t* block, std::uint8_t* rgba) {
         ++colour_bits;
         alpha_bits += m.alpha_bits > 0 ? 1 : 0;
     }
+    Lanes lanes[6];
     for (int e = 0; e < endpoints; ++e) {
         for (int c = 0; c < 3; ++c) {
             const int v = endpoint[e][c] << (8 - colour_bits);
@@ -189,15 +202,16 @@ void decode_bc7_block(const std::uint8_t* block, std::uint8_t* rgba) {
             const int v = endpoint[e][3] << (8 - alpha_bits);
             endpoint[e][3] = v | (v >> alpha_bits);
         }
+        lanes[e] = to_lanes(endpoint[e]);
     }
 
     // Which subset each pixel belongs to, and which pixels are anchors.
     std::uint32_t subset_map = 0;
     unsigned anchors = 1;
-    if (m.subsets == 2) {
+    if constexpr (m.subsets == 2) {
         subset_map = kTwoSubsetMaps[partition];
         anchors |= 1u << kAnchorOfTwo[partition];
-    } else if (m.subsets == 3) {
+    } else if constexpr (m.subsets == 3) {
         subset_map = kThreeSubsetMaps[partition];
         anchors |= (1u << kSecondAnchorOfThree[partition]) | (1u << kThirdAnchorOfThree[partition]);
     }
@@ -206,37 +220,63 @@ void decode_bc7_block(const std::uint8_t* block, std::uint8_t* rgba) {
     for (int i = 0; i < 16; ++i) {
         first_index[i] = std::uint8_t(bits.read(m.index_bits - int((anchors >> i) & 1)));
     }
-    std::uint8_t second_index[16];
-    for (int i = 0; i < 16; ++i) {
-        second_index[i] = m.second_index_bits > 0
-                              ? std::uint8_t(bits.read(m.second_index_bits - (i == 0 ? 1 : 0)))
-                              : first_index[i];
-    }
-    const int second_bits = m.second_index_bits > 0 ? m.second_index_bits : m.index_bits;
-
-    // Colour takes the first index and alpha the second, unless the index selection bit swaps
-    // them.
-    const std::uint8_t* colour_index = index_selection ? second_index : first_index;
-    const std::uint8_t* alpha_index = index_selection ? first_index : second_index;
-    const std::uint8_t* colour_weights = weights_of(index_selection ? second_bits : m.index_bits);
-    const std::uint8_t* alpha_weights = weights_of(index_selection ? m.index_bits : second_bits);
-
-    for (int i = 0; i < 16; ++i) {
-        const int s = int((subset_map >> (2 * i)) & 3);
-        const int* e0 = endpoint[2 * s];
-        const int* e1 = endpoint[2 * s + 1];
-        const int wc = colour_weights[colour_index[i]];
-        const int wa = alpha_weights[alpha_index[i]];
-        std::uint8_t* px = rgba + 4 * i;
-        px[0] = interpolate(e0[0], e1[0], wc);
-        px[1] = interpolate(e0[1], e1[1], wc);
-        px[2] = interpolate(e0[2], e1[2], wc);
-        px[3] = interpolate(e0[3], e1[3], wa);
-        // Rotation 1, 2 or 3 swaps alpha with red, green or blue.
-        if (rotation != 0) {
-            std::swap(px[3], px[rotation - 1]);
+    std::uint32_t pixels[16];
+    if constexpr (m.second_index_bits == 0) {
+        // One index for colour and alpha.
+        const std::uint8_t* weights = weights_of(m.index_bits);
+        for (int i = 0; i < 16; ++i) {
+            const unsigned s = (subset_map >> (2 * i)) & 3;
+            pixels[i] = interpolate(lanes[2 * s], lanes[2 * s + 1], weights[first_index[i]]);
+        }
+    } else {
+        // One subset; colour takes the first index and alpha the second, unless the index
+        // selection bit swaps them.
+        std::uint8_t second_index[16];
+        for (int i = 0; i < 16; ++i) {
+            second_index[i] = std::uint8_t(bits.read(m.second_index_bits - (i == 0 ? 1 : 0)));
+        }
+        const std::uint8_t* colour_index = index_selection ? second_index : first_index;
+        const std::uint8_t* alpha_index = index_selection ? first_index : second_index;
+        const std::uint8_t* colour_weights =
+            weights_of(index_selection ? m.second_index_bits : m.index_bits);
+        const std::uint8_t* alpha_weights =
+            weights_of(index_selection ? m.index_bits : m.second_index_bits);
+        for (int i = 0; i < 16; ++i) {
+            const std::uint32_t colour =
+                interpolate(lanes[0], lanes[1], colour_weights[colour_index[i]]);
+            const std::uint32_t alpha =
+                interpolate(lanes[0], lanes[1], alpha_weights[alpha_index[i]]);
+            pixels[i] = (colour & ~kAlphaMask) | (alpha & kAlphaMask);
         }
     }
+    if (m.rotation_bits > 0 && rotation != 0) {
+        for (std::uint32_t& pixel : pixels) {
+            pixel = rotate(pixel, rotation);
+        }
+    }
+    for (int row = 0; row < 4; ++row, out += stride) {
+        std::memcpy(out, pixels + 4 * row, 16);
+    }
+}
+
+// A block of no mode.
+void decode_no_mode(const std::uint8_t*, std::uint8_t* out, std::size_t stride) {
+    for (int row = 0; row < 4; ++row, out += stride) {
+        std::memset(out, 0, 16);
+    }
+}
+
+using BlockDecoder = void (*)(const std::uint8_t*, std::uint8_t*, std::size_t);
+
+// By the number of 0 bits below the first 1 bit of the first byte (8 for a byte 0).
+constexpr BlockDecoder kModeDecoders[9] = {
+    decode_mode<0>, decode_mode<1>, decode_mode<2>, decode_mode<3>, decode_mode<4>,
+    decode_mode<5>, decode_mode<6>, decode_mode<7>, decode_no_mode};
+
+}  // namespace
+
+void decode_bc7_block(const std::uint8_t* block, std::uint8_t* out, std::size_t stride) {
+    kModeDecoders[std::countr_zero(block[0])](block, out, stride);
 }
 
 }  // namespace morvex
