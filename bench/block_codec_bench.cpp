@@ -84,9 +84,8 @@ std::vector<Comparison> register_all() {
         const std::string floor = "Floor/" + n;
         const int w = s.width;
         const int h = s.height;
-        benchmark::RegisterBenchmark(floor.c_str(), [w, h](benchmark::State& st) {
-            bench::palette_floor(st, w, h);
-        });
+        benchmark::RegisterBenchmark(
+            floor.c_str(), [w, h](benchmark::State& st) { bench::palette_floor(st, w, h); });
 #ifdef MORVEX_HAVE_SQUISH
         add_decoder("Bc3/" + n, w, h, decode_bc3, [](int pw, int ph) {
             const RgbaImage image = craft_rgba(pw, ph);

@@ -56,8 +56,8 @@ Bytes pillow_decode(const Bytes& blocks, int width, int height, int n, const std
     testing::write_bytes(script.string(), Bytes(text.begin(), text.end()));
     testing::write_bytes(in.string(), blocks);
     const bool ok = run(pillow_python() + " " + script.string() + " " + in.string() + " " +
-                        out.string() + " " + std::to_string(width) + " " +
-                        std::to_string(height) + " " + std::to_string(n) + " " + mode);
+                        out.string() + " " + std::to_string(width) + " " + std::to_string(height) +
+                        " " + std::to_string(n) + " " + mode);
     Bytes pixels = ok ? testing::read_bytes(out.string()) : Bytes();
     fs::remove_all(dir);
     return pixels;

@@ -45,16 +45,29 @@ int widen(int value, int bits) {
 Block bc3_solid(int k) {
     const int colour = ((k + 1) << 11) | ((40 - k) << 5) | (31 - k);
     const int alpha = 100 + 10 * k;
-    return {std::uint8_t(alpha), std::uint8_t(alpha), 0,  0, 0, 0, 0, 0,
-            std::uint8_t(colour), std::uint8_t(colour >> 8), std::uint8_t(colour),
-            std::uint8_t(colour >> 8), 0,  0, 0, 0};
+    return {std::uint8_t(alpha),
+            std::uint8_t(alpha),
+            0,
+            0,
+            0,
+            0,
+            0,
+            0,
+            std::uint8_t(colour),
+            std::uint8_t(colour >> 8),
+            std::uint8_t(colour),
+            std::uint8_t(colour >> 8),
+            0,
+            0,
+            0,
+            0};
 }
 Pixel bc3_solid_colour(int k) {
     return {widen(k + 1, 5), widen(40 - k, 6), widen(31 - k, 5), 100 + 10 * k};
 }
 
 Block bc5_solid(int k) {
-    return {std::uint8_t(10 + 20 * k), std::uint8_t(10 + 20 * k), 0, 0, 0, 0, 0, 0,
+    return {std::uint8_t(10 + 20 * k),  std::uint8_t(10 + 20 * k),  0, 0, 0, 0, 0, 0,
             std::uint8_t(240 - 15 * k), std::uint8_t(240 - 15 * k), 0, 0, 0, 0, 0, 0};
 }
 Pixel bc5_solid_colour(int k) {
@@ -158,8 +171,8 @@ TEST_P(BlockLayoutTest, EachBlockCoversItsPixelsAndWhatFallsOutsideIsDropped) {
 
 TEST_P(BlockLayoutTest, ShortDataDecodesItsWholeBlocksAndLeavesTheRestTransparent) {
     const Bytes data = solid_blocks(13, 7);  // 4 x 2 blocks
-    for (const std::size_t length : {std::size_t(0), std::size_t(15), std::size_t(16 * 3 + 5),
-                                     data.size() - 1}) {
+    for (const std::size_t length :
+         {std::size_t(0), std::size_t(15), std::size_t(16 * 3 + 5), data.size() - 1}) {
         SCOPED_TRACE(length);
         const Bytes cut(data.begin(), data.begin() + long(length));
         const DecodedRgba d = GetParam().decode(13, 7, cut);
@@ -180,9 +193,9 @@ TEST_P(BlockLayoutTest, DataPastTheBlocksIsIgnored) {
 
 TEST_P(BlockLayoutTest, RefusedSizesGiveNoPictureWhateverTheData) {
     const Bytes data = solid_blocks(8, 8);
-    for (const Size s : {Size{0, 4}, Size{4, 0}, Size{-4, 4}, Size{4, -1}, Size{INT_MIN, INT_MIN},
-                         Size{INT_MAX, INT_MAX}, Size{INT_MAX, 1}, Size{4097, 4096},
-                         Size{(1 << 24) + 1, 1}}) {
+    for (const Size s :
+         {Size{0, 4}, Size{4, 0}, Size{-4, 4}, Size{4, -1}, Size{INT_MIN, INT_MIN},
+          Size{INT_MAX, INT_MAX}, Size{INT_MAX, 1}, Size{4097, 4096}, Size{(1 << 24) + 1, 1}}) {
         SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
         const DecodedRgba d = GetParam().decode(s.width, s.height, data);
         EXPECT_FALSE(d.complete);
@@ -210,10 +223,10 @@ TEST(BlockDataSizeTest, SixteenBytesForEveryBlockOfTheRoundedUpSize) {
         int height;
         std::uint64_t bytes;
     };
-    for (const Case c : {Case{1, 1, 16}, Case{4, 4, 16}, Case{5, 4, 32}, Case{5, 5, 64},
-                         Case{180, 180, 45 * 45 * 16}, Case{510, 260, 128 * 65 * 16},
-                         Case{0, 5, 0}, Case{5, -1, 0}, Case{INT_MIN, 4, 0},
-                         Case{INT_MAX, INT_MAX, std::uint64_t(1) << 62}}) {
+    for (const Case c :
+         {Case{1, 1, 16}, Case{4, 4, 16}, Case{5, 4, 32}, Case{5, 5, 64},
+          Case{180, 180, 45 * 45 * 16}, Case{510, 260, 128 * 65 * 16}, Case{0, 5, 0},
+          Case{5, -1, 0}, Case{INT_MIN, 4, 0}, Case{INT_MAX, INT_MAX, std::uint64_t(1) << 62}}) {
         EXPECT_EQ(block_data_size(c.width, c.height), c.bytes) << c.width << " x " << c.height;
     }
 }
@@ -321,21 +334,20 @@ TEST_P(Bc5HandBlockTest, GivesTheFormatsValuesWithBlueZeroAndOpaque) {
 }
 
 // Values between the endpoints are rounded down.
-INSTANTIATE_TEST_SUITE_P(
-    Blocks, Bc5HandBlockTest,
-    ::testing::Values(Bc5Case{"SevenStepRedFiveStepGreen",
-                              bc5_block(255, 0, 0, 254),
-                              {255, 0, 218, 182, 145, 109, 72, 36},
-                              {0, 254, 50, 101, 152, 203, 0, 255}},
-                      Bc5Case{"FiveStepRedSevenStepGreen",
-                              bc5_block(10, 200, 200, 10),
-                              {10, 200, 48, 86, 124, 162, 0, 255},
-                              {200, 10, 172, 145, 118, 91, 64, 37}},
-                      Bc5Case{"EqualEndpoints",
-                              bc5_block(77, 77, 0, 0),
-                              {77, 77, 77, 77, 77, 77, 0, 255},
-                              {0, 0, 0, 0, 0, 0, 0, 255}}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Blocks, Bc5HandBlockTest,
+                         ::testing::Values(Bc5Case{"SevenStepRedFiveStepGreen",
+                                                   bc5_block(255, 0, 0, 254),
+                                                   {255, 0, 218, 182, 145, 109, 72, 36},
+                                                   {0, 254, 50, 101, 152, 203, 0, 255}},
+                                           Bc5Case{"FiveStepRedSevenStepGreen",
+                                                   bc5_block(10, 200, 200, 10),
+                                                   {10, 200, 48, 86, 124, 162, 0, 255},
+                                                   {200, 10, 172, 145, 118, 91, 64, 37}},
+                                           Bc5Case{"EqualEndpoints",
+                                                   bc5_block(77, 77, 0, 0),
+                                                   {77, 77, 77, 77, 77, 77, 0, 255},
+                                                   {0, 0, 0, 0, 0, 0, 0, 255}}),
+                         [](const auto& info) { return info.param.name; });
 
 // A picture whose channels change slowly enough that a block's values span little: every
 // channel decoded close to the source. Pixels that a mislaid block would carry are far off.
@@ -427,41 +439,41 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, Bc7ModeTest,
     ::testing::Values(
         Bc7Case{0,
-                {0x53, 0xF2, 0x26, 0x65, 0xA6, 0x0C, 0x12, 0xD2, 0x89, 0x18, 0x5D, 0x95, 0x0E,
-                 0xE8, 0x81, 0x36},
+                {0x53, 0xF2, 0x26, 0x65, 0xA6, 0x0C, 0x12, 0xD2, 0x89, 0x18, 0x5D, 0x95, 0x0E, 0xE8,
+                 0x81, 0x36},
                 {Pixel{82, 49, 62, 255}, Pixel{115, 82, 231, 255}, Pixel{148, 0, 66, 255}}},
         Bc7Case{1,
-                {0x0A, 0x16, 0x6F, 0x6B, 0x11, 0x3D, 0x17, 0x8D, 0x6C, 0x0F, 0xD3, 0x90, 0x1F,
-                 0xF2, 0x39, 0xA1},
+                {0x0A, 0x16, 0x6F, 0x6B, 0x11, 0x3D, 0x17, 0x8D, 0x6C, 0x0F, 0xD3, 0x90, 0x1F, 0xF2,
+                 0x39, 0xA1},
                 {Pixel{90, 70, 54, 255}, Pixel{171, 129, 133, 255}, Pixel{187, 155, 161, 255}}},
         Bc7Case{2,
-                {0xA4, 0x95, 0xF2, 0x0F, 0x93, 0x95, 0x65, 0x0C, 0xF9, 0x38, 0x0B, 0x8E, 0xDB,
-                 0x22, 0x4A, 0x6B},
+                {0xA4, 0x95, 0xF2, 0x0F, 0x93, 0x95, 0x65, 0x0C, 0xF9, 0x38, 0x0B, 0x8E, 0xDB, 0x22,
+                 0x4A, 0x6B},
                 {Pixel{82, 128, 76, 255}, Pixel{206, 145, 122, 255}, Pixel{198, 8, 57, 255}}},
         Bc7Case{3,
-                {0x28, 0x8A, 0x1E, 0x92, 0x4E, 0x8F, 0xD0, 0xAE, 0x2E, 0x1A, 0x94, 0x92, 0xA3,
-                 0x30, 0x5F, 0x18},
+                {0x28, 0x8A, 0x1E, 0x92, 0x4E, 0x8F, 0xD0, 0xAE, 0x2E, 0x1A, 0x94, 0x92, 0xA3, 0x30,
+                 0x5F, 0x18},
                 {Pixel{68, 122, 22, 255}, Pixel{44, 203, 52, 255}, Pixel{68, 122, 22, 255}}},
         Bc7Case{4,
-                {0x90, 0xB6, 0x10, 0x90, 0x0F, 0x9E, 0x34, 0x7F, 0xAE, 0x88, 0x6D, 0xC6, 0x50,
-                 0x77, 0x95, 0xEC},
+                {0x90, 0xB6, 0x10, 0x90, 0x0F, 0x9E, 0x34, 0x7F, 0xAE, 0x88, 0x6D, 0xC6, 0x50, 0x77,
+                 0x95, 0xEC},
                 {Pixel{142, 24, 164, 164}, Pixel{100, 14, 120, 36}, Pixel{41, 0, 57, 36}}},
         Bc7Case{5,
-                {0x60, 0x5C, 0x4C, 0x3F, 0xCB, 0x2E, 0xB2, 0xC7, 0x3E, 0x14, 0x93, 0x4C, 0x86,
-                 0x7E, 0xE0, 0x57},
+                {0x60, 0x5C, 0x4C, 0x3F, 0xCB, 0x2E, 0xB2, 0xC7, 0x3E, 0x14, 0x93, 0x4C, 0x86, 0x7E,
+                 0xE0, 0x57},
                 {Pixel{217, 227, 191, 140}, Pixel{177, 251, 217, 185}, Pixel{217, 251, 217, 185}}},
         Bc7Case{6,
-                {0xC0, 0x72, 0x49, 0x9B, 0xFA, 0x12, 0x1E, 0x83, 0x6B, 0x2A, 0xC1, 0x57, 0x26,
-                 0xEE, 0x7D, 0x6B},
+                {0xC0, 0x72, 0x49, 0x9B, 0xFA, 0x12, 0x1E, 0x83, 0x6B, 0x2A, 0xC1, 0x57, 0x26, 0xEE,
+                 0x7D, 0x6B},
                 {Pixel{161, 149, 131, 23}, Pixel{143, 135, 106, 20}, Pixel{151, 141, 117, 21}}},
         Bc7Case{7,
-                {0x80, 0xF6, 0xAB, 0x13, 0xC3, 0x8E, 0x92, 0xCA, 0xE0, 0xD1, 0x50, 0x57, 0xB1,
-                 0x59, 0x98, 0x7F},
+                {0x80, 0xF6, 0xAB, 0x13, 0xC3, 0x8E, 0x92, 0xCA, 0xE0, 0xD1, 0x50, 0x57, 0xB1, 0x59,
+                 0x98, 0x7F},
                 {Pixel{125, 134, 85, 166}, Pixel{170, 70, 42, 146}, Pixel{140, 167, 124, 114}}},
         // No mode: transparent black.
         Bc7Case{8,
-                {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                 0xFF, 0xFF, 0xFF},
+                {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                 0xFF, 0xFF},
                 {Pixel{0, 0, 0, 0}, Pixel{0, 0, 0, 0}, Pixel{0, 0, 0, 0}}}),
     [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
 
