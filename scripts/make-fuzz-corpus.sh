@@ -82,6 +82,16 @@ put("row_run_decode", "small", decoder_input(4, 2, b"", 2, b"\0\0\0\xff\x80\x40"
                                              bytes([2, 0xC1, 0x83, 199, 1, 199, 1, 199, 1,
                                                     1, 0x02, 1, 1, 0])))
 
+# Block-compressed pictures: a width and a height, then the blocks; each BC7 mode once, the
+# same bytes decoded as BC3 and BC5 too.
+blocks = b"".join(bytes([1 << m]) + bytes((m * 37 + i * 11) % 256 for i in range(15))
+                  for m in range(8))
+put("block_decode", "modes_8x16", struct.pack("<hh", 8, 16) + blocks)
+put("block_decode", "odd_size_short", struct.pack("<hh", 5, 7) + blocks[:16 * 3 + 9])
+ramps = bytes([0x88, 0xC6, 0xFA, 0x88, 0xC6, 0xFA])
+put("block_decode", "channel_ramps_4x4", struct.pack("<hh", 4, 4) + bytes([255, 0]) + ramps +
+    bytes([0, 254]) + ramps)
+
 # Format 7 pictures made by hand: 4 x 2, skips and runs of indices; one cut short.
 seven = bytes([2, 0x81, 3, 1, 2, 1, 2, 2, 0x82, 0])
 put("row_run7_decode", "small", decoder_input(4, 2, b"", 3, b"\0\0\0\xff\0\0\0\xff\0", seven))
