@@ -1,4 +1,4 @@
-// What both encodings' decoders promise about the size of the picture they return.
+// What every decoder promises about the size of the picture it returns.
 #pragma once
 
 #include <cstddef>
@@ -6,6 +6,7 @@
 
 #include "fuzz/fuzz_entries.h"
 #include "library/decoded_image.h"
+#include "library/rgba_image.h"
 
 namespace morvex::fuzz {
 
@@ -19,6 +20,18 @@ void expect_size(const Picture& decoded, int width, int height) {
     if (image_size_allowed(width, height)) {
         expect(decoded.image.width == width && decoded.image.height == height);
         expect(decoded.image.pixels.size() == std::size_t(width) * std::size_t(height));
+    } else {
+        expect(decoded.image.width == 0 && decoded.image.height == 0 && !decoded.complete);
+        expect(decoded.image.pixels.empty());
+    }
+}
+
+// The same for an RGBA picture, four bytes a pixel.
+inline void expect_size(const DecodedRgba& decoded, int width, int height) {
+    if (image_size_allowed(width, height)) {
+        expect(decoded.image.width == width && decoded.image.height == height);
+        expect(decoded.image.pixels.size() ==
+               std::size_t(width) * std::size_t(height) * kRgbaPixelBytes);
     } else {
         expect(decoded.image.width == 0 && decoded.image.height == 0 && !decoded.complete);
         expect(decoded.image.pixels.empty());

@@ -22,6 +22,9 @@ void walk_entries_input(Input data);
 void identify_kind_input(Input data);
 void two_byte_decode_input(Input data);
 void row_run_decode_input(Input data);
+void row_run7_decode_input(Input data);
+void bgra32_decode_input(Input data);
+void block_decode_input(Input data);
 void bmp_reader_input(Input data);
 void craft_names_input(Input data);
 void shiplist_line_input(Input data);
@@ -39,6 +42,9 @@ inline constexpr Target kTargets[] = {
     {"identify_kind", identify_kind_input},
     {"two_byte_decode", two_byte_decode_input},
     {"row_run_decode", row_run_decode_input},
+    {"row_run7_decode", row_run7_decode_input},
+    {"bgra32_decode", bgra32_decode_input},
+    {"block_decode", block_decode_input},
     {"bmp_reader", bmp_reader_input},
     {"craft_names", craft_names_input},
     {"shiplist_line", shiplist_line_input},

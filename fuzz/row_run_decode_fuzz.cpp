@@ -1,4 +1,5 @@
-// Fuzz target: the two decoders of the row-run encoding, and the encoder's round trip. The
+// Fuzz target: the two decoders of the row-run encoding, its RGBA decoder (which must draw
+// what the display decoder draws), and the encoder's round trip. The
 // input starts with the width and height (signed 16-bit), the colour count and the palette;
 // the rest is the row-run data. The same input also makes a small bitmap that is encoded and
 // decoded again. Sizes that are refused cost nothing and are all tried; allowed pictures above
@@ -8,6 +9,7 @@
 #include "fuzz/decoded_size_check.h"
 #include "fuzz/fuzz_entries.h"
 #include "fuzz/input_reader.h"
+#include "library/own_format_rgba.h"
 #include "library/row_run_codec.h"
 
 namespace morvex::fuzz {
@@ -58,6 +60,13 @@ void row_run_decode_input(Input data) {
 
     const DecodedScreen shown = decode_row_run_display(width, height, ops, palette);
     expect_size(shown, width, height);
+    const DecodedRgba rgba = decode_row_run_rgba(width, height, ops, palette);
+    expect_size(rgba, width, height);
+    expect(rgba.complete == shown.complete);
+    for (std::size_t i = 0; i < shown.image.pixels.size(); ++i) {
+        const std::uint8_t* p = &rgba.image.pixels[4 * i];
+        expect(p[3] == 0 || to_screen(make_colour(p[0], p[1], p[2])) == shown.image.pixels[i]);
+    }
     const Decoded8 exported = decode_row_run_export(width, height, ops, palette);
     expect_size(exported, width, height);
     if (image_size_allowed(width, height)) {

@@ -1,4 +1,4 @@
-// Fuzz target: the three decoders of the two-byte encoding. The input starts with the width
+// Fuzz target: the three decoders of the two-byte encoding and its RGBA decoder. The input starts with the width
 // and height (signed 16-bit), the colour function, the colour count and the palette; the rest
 // is the pixel data. Sizes that are refused cost nothing and are all tried; allowed pictures
 // above kLargestFuzzedPixels are left to the size tests, so that the fuzzer spends its time
@@ -7,6 +7,7 @@
 #include "fuzz/fuzz_entries.h"
 #include "fuzz/input_reader.h"
 #include "library/colour_functions.h"
+#include "library/own_format_rgba.h"
 #include "library/two_byte_codec.h"
 
 namespace morvex::fuzz {
@@ -31,9 +32,12 @@ void two_byte_decode_input(Input data) {
     expect_size(listed, width, height);
     const Decoded8 exported = decode_two_byte_export(width, height, f, pixels, palette);
     expect_size(exported, width, height);
+    const DecodedRgba rgba = decode_two_byte_rgba(width, height, pixels, palette);
+    expect_size(rgba, width, height);
     if (image_size_allowed(width, height)) {
         expect(exported.image.palette.size() == 256);
         expect(shown.complete == (pixels.size() >= 2 * std::size_t(width) * std::size_t(height)));
+        expect(rgba.complete == shown.complete);
     }
 }
 

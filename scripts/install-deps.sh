@@ -2,7 +2,8 @@
 # Installs the Debian packages that building and testing need, when any is missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev googletest
-          libbenchmark-dev clang-format clang imagemagick python3-pil xvfb xauth ccache)
+          libbenchmark-dev clang-format clang imagemagick python3-pil xvfb xauth ccache
+          pkg-config libsquish-dev)
 packages+=("$@")
 missing=()
 for p in "${packages[@]}"; do

@@ -82,6 +82,33 @@ put("row_run_decode", "small", decoder_input(4, 2, b"", 2, b"\0\0\0\xff\x80\x40"
                                              bytes([2, 0xC1, 0x83, 199, 1, 199, 1, 199, 1,
                                                     1, 0x02, 1, 1, 0])))
 
+# Block-compressed pictures: a width and a height, then the blocks; each BC7 mode once, the
+# same bytes decoded as BC3 and BC5 too.
+blocks = b"".join(bytes([1 << m]) + bytes((m * 37 + i * 11) % 256 for i in range(15))
+                  for m in range(8))
+put("block_decode", "modes_8x16", struct.pack("<hh", 8, 16) + blocks)
+put("block_decode", "odd_size_short", struct.pack("<hh", 5, 7) + blocks[:16 * 3 + 9])
+ramps = bytes([0x88, 0xC6, 0xFA, 0x88, 0xC6, 0xFA])
+put("block_decode", "channel_ramps_4x4", struct.pack("<hh", 4, 4) + bytes([255, 0]) + ramps +
+    bytes([0, 254]) + ramps)
+
+# Format 7 pictures made by hand: 4 x 2, skips and runs of indices; one cut short.
+seven = bytes([2, 0x81, 3, 1, 2, 1, 2, 2, 0x82, 0])
+put("row_run7_decode", "small", decoder_input(4, 2, b"", 3, b"\0\0\0\xff\0\0\0\xff\0", seven))
+put("row_run7_decode", "cut_short", decoder_input(4, 2, b"", 3, b"\0\0\0\xff\0\0\0\xff\0",
+                                                  seven[:6]))
+
+# Format 25: raw pixels of a 3 x 2 gradient, and the same packed as a raw LZMA1 stream after
+# its 5 properties bytes (lc 3, lp 0, pb 2, a 64 KiB dictionary); one stream cut short.
+import lzma
+raw = bytes((x * 80 + y * 30 + c * 50) % 256 for y in range(2) for x in range(3) for c in range(4))
+put("bgra32_decode", "raw_3x2", struct.pack("<hhB", 3, 2, 0) + raw)
+packed = struct.pack("<BI", (2 * 5 + 0) * 9 + 3, 1 << 16) + lzma.compress(
+    raw, format=lzma.FORMAT_RAW, filters=[{"id": lzma.FILTER_LZMA1, "dict_size": 1 << 16,
+                                           "lc": 3, "lp": 0, "pb": 2}])
+put("bgra32_decode", "lzma_3x2", struct.pack("<hhB", 3, 2, 1) + packed)
+put("bgra32_decode", "lzma_cut_short", struct.pack("<hhB", 3, 2, 1) + packed[:12])
+
 def bmp(width, height, bits, palette, rows, compression=0, top_down=False):
     table = b"".join(bytes([b, g, r, 0]) for r, g, b in palette)
     data = b"".join(rows)
