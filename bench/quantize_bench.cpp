@@ -52,16 +52,17 @@ std::vector<Case> cases() {
 int main(int argc, char** argv) {
     const std::vector<Case> all = cases();
     for (const Case& c : all) {
-        benchmark::RegisterBenchmark(c.name.c_str(), [&c](benchmark::State& state) {
-            for (auto _ : state) {
-                Result<Bitmap8> out = quantize(c.image, c.options);
-                if (!out) {
-                    state.SkipWithError(out.error().c_str());
-                    break;
-                }
-                benchmark::DoNotOptimize(out->pixels.data());
-            }
-        })
+        benchmark::RegisterBenchmark(c.name.c_str(),
+                                     [&c](benchmark::State& state) {
+                                         for (auto _ : state) {
+                                             Result<Bitmap8> out = quantize(c.image, c.options);
+                                             if (!out) {
+                                                 state.SkipWithError(out.error().c_str());
+                                                 break;
+                                             }
+                                             benchmark::DoNotOptimize(out->pixels.data());
+                                         }
+                                     })
             ->Unit(benchmark::kMillisecond)
             ->MeasureProcessCPUTime();  // libimagequant may work on several threads
     }

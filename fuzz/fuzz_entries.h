@@ -41,7 +41,7 @@ inline constexpr Target kTargets[] = {
     {"two_byte_decode", two_byte_decode_input},
     {"row_run_decode", row_run_decode_input},
     {"bmp_reader", bmp_reader_input},
-    {"picture_file", picture_file_input},
+    {"picture_file", picture_file_input},  // PNG, and BMP of any depth
     {"craft_names", craft_names_input},
     {"shiplist_line", shiplist_line_input},
     {"ini_file", ini_file_input},

@@ -77,7 +77,9 @@ Bitmap8 one_colour(const Pixels& p) {
             ++n;
         }
     }
-    const auto mean = [&](int c) { return std::uint8_t((sum[c] + n / 2) / std::max<std::uint64_t>(n, 1)); };
+    const auto mean = [&](int c) {
+        return std::uint8_t((sum[c] + n / 2) / std::max<std::uint64_t>(n, 1));
+    };
     Bitmap8 out(p.image.width, p.image.height, {kBlack, make_colour(mean(0), mean(1), mean(2))});
     for (std::size_t i = 0; i < p.count(); ++i) {
         out.pixels[i] = p.transparent(i) ? 0 : 1;
@@ -135,9 +137,8 @@ Result<Bitmap8> reduced(const Pixels& p, int entries, bool dither) {
     if (!image) {
         return failed;
     }
-    if (first == 1 &&
-        liq_image_set_importance_map(image.get(), importance.data(), importance.size(),
-                                     LIQ_COPY_PIXELS) != LIQ_OK) {
+    if (first == 1 && liq_image_set_importance_map(image.get(), importance.data(),
+                                                   importance.size(), LIQ_COPY_PIXELS) != LIQ_OK) {
         return failed;
     }
     liq_result* raw = nullptr;
@@ -147,15 +148,15 @@ Result<Bitmap8> reduced(const Pixels& p, int entries, bool dither) {
     LiqPtr<liq_result> result(raw);
     liq_set_dithering_level(result.get(), dither ? 1.0f : 0.0f);
     Bitmap8 out(p.image.width, p.image.height);
-    if (liq_write_remapped_image(result.get(), image.get(), out.pixels.data(),
-                                 out.pixels.size()) != LIQ_OK) {
+    if (liq_write_remapped_image(result.get(), image.get(), out.pixels.data(), out.pixels.size()) !=
+        LIQ_OK) {
         return failed;
     }
     const liq_palette* palette = liq_get_palette(result.get());
     out.palette.assign(std::size_t(first), kBlack);
     for (unsigned i = 0; i < palette->count; ++i) {
-        out.palette.push_back(make_colour(palette->entries[i].r, palette->entries[i].g,
-                                          palette->entries[i].b));
+        out.palette.push_back(
+            make_colour(palette->entries[i].r, palette->entries[i].g, palette->entries[i].b));
     }
     for (std::size_t i = 0; i < p.count(); ++i) {
         out.pixels[i] = p.transparent(i) ? 0 : std::uint8_t(out.pixels[i] + first);

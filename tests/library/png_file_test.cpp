@@ -31,8 +31,8 @@ struct PngLayout {
     int depth = 8;
     bool interlaced = false;
     std::vector<png_color> palette;
-    Bytes trns;                   // palette alphas (palette), or one sample value's bytes
-    std::vector<Bytes> rows;      // packed rows, 16-bit samples high byte first
+    Bytes trns;               // palette alphas (palette), or one sample value's bytes
+    std::vector<Bytes> rows;  // packed rows, 16-bit samples high byte first
 };
 
 void append(png_structp png, png_bytep data, png_size_t size) {
@@ -156,18 +156,32 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"palette8",
                  {3, 1, PNG_COLOR_TYPE_PALETTE, 8, false, kPalette, {}, {{3, 3, 1}}},
                  {9, 8, 7, 255, 9, 8, 7, 255, 0, 255, 0, 255}},
-        ReadCase{"rgba8",
-                 {5, 3, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}, {}, rows_of(gradient_rgba(5, 3), 5, 3)},
-                 gradient_rgba(5, 3)},
+        ReadCase{
+            "rgba8",
+            {5, 3, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}, {}, rows_of(gradient_rgba(5, 3), 5, 3)},
+            gradient_rgba(5, 3)},
         // Adam7 passes over a picture larger than one 8 x 8 block.
         ReadCase{"rgba8Interlaced",
-                 {11, 10, PNG_COLOR_TYPE_RGB_ALPHA, 8, true, {}, {}, rows_of(gradient_rgba(11, 10), 11, 10)},
+                 {11,
+                  10,
+                  PNG_COLOR_TYPE_RGB_ALPHA,
+                  8,
+                  true,
+                  {},
+                  {},
+                  rows_of(gradient_rgba(11, 10), 11, 10)},
                  gradient_rgba(11, 10)},
         ReadCase{"palette4Interlaced",
-                 {3, 3, PNG_COLOR_TYPE_PALETTE, 4, true, kPalette, {}, {{0x01, 0x20}, {0x32, 0x10}, {0x00, 0x30}}},
-                 {255, 0, 0,   255, 0, 255, 0, 255, 0, 0, 255, 255,
-                  9,   8, 7,   255, 0, 0,   255, 255, 0, 255, 0, 255,
-                  255, 0, 0,   255, 255, 0, 0, 255, 9, 8, 7, 255}}),
+                 {3,
+                  3,
+                  PNG_COLOR_TYPE_PALETTE,
+                  4,
+                  true,
+                  kPalette,
+                  {},
+                  {{0x01, 0x20}, {0x32, 0x10}, {0x00, 0x30}}},
+                 {255, 0,   0, 255, 0, 255, 0,   255, 0, 0,   255, 255, 9, 8,   7, 255, 0, 0,
+                  255, 255, 0, 255, 0, 255, 255, 0,   0, 255, 255, 0,   0, 255, 9, 8,   7, 255}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A chunk with its length and CRC, for files libpng would not write.
@@ -197,22 +211,36 @@ const Bytes kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 // A signature, a header of an 8-bit RGBA picture of the size, and a few bytes of pixel data.
 Bytes header_only(std::uint32_t width, std::uint32_t height) {
-    Bytes ihdr = {std::uint8_t(width >> 24),  std::uint8_t(width >> 16),  std::uint8_t(width >> 8),
-                  std::uint8_t(width),        std::uint8_t(height >> 24), std::uint8_t(height >> 16),
-                  std::uint8_t(height >> 8),  std::uint8_t(height),       8,
-                  6,                          0,                          0,
+    Bytes ihdr = {std::uint8_t(width >> 24),
+                  std::uint8_t(width >> 16),
+                  std::uint8_t(width >> 8),
+                  std::uint8_t(width),
+                  std::uint8_t(height >> 24),
+                  std::uint8_t(height >> 16),
+                  std::uint8_t(height >> 8),
+                  std::uint8_t(height),
+                  8,
+                  6,
+                  0,
+                  0,
                   0};
     Bytes out = kSignature;
-    for (const Bytes& c : {chunk("IHDR", ihdr), chunk("IDAT", {0x78, 0x9C, 0x03, 0x00}),
-                           chunk("IEND", {})}) {
+    for (const Bytes& c :
+         {chunk("IHDR", ihdr), chunk("IDAT", {0x78, 0x9C, 0x03, 0x00}), chunk("IEND", {})}) {
         out.insert(out.end(), c.begin(), c.end());
     }
     return out;
 }
 
 Bytes good_file() {
-    return write_with_libpng(
-        {20, 20, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}, {}, rows_of(gradient_rgba(20, 20), 20, 20)});
+    return write_with_libpng({20,
+                              20,
+                              PNG_COLOR_TYPE_RGB_ALPHA,
+                              8,
+                              false,
+                              {},
+                              {},
+                              rows_of(gradient_rgba(20, 20), 20, 20)});
 }
 
 Bytes cut(Bytes b, std::size_t keep) {
@@ -327,7 +355,8 @@ TEST_F(PngFileTest, WriteFailuresNameTheFileAndLeaveNothing) {
 const std::string& pillow_python() {
     static const std::string python = [] {
         for (const char* p : {"/usr/bin/python3", "python3"}) {
-            if (std::system((std::string(p) + " -c 'from PIL import Image' >/dev/null 2>&1").c_str()) ==
+            if (std::system(
+                    (std::string(p) + " -c 'from PIL import Image' >/dev/null 2>&1").c_str()) ==
                 0) {
                 return std::string(p);
             }

@@ -98,19 +98,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {kRedC, kGreenC, kBlueC}},
         // Without transparent_index0 alpha is not looked at: a transparent pixel keeps its colour.
-        ExactCase{"alphaIgnored",
-                  row_of({{0, 0, 255, 0}, {255, 0, 0, 255}}),
-                  {},
-                  {kRedC, kBlueC}},
+        ExactCase{"alphaIgnored", row_of({{0, 0, 255, 0}, {255, 0, 0, 255}}), {}, {kRedC, kBlueC}},
         // Transparent pixels take index 0, black; an opaque black pixel an entry of its own.
         ExactCase{"transparentIndex0",
                   row_of({{9, 9, 9, 0}, {0, 0, 0, 255}, {255, 0, 0, 128}, {0, 0, 0, 0}}),
                   {256, false, true},
                   {kBlack, kBlack, kRedC}},
-        ExactCase{"allTransparent", row_of({{1, 2, 3, 0}, {4, 5, 6, 0}}), {256, false, true}, {kBlack}},
+        ExactCase{
+            "allTransparent", row_of({{1, 2, 3, 0}, {4, 5, 6, 0}}), {256, false, true}, {kBlack}},
         ExactCase{"atTheLimit", many(256), {256, false, false}, many_palette(256)},
         ExactCase{"atAFewerLimit", many(4), {4, true, false}, many_palette(4)},
-        ExactCase{"atTheLimitBesideTransparent", [] {
+        ExactCase{"atTheLimitBesideTransparent",
+                  [] {
                       RgbaImage image = many(256);
                       image.at(0, 0)[3] = 0;  // 255 visible colours left
                       return image;
@@ -192,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
     Pictures, QuantizeReducedTest,
     ::testing::Values(
         ReducedCase{"gradient256", test::gradient_picture(100, 50), {256, false, false}, 4.0},
-        ReducedCase{"gradient256Dithered", test::gradient_picture(100, 50), {256, true, false}, 4.5},
+        ReducedCase{
+            "gradient256Dithered", test::gradient_picture(100, 50), {256, true, false}, 4.5},
         ReducedCase{"gradient255Transparent", framed_gradient(), {256, false, true}, 4.0},
         ReducedCase{"gradient255TransparentDithered", framed_gradient(), {256, true, true}, 4.5},
         // One more colour than the palette takes beside index 0.
