@@ -26,6 +26,7 @@ void row_run7_decode_input(Input data);
 void bgra32_decode_input(Input data);
 void block_decode_input(Input data);
 void bmp_reader_input(Input data);
+void picture_file_input(Input data);
 void craft_names_input(Input data);
 void shiplist_line_input(Input data);
 void ini_file_input(Input data);
@@ -46,6 +47,7 @@ inline constexpr Target kTargets[] = {
     {"bgra32_decode", bgra32_decode_input},
     {"block_decode", block_decode_input},
     {"bmp_reader", bmp_reader_input},
+    {"picture_file", picture_file_input},  // PNG, and BMP of any depth
     {"craft_names", craft_names_input},
     {"shiplist_line", shiplist_line_input},
     {"ini_file", ini_file_input},
