@@ -92,6 +92,10 @@ struct LiqDeleter {
     void operator()(liq_image* i) const { liq_image_destroy(i); }
     void operator()(liq_result* r) const { liq_result_destroy(r); }
 };
+// libimagequant's speed, 1 (best) to 10: 8 reduces a 180 x 180 picture of 30000 colours
+// about six times faster than its default of 4, for a mean error about 5% larger.
+constexpr int kSpeed = 8;
+
 template <typename T>
 using LiqPtr = std::unique_ptr<T, LiqDeleter>;
 
@@ -122,7 +126,8 @@ Result<Bitmap8> reduced(const Pixels& p, int entries, bool dither) {
 
     const Out failed = Out::failure("the picture's colours could not be reduced");
     LiqPtr<liq_attr> attr(liq_attr_create());
-    if (!attr || liq_set_max_colors(attr.get(), entries) != LIQ_OK) {
+    if (!attr || liq_set_max_colors(attr.get(), entries) != LIQ_OK ||
+        liq_set_speed(attr.get(), kSpeed) != LIQ_OK) {
         return failed;
     }
     LiqPtr<liq_image> image(
