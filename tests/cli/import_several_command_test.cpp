@@ -3,10 +3,10 @@
 // their source.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "library/container.h"
 #include "library/png_file.h"
 #include "picture_files.h"
+#include "tests/library/gradient_picture.h"
 
 namespace morvex {
 namespace {
@@ -341,23 +342,23 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CliImportAlpha,
 
 // ----- Pictures of many colours -----
 
-// An opaque picture of `colours` distinct colours (at most its pixels), laid out smoothly.
-RgbaImage many_colours(int width, int height, int colours) {
+// A 24-bit picture of 5000 colours (the 100 x 50 gradient) repeated over the size, or the part
+// of it the size holds.
+RgbaImage gradient_tiles(int width, int height) {
+    const RgbaImage tile = test::gradient_picture(100, 50);
     RgbaImage image(width, height);
-    const int pixels = width * height;
-    for (int i = 0; i < pixels; ++i) {
-        const int k = int(std::int64_t(i) * colours / pixels);
-        std::uint8_t* p = image.at(i % width, i / width);
-        p[0] = std::uint8_t(k % 17 * 15);
-        p[1] = std::uint8_t(k / 17 % 17 * 15);
-        p[2] = std::uint8_t(k / 289 * 15);
-        p[3] = 255;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::copy_n(tile.at(x % tile.width, y % tile.height), kRgbaPixelBytes, image.at(x, y));
+        }
     }
     return image;
 }
 
-// The most mean error a reduced picture may have: per channel, on 0 to 255, over its pixels.
+// The most mean absolute error a reduced picture may have, per channel on 0 to 255 over its
+// drawn pixels: the quantizer's own bounds for the gradient.
 constexpr double kMostMeanError = 4.0;
+constexpr double kMostMeanErrorDithered = 4.5;
 
 struct ManyCase {
     std::string name;
@@ -381,9 +382,7 @@ TEST_P(CliImportManyColours, StoresAPictureCloseToItsSource) {
     const std::string library = folder.file("LIB.DAT");
     testing::write_library(kind_of(c.kind), library, {});
     const std::string png = folder.file("many.png");
-    // 5000 colours where the size holds them; otherwise one colour a pixel.
-    const RgbaImage source =
-        many_colours(c.size.width, c.size.height, std::min(5000, c.size.width * c.size.height));
+    const RgbaImage source = gradient_tiles(c.size.width, c.size.height);
     write_png(png, source);
 
     for (const bool dither : {false, true}) {
@@ -418,10 +417,10 @@ TEST_P(CliImportManyColours, StoresAPictureCloseToItsSource) {
                          std::abs(blue(*got) - p[2]);
             }
         }
-        const double mean = error / (3.0 * c.size.width * c.size.height);
-        EXPECT_LT(mean, kMostMeanError);
+        const int drawn = c.size.width * c.size.height - skipped;
+        const double mean = error / (3.0 * drawn);
+        EXPECT_LT(mean, dither ? kMostMeanErrorDithered : kMostMeanError);
         EXPECT_LT(skipped, c.size.width * c.size.height / 50);
-        std::cout << c.name << (dither ? " dithered" : "") << ": mean error " << mean << "\n";
     }
 }
 

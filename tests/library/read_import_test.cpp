@@ -11,28 +11,13 @@
 #include "library/picture_import.h"
 #include "library/png_file.h"
 #include "tests/cli/picture_files.h"
+#include "tests/library/gradient_picture.h"
 
 namespace morvex {
 namespace {
 
 using testing::Bytes;
 using testing::ScratchFolder;
-
-// An RGBA picture of `colours` distinct colours (at most width x height) laid out smoothly,
-// each pixel opaque.
-RgbaImage many_colours(int width, int height, int colours) {
-    RgbaImage image(width, height);
-    const int pixels = width * height;
-    for (int i = 0; i < pixels; ++i) {
-        const int k = int(std::int64_t(i) * colours / pixels);
-        std::uint8_t* p = image.at(i % width, i / width);
-        p[0] = std::uint8_t(k % 17 * 15);
-        p[1] = std::uint8_t(k / 17 % 17 * 15);
-        p[2] = std::uint8_t(k / 289 * 15);
-        p[3] = 255;
-    }
-    return image;
-}
 
 // Four colours; the pixels of the left quarter fully transparent when `transparent`.
 RgbaImage four_colours(int width, int height, bool transparent) {
@@ -207,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadImport, ReducesAPictureOfMoreColoursToAPalette) {
     ScratchFolder folder;
     const std::string png = folder.file("many.png");
-    const RgbaImage source = many_colours(180, 180, 5000);
+    const RgbaImage source = test::gradient_picture(180, 180);
     write_png(png, source);
     const ImportedBitmap plain = read_import(LibraryKind::Ship, png);
     if (plain.state == ImportState::NotABitmap) {
