@@ -2,6 +2,7 @@
 // one, and on any refusal or failed write the library byte for byte as it was.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,34 @@ TEST_P(AddPictures, GiveTheLibraryThatAddingOneByOneGives) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, AddPictures, ::testing::ValuesIn(several_cases()),
                          [](const auto& info) { return info.param.name; });
+
+// Where no new file can take the library's place (here: a library of two names), the SHIP
+// library is rewritten in place with every new group, as the rewrite beside it would make it.
+TEST(AddPictures, ShipRewrittenInPlaceHoldsEveryNewGroup) {
+    const SeveralCase ship = several_cases()[2];
+    ASSERT_EQ(ship.kind, LibraryKind::Ship);
+    ScratchFolder folder;
+    const std::string beside = folder.file("BESIDE.DAT");
+    testing::write_library(LibraryKind::Ship, beside, ship.already);
+    ASSERT_TRUE(add_pictures(LibraryKind::Ship, beside, ship.pictures, folder.file("B.tmp")).ok());
+
+    const std::string path = folder.file("SHIP.DAT");
+    const std::string other = folder.file("other name.dat");
+    testing::write_library(LibraryKind::Ship, path, ship.already);
+    std::error_code ec;
+    std::filesystem::create_hard_link(path, other, ec);
+    if (ec) {
+        GTEST_SKIP() << "no hard links here: " << ec.message();
+    }
+    if (std::filesystem::hard_link_count(path) != 2) {
+        GTEST_SKIP() << "this file system does not tell how many names a file has";
+    }
+    const Status added =
+        add_pictures(LibraryKind::Ship, path, ship.pictures, folder.file("SHIP.tmp"));
+    ASSERT_TRUE(added.ok()) << added.error();
+    EXPECT_EQ(testing::read_bytes(path), testing::read_bytes(beside));
+    EXPECT_EQ(testing::read_bytes(other), testing::read_bytes(beside));
+}
 
 TEST(AddPictures, NoPicturesWriteNothing) {
     ScratchFolder folder;
