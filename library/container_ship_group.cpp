@@ -213,8 +213,7 @@ Status add_ship_groups(const std::string& path, const std::string& ship_tmp_path
     }
     if (old.header.image_data_length + added_length > kMaxU32 ||
         old.header.colour_count + added_colours > kMaxU32 ||
-        old.header.group_block_length + std::uint64_t(kGroupRecordSize) * groups.size() >
-            kMaxU32 ||
+        old.header.group_block_length + std::uint64_t(kGroupRecordSize) * groups.size() > kMaxU32 ||
         last_offset > kMaxU32) {
         return refuse(path, "the library would grow past the lengths it can count");
     }

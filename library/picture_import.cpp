@@ -107,7 +107,8 @@ ImportedBitmap read_import(LibraryKind kind, const std::string& path,
     ImportedBitmap imported;
     if (const std::optional<PngHeader> png = read_png_header(path)) {
         if (png->bits_per_pixel == 0) {
-            imported.error = "\"" + file_name(path) + "\" is not a usable PNG file: its header "
+            imported.error = "\"" + file_name(path) +
+                             "\" is not a usable PNG file: its header "
                              "cannot be read.";
             return imported;
         }
@@ -124,8 +125,7 @@ ImportedBitmap read_import(LibraryKind kind, const std::string& path,
         imported.width = file->width;
         imported.height = file->height;
         if (file->bits_per_pixel == 8) {
-            if (!file->bitmap ||
-                !picture_rules::acceptsImport(kind, file->width, file->height)) {
+            if (!file->bitmap || !picture_rules::acceptsImport(kind, file->width, file->height)) {
                 imported.state = ImportState::Refused;
                 return imported;
             }
@@ -153,8 +153,8 @@ ImportedBitmap read_import(LibraryKind kind, const std::string& path,
     reduce.colours = kPaletteColours;
     reduce.dither = options.dither;
     // Row-run kinds store the background as skips: fully transparent pixels become it.
-    reduce.transparent_index0 = describe(kind).encoding == PictureEncoding::RowRun &&
-                                has_transparent_pixel(*rgba);
+    reduce.transparent_index0 =
+        describe(kind).encoding == PictureEncoding::RowRun && has_transparent_pixel(*rgba);
     Result<Bitmap8> reduced = quantize(*rgba, reduce);
     if (!reduced) {
         imported.error = "\"" + file_name(path) +
@@ -212,10 +212,10 @@ Status add_pictures(LibraryKind kind, const std::string& library_path,
         Result<picture_rules::EncodedPicture> e =
             picture_rules::encodePicture(kind, p.picture, p.number, p.index0_background);
         if (!e) {
-            return Status::failure(pictures.size() == 1 ? e.error()
-                                                        : "The picture for " +
-                                                              std::to_string(p.number) + ": " +
-                                                              e.error());
+            return Status::failure(pictures.size() == 1
+                                       ? e.error()
+                                       : "The picture for " + std::to_string(p.number) + ": " +
+                                             e.error());
         }
         encoded.push_back(std::move(*e));
     }

@@ -140,9 +140,8 @@ std::span<const PictureSize> importSizes(LibraryKind kind) {
 
 bool acceptsImport(LibraryKind kind, int width, int height) {
     const std::span<const PictureSize> sizes = importSizes(kind);
-    return std::any_of(sizes.begin(), sizes.end(), [&](PictureSize s) {
-               return s.width == width && s.height == height;
-           });
+    return std::any_of(sizes.begin(), sizes.end(),
+                       [&](PictureSize s) { return s.width == width && s.height == height; });
 }
 
 std::string_view importErrorText(LibraryKind kind) {
@@ -209,8 +208,7 @@ morvex::Status addPicture(LibraryKind kind, const std::string& libraryPath,
         numbers && findNumberUse(kind, libraryPath, numbers->storedNumber(number))) {
         return morvex::Status::failure(usedInLibraryText(number, libraryPath));
     }
-    morvex::Result<EncodedPicture> encoded =
-        encodePicture(kind, picture, number, index0Background);
+    morvex::Result<EncodedPicture> encoded = encodePicture(kind, picture, number, index0Background);
     if (!encoded) {
         return morvex::Status::failure(encoded.error());
     }

@@ -56,8 +56,7 @@ enum class RowRunBackground {
 // ascending colour value. Fails, with a message naming the row, when a row would need more
 // than 255 ops (only possible for widths above 255 with finely alternating background); fails
 // when the bitmap is not width x height.
-Result<EncodedImage> encode_row_run(
-    const Bitmap8& bitmap, int width, int height,
-    RowRunBackground background = RowRunBackground::TopLeftColour);
+Result<EncodedImage> encode_row_run(const Bitmap8& bitmap, int width, int height,
+                                    RowRunBackground background = RowRunBackground::TopLeftColour);
 
 }  // namespace morvex

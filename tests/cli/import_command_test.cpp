@@ -565,8 +565,9 @@ TEST_P(CliImportUsage, ExitsWith2AndShowsTheUsage) {
     const CliRun run = testing::run_cli(args, folder.path());
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(contains(run.err, "usage: morvex-cli import [--dither] KIND FILE PICTURE NUMBER "
-                                  "[PICTURE NUMBER ...]"))
+    EXPECT_TRUE(contains(run.err,
+                         "usage: morvex-cli import [--dither] KIND FILE PICTURE NUMBER "
+                         "[PICTURE NUMBER ...]"))
         << run.err;
     EXPECT_EQ(testing::read_bytes(library), before);
 }

@@ -233,9 +233,9 @@ TEST_P(CliImportSeveralRefused, LeavesTheLibraryUnchangedAndNamesThePicture) {
     testing::write_library(kind, library, c.already);
     const Bytes before = testing::read_bytes(library);
     const Size size = kind == LibraryKind::Hull   ? Size{32, 32}
-                               : kind == LibraryKind::Map  ? Size{16, 16}
-                               : kind == LibraryKind::Ship ? Size{180, 180}
-                                                           : Size{100, 75};
+                      : kind == LibraryKind::Map  ? Size{16, 16}
+                      : kind == LibraryKind::Ship ? Size{180, 180}
+                                                  : Size{100, 75};
     std::vector<std::string> args = {"import", c.kind, library};
     std::vector<std::string> said = c.said;
     for (std::size_t n = 0; n < c.pictures.size(); ++n) {

@@ -79,8 +79,7 @@ TEST(RowRunBackgroundRule, Index0LeavesRoomFor255Colours) {
         picture.pixels[std::size_t(i)] = std::uint8_t(i);
     }
     picture.palette = palette;
-    const Result<EncodedImage> encoded =
-        encode_row_run(picture, 256, 1, RowRunBackground::Index0);
+    const Result<EncodedImage> encoded = encode_row_run(picture, 256, 1, RowRunBackground::Index0);
     ASSERT_TRUE(encoded.ok()) << encoded.error();
     ASSERT_EQ(encoded->palette.size(), 256u);
     EXPECT_EQ(encoded->palette[1], palette[1]);

@@ -106,9 +106,9 @@ TEST_P(ReadImportPngDepth, RefusesAnotherSizeSayingBitDepthTimesChannels) {
     ScratchFolder folder;
     const std::string png = folder.file("p.png");
     // Signature and an IHDR chunk of 33 x 32 pixels; nothing else.
-    Bytes bytes = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                   0,    0,   0,   33,  0,    0,    0,    32,   c.bit_depth, c.colour_type,
-                   0,    0,   0,   0,   0,    0,    0};
+    Bytes bytes = {0x89, 'P', 'N',         'G',           0x0D, 0x0A, 0x1A, 0x0A, 0,  0, 0,
+                   13,   'I', 'H',         'D',           'R',  0,    0,    0,    33, 0, 0,
+                   0,    32,  c.bit_depth, c.colour_type, 0,    0,    0,    0,    0,  0, 0};
     testing::write_bytes(png, bytes);
     const ImportedBitmap imported = read_import(LibraryKind::Hull, png);
     EXPECT_EQ(imported.state, ImportState::Refused);
@@ -117,16 +117,13 @@ TEST_P(ReadImportPngDepth, RefusesAnotherSizeSayingBitDepthTimesChannels) {
     EXPECT_EQ(imported.bits_per_pixel, c.bits_per_pixel);
 }
 
-INSTANTIATE_TEST_SUITE_P(ColourTypes, ReadImportPngDepth,
-                         ::testing::Values(PngDepthCase{"Grey1", 0, 1, 1},
-                                           PngDepthCase{"Grey16", 0, 16, 16},
-                                           PngDepthCase{"Rgb8", 2, 8, 24},
-                                           PngDepthCase{"Rgb16", 2, 16, 48},
-                                           PngDepthCase{"Palette4", 3, 4, 4},
-                                           PngDepthCase{"GreyAlpha8", 4, 8, 16},
-                                           PngDepthCase{"Rgba8", 6, 8, 32},
-                                           PngDepthCase{"Rgba16", 6, 16, 64}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    ColourTypes, ReadImportPngDepth,
+    ::testing::Values(PngDepthCase{"Grey1", 0, 1, 1}, PngDepthCase{"Grey16", 0, 16, 16},
+                      PngDepthCase{"Rgb8", 2, 8, 24}, PngDepthCase{"Rgb16", 2, 16, 48},
+                      PngDepthCase{"Palette4", 3, 4, 4}, PngDepthCase{"GreyAlpha8", 4, 8, 16},
+                      PngDepthCase{"Rgba8", 6, 8, 32}, PngDepthCase{"Rgba16", 6, 16, 64}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(ReadImport, APngThatIsNoPictureIsNamedAsUnreadable) {
     ScratchFolder folder;
