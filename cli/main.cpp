@@ -58,10 +58,10 @@ void print_usage(std::ostream& err) {
            "import adds each PICTURE (PNG or BMP of the kind's size) to FILE under its NUMBER,\n"
            "  all in one write or none; pictures of more colours are reduced to 256 (--dither\n"
            "  dithers them), transparent pixels of ship and mission pictures are left undrawn.\n"
-           "  NUMBER is for hull and map the image id (a multiple of "
-        << hull.step << ", " << hull.first << " to " << hull.last << "), for ship the group id ("
-        << ship.first << " to\n  " << ship.last << "), for mission the picture number ("
-        << battle.name << " " << size_and_range(battle) << ", " << mission.name << "\n  "
+           "  NUMBER: for hull and map the image id (a multiple of "
+        << hull.step << ", " << hull.first << " to " << hull.last << "), for ship the\n  group id ("
+        << ship.first << " to " << ship.last << "), for mission the picture number (" << battle.name
+        << " " << size_and_range(battle) << ",\n  " << mission.name << " "
         << size_and_range(mission) << ", " << smallMission.name << " "
         << size_and_range(smallMission)
         << "). Before a ship import the\n"

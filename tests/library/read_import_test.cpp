@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "library/bmp_file.h"
+#include "library/byte_order.h"
 #include "library/picture_import.h"
 #include "library/png_file.h"
 #include "tests/cli/picture_files.h"
@@ -85,6 +86,59 @@ TEST(ReadImport, TakesATrueColourBmpOfFewColoursExactly) {
     for (const Colour c : colours_of(*imported.picture)) {
         ASSERT_EQ(c, make_colour(0x40, 0x40, 0x40));
     }
+}
+
+// A 4-bit BMP of an even width, bottom-up: pixel (x, y) takes entry (x + y) % 16 of a table
+// whose entry i is table_colour(i).
+Colour table_colour(int i) {
+    return make_colour(std::uint8_t(i * 8), std::uint8_t(255 - i * 16), std::uint8_t(i * 16));
+}
+
+Bytes four_bit_bmp(int width, int height) {
+    const std::size_t row_bytes = std::size_t(width / 2 + 3) / 4 * 4;
+    const std::size_t offset = 14 + 40 + 16 * 4;
+    Bytes b(offset + row_bytes * std::size_t(height), 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    write_u32(&b[2], std::uint32_t(b.size()));
+    write_u32(&b[10], std::uint32_t(offset));
+    write_u32(&b[14], 40);
+    write_u32(&b[18], std::uint32_t(width));
+    write_u32(&b[22], std::uint32_t(height));
+    write_u16(&b[26], 1);
+    write_u16(&b[28], 4);
+    for (int i = 0; i < 16; ++i) {
+        const Colour c = table_colour(i);
+        b[54 + 4 * std::size_t(i)] = blue(c);
+        b[55 + 4 * std::size_t(i)] = green(c);
+        b[56 + 4 * std::size_t(i)] = red(c);
+    }
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = &b[offset + row_bytes * std::size_t(height - 1 - y)];
+        for (int x = 0; x < width; x += 2) {
+            row[x / 2] = std::uint8_t((x + y) % 16 << 4 | (x + 1 + y) % 16);
+        }
+    }
+    return b;
+}
+
+TEST(ReadImport, TakesABmpOfFewerBitsThroughItsColourTable) {
+    ScratchFolder folder;
+    const std::string bmp = folder.file("four.bmp");
+    testing::write_bytes(bmp, four_bit_bmp(16, 16));
+    const ImportedBitmap imported = read_import(LibraryKind::Map, bmp);
+    ASSERT_EQ(imported.state, ImportState::Accepted) << imported.error;
+    EXPECT_EQ(imported.bits_per_pixel, 4);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            ASSERT_EQ(imported.picture->colour_at(x, y), table_colour((x + y) % 16)) << x << y;
+        }
+    }
+    testing::write_bytes(bmp, four_bit_bmp(32, 16));
+    const ImportedBitmap refused = read_import(LibraryKind::Map, bmp);
+    EXPECT_EQ(refused.state, ImportState::Refused);
+    EXPECT_EQ(refused.bits_per_pixel, 4);
+    EXPECT_EQ(refused.width, 32);
 }
 
 // What a PNG file holds, by its header: the size is refused before any pixel is read.
