@@ -1,5 +1,7 @@
-// morvex-cli import KIND FILE BMP NUMBER: what the kind's library window does on Import BMP
-// and then Add, with the same checks and messages.
+// morvex-cli import [--dither] KIND FILE PICTURE NUMBER [PICTURE NUMBER ...]: what the kind's
+// library window does on Import and then Add, with the same checks and messages, for several
+// pictures in one write. PICTURE is a PNG or BMP file of the kind's size; --dither dithers a
+// picture of more colours than the kind keeps as it is reduced.
 //
 // NUMBER is, for hull and map, the image id; for ship the group id; for mission the picture
 // number, whose id base follows the bitmap's width (the ranges are the kinds table's, in
@@ -10,6 +12,8 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
@@ -43,13 +47,13 @@ bool is_writable(LibraryKind kind, const std::string& path, std::ostream& err) {
     return false;
 }
 
-// The bitmap when the kind's window would take it; otherwise err says why.
-std::optional<Bitmap8> imported_picture(LibraryKind kind, const std::string& path,
-                                        std::ostream& err) {
-    ImportedBitmap file = read_import(kind, path);
+// The picture when the kind's window would take it; otherwise err says why.
+std::optional<ImportedBitmap> imported_picture(LibraryKind kind, const std::string& path,
+                                               const ImportOptions& options, std::ostream& err) {
+    ImportedBitmap file = read_import(kind, path, options);
     switch (file.state) {
         case ImportState::Accepted:
-            return std::move(file.picture);
+            return file;
         case ImportState::NotABitmap:
             err << "import: not a bitmap that can be read: " << file.error << "\n";
             return std::nullopt;
@@ -62,42 +66,89 @@ std::optional<Bitmap8> imported_picture(LibraryKind kind, const std::string& pat
     return std::nullopt;
 }
 
+// One PICTURE NUMBER pair of the command line.
+struct Pair {
+    std::string path;
+    std::uint32_t number = 0;
+};
+
+// What is printed for each picture added.
+void report_added(std::ostream& out, const picture_rules::AddNumbers& numbers, int number,
+                  const std::string& library) {
+    out << "added " << numbers.stored << " " << numbers.storedNumber(number) << " to " << library;
+    if (numbers.idBase != 0) {
+        out << " (" << numbers.what << " " << number << ")";
+    }
+    out << "\n";
+}
+
 }  // namespace
-int run_import(const Arguments& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 4) {
+
+// Every picture is read and every number checked before the one write; any refusal leaves the
+// library unchanged.
+int run_import(const Arguments& given, std::ostream& out, std::ostream& err) {
+    ImportOptions options;
+    Arguments args = given;
+    if (!args.empty() && args[0] == "--dither") {
+        options.dither = true;
+        args.erase(args.begin());
+    }
+    if (args.size() < 4 || args.size() % 2 != 0) {
         return kExitUsage;
     }
     const std::optional<LibraryKind> kind = kind_argument("import", args[0], err);
-    const auto number =
-        kind ? number_argument("import", "NUMBER", args[3], 0, kMaxNumber, err) : std::nullopt;
-    if (!number) {
+    if (!kind) {
         return kExitUsage;
+    }
+    std::vector<Pair> pairs;
+    for (std::size_t at = 2; at + 1 < args.size(); at += 2) {
+        const std::optional<std::uint32_t> number =
+            number_argument("import", "NUMBER", args[at + 1], 0, kMaxNumber, err);
+        if (!number) {
+            return kExitUsage;
+        }
+        pairs.push_back({args[at], *number});
     }
     const std::string& library = args[1];
     if (!is_writable(*kind, library, err)) {
         return kExitFailure;
     }
-    const std::optional<Bitmap8> picture = imported_picture(*kind, args[2], err);
-    if (!picture) {
+    const bool several = pairs.size() > 1;
+    const auto unchanged = [&] {
+        if (several) {
+            err << "import: no picture was added; \"" << library << "\" is unchanged\n";
+        }
         return kExitFailure;
+    };
+    std::vector<PictureToAdd> pictures;
+    std::vector<picture_rules::AddNumbers> numbers;
+    for (const Pair& pair : pairs) {
+        std::optional<ImportedBitmap> picture = imported_picture(*kind, pair.path, options, err);
+        if (!picture) {
+            return unchanged();
+        }
+        const std::optional<picture_rules::AddNumbers> taken =
+            picture_rules::addNumbers(*kind, picture->picture->width);
+        if (!taken || !taken->accepts(int(pair.number))) {
+            err << "import: " << add_number_refusal(taken, pair.number);
+            if (several) {
+                err << " (\"" << pair.path << "\")";
+            }
+            err << "; the file is unchanged\n";
+            return unchanged();
+        }
+        numbers.push_back(*taken);
+        pictures.push_back(
+            {std::move(*picture->picture), picture->index0_background, int(pair.number)});
     }
-    const std::optional<picture_rules::AddNumbers> numbers =
-        picture_rules::addNumbers(*kind, picture->width);
-    if (!numbers || !numbers->accepts(int(*number))) {
-        err << "import: " << add_number_refusal(numbers, *number) << "; the file is unchanged\n";
-        return kExitFailure;
-    }
-    const Status added = add_picture(*kind, library, *picture, int(*number), ship_copy_path());
+    const Status added = add_pictures(*kind, library, pictures, ship_copy_path());
     if (!added) {
         err << "import: " << added.error() << "\n";
-        return kExitFailure;
+        return unchanged();
     }
-    out << "added " << numbers->stored << " " << numbers->storedNumber(int(*number)) << " to "
-        << library;
-    if (numbers->idBase != 0) {
-        out << " (" << numbers->what << " " << *number << ")";
+    for (std::size_t n = 0; n < pictures.size(); ++n) {
+        report_added(out, numbers[n], pictures[n].number, library);
     }
-    out << "\n";
     return kExitOk;
 }
 

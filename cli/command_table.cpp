@@ -15,7 +15,7 @@ constexpr Command kCommands[] = {
     {"renumber", "KIND FILE ORDINAL OLD NEW", run_renumber},
     {"demo-game", "DIR", run_demo_game},
     {"export", "KIND FILE OUTDIR [ORDINAL...]", run_export},
-    {"import", "KIND FILE BMP NUMBER", run_import},
+    {"import", "[--dither] KIND FILE PICTURE NUMBER [PICTURE NUMBER ...]", run_import},
     {"check", "GAME_FOLDER", run_check},
 };
 // clang-format on

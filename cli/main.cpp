@@ -55,11 +55,13 @@ void print_usage(std::ostream& err) {
         << "export writes the pictures of FILE (all, or the entries of the ORDINALs, 1-based)\n"
            "  into OUTDIR as Morvex's Export BMP names them: hull_GROUP_ID.bmp, map_GROUP_ID.bmp,\n"
            "  ship_GROUP.bmp, BATTLE_N.bmp, MISSION_N.bmp, sMISSION_N.bmp.\n"
-           "import adds an 8-bit BMP of the kind's size to FILE under NUMBER: for hull and map\n"
-           "  the image id (a multiple of "
-        << hull.step << ", " << hull.first << " to " << hull.last << "), for ship the group id ("
-        << ship.first << " to\n  " << ship.last << "), for mission the picture number ("
-        << battle.name << " " << size_and_range(battle) << ", " << mission.name << "\n  "
+           "import adds each PICTURE (PNG or BMP of the kind's size) to FILE under its NUMBER,\n"
+           "  all in one write or none; pictures of more colours are reduced to 256 (--dither\n"
+           "  dithers them), transparent pixels of ship and mission pictures are left undrawn.\n"
+           "  NUMBER: for hull and map the image id (a multiple of "
+        << hull.step << ", " << hull.first << " to " << hull.last << "), for ship the\n  group id ("
+        << ship.first << " to " << ship.last << "), for mission the picture number (" << battle.name
+        << " " << size_and_range(battle) << ",\n  " << mission.name << " "
         << size_and_range(mission) << ", " << smallMission.name << " "
         << size_and_range(smallMission)
         << "). Before a ship import the\n"

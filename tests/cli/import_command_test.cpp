@@ -1,4 +1,4 @@
-// morvex-cli import KIND FILE BMP NUMBER, run as a process.
+// morvex-cli import KIND FILE PICTURE NUMBER with one picture, run as a process.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -309,11 +309,11 @@ const RefusalCase kRefusalCases[] = {
      "1000",
      {"1000 is no small mission picture number", "0 to 999"}},
     // Bitmaps the window refuses, with its "Format error" text.
-    {"Hull24Bit",
+    {"Hull24BitOfAnotherSize",
      "hull",
-     bmp_24_bit(LibraryKind::Hull, 32, 32),
+     bmp_24_bit(LibraryKind::Hull, 32, 31),
      "4700",
-     {"Format error: Must be a valid 32 x 32 x 256 BMP", "24 bits a pixel"}},
+     {"Format error: Must be a valid 32 x 32 x 256 BMP", "32 x 31 with 24 bits a pixel"}},
     {"Hull32x33",
      "hull",
      picture_of(LibraryKind::Hull, 32, 33),
@@ -324,9 +324,9 @@ const RefusalCase kRefusalCases[] = {
      picture_of(LibraryKind::Map, 32, 32),
      "17500",
      {"Format error: Must be a valid 16 x 16 x 256 BMP"}},
-    {"Ship24Bit",
+    {"Ship24BitOfAnotherSize",
      "ship",
-     bmp_24_bit(LibraryKind::Ship, 180, 180),
+     bmp_24_bit(LibraryKind::Ship, 180, 179),
      "20001",
      {"Format error: Must be a valid 180 x 180 x 256 BMP"}},
     {"Ship180x181",
@@ -334,9 +334,9 @@ const RefusalCase kRefusalCases[] = {
      picture_of(LibraryKind::Ship, 180, 181),
      "20001",
      {"Format error: Must be a valid 180 x 180 x 256 BMP"}},
-    {"Mission24Bit",
+    {"Mission24BitOfAnotherSize",
      "mission",
-     bmp_24_bit(LibraryKind::Mission, 260, 260),
+     bmp_24_bit(LibraryKind::Mission, 260, 259),
      "1",
      {"Format error: Need a 510x260 or 260x260 or 100x75 BMP"}},
     {"Mission260x261",
@@ -565,7 +565,10 @@ TEST_P(CliImportUsage, ExitsWith2AndShowsTheUsage) {
     const CliRun run = testing::run_cli(args, folder.path());
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(contains(run.err, "usage: morvex-cli import KIND FILE BMP NUMBER")) << run.err;
+    EXPECT_TRUE(contains(run.err,
+                         "usage: morvex-cli import [--dither] KIND FILE PICTURE NUMBER "
+                         "[PICTURE NUMBER ...]"))
+        << run.err;
     EXPECT_EQ(testing::read_bytes(library), before);
 }
 
@@ -573,6 +576,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CliImportUsage,
     ::testing::Values(UsageCase{"Nothing", {}}, UsageCase{"NoNumber", {"hull", "LIB", "a.bmp"}},
                       UsageCase{"TooMany", {"hull", "LIB", "a.bmp", "4700", "4800"}},
+                      UsageCase{"DitherAlone", {"--dither"}},
+                      UsageCase{"DitherNotFirst", {"hull", "--dither", "LIB", "a.bmp", "4700"}},
+                      UsageCase{"SecondNumberNoNumber",
+                                {"hull", "LIB", "a.bmp", "4700", "b.bmp", "forty"}},
                       UsageCase{"NoKind", {"hulls", "LIB", "a.bmp", "4700"}},
                       UsageCase{"NumberNoNumber", {"hull", "LIB", "a.bmp", "forty"}},
                       UsageCase{"NumberNegative", {"hull", "LIB", "a.bmp", "-100"}}),

@@ -30,13 +30,14 @@ TEST(ReadImport, TakesAnEightBitBitmapOfOneOfTheKindsSizes) {
     EXPECT_EQ(hull.bits_per_pixel, 8);
 }
 
-TEST(ReadImport, RefusesATrueColourBitmapAndSaysWhatIsNoBitmap) {
+TEST(ReadImport, RefusesATrueColourBitmapOfAnotherSizeAndSaysWhatIsNoBitmap) {
     ScratchFolder folder;
     const std::string bmp = folder.file("true.bmp");
-    testing::write_24_bit_bmp(bmp, 32, 32);
+    testing::write_24_bit_bmp(bmp, 32, 33);
     const ImportedBitmap deep = read_import(LibraryKind::Hull, bmp);
     EXPECT_EQ(deep.state, ImportState::Refused);
     EXPECT_EQ(deep.bits_per_pixel, 24);
+    EXPECT_EQ(deep.height, 33);
 
     const std::string text = folder.file("text.bmp");
     testing::write_bytes(text, Bytes{'h', 'e', 'l', 'l', 'o'});
