@@ -37,8 +37,8 @@ std::optional<std::string> export_file_name(LibraryKind kind, const ImageRecord&
     }
     if (type == ExportFileType::Png) {
         constexpr std::string_view kBmp = ".bmp";
-        if (name->size() >= kBmp.size() && name->compare(name->size() - kBmp.size(), kBmp.size(),
-                                                          kBmp) == 0) {
+        if (name->size() >= kBmp.size() &&
+            name->compare(name->size() - kBmp.size(), kBmp.size(), kBmp) == 0) {
             name->erase(name->size() - kBmp.size());
         }
         *name += ".png";

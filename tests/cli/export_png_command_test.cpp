@@ -171,7 +171,9 @@ const AlphaCase kAlphaCases[] = {
      LibraryKind::Mission,
      image_of(kFormatRowRun, 100, 75, 15210, 1001, kPalette, row_run_23(75)),
      "sMISSION_1.png",
-     {{0, 0, {0, 0, 0, 0}}, {1, 0, {0, 0, 0, 0}}, {2, 0, {200, 10, 20, 128}},
+     {{0, 0, {0, 0, 0, 0}},
+      {1, 0, {0, 0, 0, 0}},
+      {2, 0, {200, 10, 20, 128}},
       {3, 0, {5, 250, 60, 255}}}},
     {"TwoByte24ShadeByte",
      LibraryKind::Hull,
@@ -182,7 +184,9 @@ const AlphaCase kAlphaCases[] = {
      LibraryKind::Map,
      image_of(kFormatRowRun7, 16, 16, 14800, 300, kPalette, row_run_7(16)),
      "map_14800_300.png",
-     {{0, 0, {0, 0, 0, 0}}, {1, 0, {0, 0, 0, 0}}, {2, 0, {200, 10, 20, 255}},
+     {{0, 0, {0, 0, 0, 0}},
+      {1, 0, {0, 0, 0, 0}},
+      {2, 0, {200, 10, 20, 255}},
       {5, 5, {0, 0, 0, 0}}}},
     {"Bgra25AlphaByte",
      LibraryKind::Mission,
@@ -209,8 +213,7 @@ TEST_P(CliExportPngAlpha, PillowReadsTheGamesTransparency) {
     fs::create_directory(out);
 
     const CliRun run = testing::run_cli(
-        {"export", "--png", std::string(kind_name(c.kind)), library, out.string()},
-        folder.path());
+        {"export", "--png", std::string(kind_name(c.kind)), library, out.string()}, folder.path());
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.out, "wrote " + (out / c.file).string() + "\n");
 

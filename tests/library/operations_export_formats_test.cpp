@@ -40,8 +40,8 @@ NewImage image_of(std::uint16_t format, int width, int height, std::uint16_t gro
 // Blue, green, red, alpha pixels in four bands of rows: opaque red, half-transparent green,
 // transparent blue, opaque grey.
 Bytes four_colour_bgra(int width, int height) {
-    const std::uint8_t bands[4][4] = {{0, 0, 250, 255}, {0, 200, 0, 128}, {240, 0, 0, 0},
-                                      {90, 90, 90, 255}};
+    const std::uint8_t bands[4][4] = {
+        {0, 0, 250, 255}, {0, 200, 0, 128}, {240, 0, 0, 0}, {90, 90, 90, 255}};
     Bytes data;
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* band = bands[y * 4 / height];
@@ -87,15 +87,15 @@ const Palette kPalette = {make_colour(9, 9, 9), make_colour(200, 10, 20), make_c
 
 Bytes encoded_pixels(bool two_byte, int width, int height) {
     const Bitmap8 picture = testing::test_picture(width, height);
-    Result<EncodedImage> encoded = two_byte ? encode_two_byte(picture, width, height)
-                                            : encode_row_run(picture, width, height);
+    Result<EncodedImage> encoded =
+        two_byte ? encode_two_byte(picture, width, height) : encode_row_run(picture, width, height);
     return encoded.ok() ? encoded->pixels : Bytes();
 }
 
 Palette encoded_palette(bool two_byte, int width, int height) {
     const Bitmap8 picture = testing::test_picture(width, height);
-    Result<EncodedImage> encoded = two_byte ? encode_two_byte(picture, width, height)
-                                            : encode_row_run(picture, width, height);
+    Result<EncodedImage> encoded =
+        two_byte ? encode_two_byte(picture, width, height) : encode_row_run(picture, width, height);
     return encoded.ok() ? encoded->palette : Palette();
 }
 
@@ -185,8 +185,8 @@ TEST(ExportOtherFormatBmp, RowRun7KeepsItsIndicesAndPalette) {
     ScratchFolder folder;
     const std::string library = folder.file("MISSION.DAT");
     ASSERT_TRUE(create_empty_library(LibraryKind::Mission, library).ok());
-    ASSERT_TRUE(append_image(library, image_of(kFormatRowRun7, 260, 260, 15210, 21, kPalette,
-                                               row_run7(260)))
+    ASSERT_TRUE(append_image(library,
+                             image_of(kFormatRowRun7, 260, 260, 15210, 21, kPalette, row_run7(260)))
                     .ok());
 
     const Result<ExportOutcome> outcome =
@@ -217,8 +217,7 @@ TEST(ExportOtherFormatBmp, ManyColoursAreReducedTo256CloseToThePicture) {
     const std::string library = folder.file("MISSION.DAT");
     ASSERT_TRUE(create_empty_library(LibraryKind::Mission, library).ok());
     const Bytes source = gradient_bgra(260, 260);
-    ASSERT_TRUE(
-        append_image(library, image_of(kFormat32Bit, 260, 260, 15210, 1, {}, source)).ok());
+    ASSERT_TRUE(append_image(library, image_of(kFormat32Bit, 260, 260, 15210, 1, {}, source)).ok());
 
     const Result<ExportOutcome> outcome =
         export_pictures(LibraryKind::Mission, library, ExportSelection::everything(),
@@ -253,8 +252,8 @@ void PrintTo(const UndecodedCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ExportUndecoded
-    : public ::testing::TestWithParam<std::tuple<UndecodedCase, ExportFileType>> {};
+class ExportUndecoded : public ::testing::TestWithParam<std::tuple<UndecodedCase, ExportFileType>> {
+};
 
 TEST_P(ExportUndecoded, WritesNothingAndSaysWhy) {
     const auto& [c, type] = GetParam();
@@ -288,16 +287,16 @@ INSTANTIATE_TEST_SUITE_P(
                           image_of(22, 100, 75, 15210, 1000, encoded_palette(false, 100, 75),
                                    encoded_pixels(false, 100, 75)),
                           "its image format 22 is none the program decodes"},
-            UndecodedCase{"RowRun7WithoutItsFinalZero", LibraryKind::Map,
-                          image_of(kFormatRowRun7, 16, 16, 14800, 300, kPalette,
-                                   row_run7(16, false)),
-                          "its format 7 data does not end after exactly 16 rows"},
-            UndecodedCase{"RowRun23ShortInAHullLibrary", LibraryKind::Hull,
-                          image_of(kFormatRowRun, 32, 32, 26000, 100,
-                                   encoded_palette(false, 32, 32),
-                                   Bytes(encoded_pixels(false, 32, 32).begin(),
-                                         encoded_pixels(false, 32, 32).end() - 1)),
-                          "its row-run data does not end after exactly 32 rows"}),
+            UndecodedCase{
+                "RowRun7WithoutItsFinalZero", LibraryKind::Map,
+                image_of(kFormatRowRun7, 16, 16, 14800, 300, kPalette, row_run7(16, false)),
+                "its format 7 data does not end after exactly 16 rows"},
+            UndecodedCase{
+                "RowRun23ShortInAHullLibrary", LibraryKind::Hull,
+                image_of(kFormatRowRun, 32, 32, 26000, 100, encoded_palette(false, 32, 32),
+                         Bytes(encoded_pixels(false, 32, 32).begin(),
+                               encoded_pixels(false, 32, 32).end() - 1)),
+                "its row-run data does not end after exactly 32 rows"}),
         ::testing::Values(ExportFileType::Bmp, ExportFileType::Png)),
     [](const auto& info) {
         return std::get<0>(info.param).name +

@@ -64,8 +64,7 @@ void PrintTo(const ExportCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ExportPictures
-    : public ::testing::TestWithParam<std::tuple<ExportCase, ExportFileType>> {};
+class ExportPictures : public ::testing::TestWithParam<std::tuple<ExportCase, ExportFileType>> {};
 
 // Export BMP and Export PNG take the same entries under the same names, but for the ending.
 TEST_P(ExportPictures, WritesEveryEntryThatDecodesUnderItsOwnName) {
