@@ -23,6 +23,7 @@ void identify_kind_input(Input data);
 void two_byte_decode_input(Input data);
 void row_run_decode_input(Input data);
 void bmp_reader_input(Input data);
+void picture_file_input(Input data);
 void craft_names_input(Input data);
 void shiplist_line_input(Input data);
 void ini_file_input(Input data);
@@ -40,6 +41,7 @@ inline constexpr Target kTargets[] = {
     {"two_byte_decode", two_byte_decode_input},
     {"row_run_decode", row_run_decode_input},
     {"bmp_reader", bmp_reader_input},
+    {"picture_file", picture_file_input},  // PNG, and BMP of any depth
     {"craft_names", craft_names_input},
     {"shiplist_line", shiplist_line_input},
     {"ini_file", ini_file_input},

@@ -437,8 +437,8 @@ Result<RgbaImage> rgba_checked(Bytes bytes) {
     if (h.pixel_offset > bytes.size()) {
         return Out::failure("its pixels start past its end");
     }
-    const bool run_length = (h.bits == 8 && h.compression == kRle8) ||
-                            (h.bits == 4 && h.compression == kRle4);
+    const bool run_length =
+        (h.bits == 8 && h.compression == kRle8) || (h.bits == 4 && h.compression == kRle4);
     const bool known = indexed ? h.compression == kRgb || run_length
                                : h.compression == kRgb || (masked && h.bits != 24);
     if (!known) {

@@ -3,6 +3,8 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev googletest
           libbenchmark-dev clang-format clang imagemagick python3-pil xvfb xauth ccache)
+# PNG files and the colour quantizer of Import (optional in CMake, found through pkg-config).
+packages+=(pkg-config libpng-dev libimagequant-dev)
 packages+=("$@")
 missing=()
 for p in "${packages[@]}"; do

@@ -107,6 +107,31 @@ put("bmp_reader", "bitfields32.bmp", bytes(masked))
 put("bmp_reader", "icon_sheet_head.bmp", read(os.path.join(game, "Frontres", "Sigilmarks",
                                                            "licon.bmp"))[:4096])
 
+# Pictures Import takes: PNG files of several colour types (made here with zlib) and BMP files
+# of the depths only the RGBA reader reads.
+import zlib
+
+def png(width, height, colour_type, depth, rows, chunks=(), interlace=0):
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    ihdr = struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0, interlace)
+    raw = b"".join(b"\0" + r for r in rows)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) +
+            b"".join(chunk(k, d) for k, d in chunks) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+put("picture_file", "rgba8.png", png(3, 2, 6, 8, [bytes(range(12)), bytes(range(12, 24))]))
+put("picture_file", "grey4.png", png(5, 2, 0, 4, [b"\x01\x23\x40", b"\xfe\xdc\xb0"]))
+put("picture_file", "palette2_trns.png",
+    png(4, 1, 3, 2, [b"\x1b"], [(b"PLTE", bytes(range(12))), (b"tRNS", b"\0\x80")]))
+put("picture_file", "rgb16.png", png(1, 2, 2, 16, [bytes(range(6)), bytes(range(6, 12))]))
+put("picture_file", "bits1.bmp", bmp(9, 2, 1, grey[:2], [b"\x80\x80\0\0", b"\x55\0\0\0"]))
+put("picture_file", "rle4.bmp", bmp(5, 2, 4, grey, [bytes([5, 0x01, 0, 0, 0, 2, 2, 0, 0, 3,
+                                                           0x23, 0x10, 0, 1])], compression=2))
+put("picture_file", "bits16.bmp", bmp(2, 2, 16, [], [b"\x1f\x80\xe0\x03"] * 2))
+put("picture_file", "plain_8bit.bmp", bmp(6, 5, 8, grey, rows8))
+
 strings = read(os.path.join(game, "strings.txt"))
 put("craft_names", "strings.txt", strings)
 put("craft_names", "no_marker.txt", b"first\r\nsecond:name\r\nthird:\r\n")
