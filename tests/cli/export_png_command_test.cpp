@@ -192,7 +192,7 @@ const AlphaCase kAlphaCases[] = {
      LibraryKind::Mission,
      image_of(kFormat32Bit, 260, 260, 15210, 8, {}, bgra_25(260, 260)),
      "MISSION_7.png",
-     {{0, 0, {10, 20, 30, 33}}, {1, 0, {0, 0, 0, 0}}, {2, 0, {255, 255, 255, 255}}}},
+     {{0, 0, {30, 20, 10, 33}}, {1, 0, {0, 0, 0, 0}}, {2, 0, {255, 255, 255, 255}}}},
 };
 
 class CliExportPngAlpha : public ::testing::TestWithParam<AlphaCase> {};

@@ -99,6 +99,11 @@ Palette encoded_palette(bool two_byte, int width, int height) {
     return encoded.ok() ? encoded->palette : Palette();
 }
 
+Bytes without_final_zero(Bytes data) {
+    data.pop_back();
+    return data;
+}
+
 // The one entry of a library, as Export reads it.
 ImageEntry only_entry(const std::string& library) {
     Result<LibraryContents> contents = read_entries(library);
@@ -294,8 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
             UndecodedCase{
                 "RowRun23ShortInAHullLibrary", LibraryKind::Hull,
                 image_of(kFormatRowRun, 32, 32, 26000, 100, encoded_palette(false, 32, 32),
-                         Bytes(encoded_pixels(false, 32, 32).begin(),
-                               encoded_pixels(false, 32, 32).end() - 1)),
+                         without_final_zero(encoded_pixels(false, 32, 32))),
                 "its row-run data does not end after exactly 32 rows"}),
         ::testing::Values(ExportFileType::Bmp, ExportFileType::Png)),
     [](const auto& info) {
