@@ -1,13 +1,15 @@
-// morvex-cli export KIND FILE OUTDIR [ORDINAL...], run as a process.
+// morvex-cli export [--png] KIND FILE OUTDIR [ORDINAL...], run as a process.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cli_process.h"
 #include "library/bmp_file.h"
+#include "library/png_file.h"
 #include "picture_files.h"
 
 namespace morvex {
@@ -76,26 +78,53 @@ const ExportCase kExportCases[] = {
       "BATTLE_0.bmp"}},
 };
 
-class CliExport : public ::testing::TestWithParam<ExportCase> {};
+// The file name Export PNG gives what Export BMP names file_name.
+std::string png_name(const std::string& file_name) {
+    return file_name.substr(0, file_name.size() - 4) + ".png";
+}
 
+class CliExport : public ::testing::TestWithParam<std::tuple<ExportCase, bool>> {};
+
+// With --png the same entries are written under the same names ending in ".png".
 TEST_P(CliExport, WritesEveryEntryUnderTheWindowsFileName) {
-    const ExportCase& c = GetParam();
+    const auto& [c, png] = GetParam();
+#ifndef MORVEX_HAVE_PNG
+    if (png) {
+        GTEST_SKIP() << "built without libpng";
+    }
+#endif
     ScratchFolder folder;
     const std::string library = folder.file("LIB.DAT");
     testing::write_library(c.kind, library, c.entries);
     const std::filesystem::path out = folder.path() / "out";
     std::filesystem::create_directory(out);
+    std::vector<std::string> files = c.files;
+    if (png) {
+        std::transform(files.begin(), files.end(), files.begin(), png_name);
+    }
 
-    const CliRun run = testing::run_cli(
-        {"export", std::string(kind_name(c.kind)), library, out.string()}, folder.path());
+    std::vector<std::string> args = {"export", std::string(kind_name(c.kind)), library,
+                                     out.string()};
+    if (png) {
+        args.insert(args.begin() + 1, "--png");
+    }
+    const CliRun run = testing::run_cli(args, folder.path());
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, wrote_lines(out, c.files));
-    std::vector<std::string> expected = c.files;
+    EXPECT_EQ(run.out, wrote_lines(out, files));
+    std::vector<std::string> expected = files;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(files_in(out), expected);
-    for (std::size_t i = 0; i < c.files.size(); ++i) {
-        const Result<BmpFile> bmp = read_bmp_file((out / c.files[i]).string());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string path = (out / files[i]).string();
+        if (png) {
+            const Result<RgbaImage> picture = parse_png(testing::read_bytes(path));
+            ASSERT_TRUE(picture.ok()) << picture.error();
+            EXPECT_EQ(picture->width, c.entries[i].width);
+            EXPECT_EQ(picture->height, c.entries[i].height);
+            continue;
+        }
+        const Result<BmpFile> bmp = read_bmp_file(path);
         ASSERT_TRUE(bmp.ok()) << bmp.error();
         EXPECT_EQ(bmp->bits_per_pixel, 8);
         EXPECT_EQ(bmp->width, c.entries[i].width);
@@ -105,8 +134,12 @@ TEST_P(CliExport, WritesEveryEntryUnderTheWindowsFileName) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, CliExport, ::testing::ValuesIn(kExportCases),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Kinds, CliExport,
+                         ::testing::Combine(::testing::ValuesIn(kExportCases), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::get<0>(info.param).name +
+                                    (std::get<1>(info.param) ? "Png" : "Bmp");
+                         });
 
 // The generated game folder's libraries export as well, every picture of each.
 struct DemoCase {
@@ -358,6 +391,37 @@ TEST(CliExportFailure, AnEntryOfNoPossibleSizeIsSkipped) {
               "no size a picture can have\n");
 }
 
+// Data the kind's own decoder would take, under an image format nobody reads: skipped, in BMP
+// and in PNG alike.
+TEST(CliExportFailure, AnEntryOfAnUnknownFormatIsNeverDecodedAsTheKindsOwn) {
+    ScratchFolder folder;
+    const std::string library = folder.file("HULL.DAT");
+    testing::write_library(LibraryKind::Hull, library,
+                           {{32, 32, 26000, 4700}, {32, 32, 26000, 4800}});
+    testing::Bytes bytes = testing::read_bytes(library);
+    const std::size_t second = kHeaderSize + kGroupRecordSize + kImageRecordSize + 3 * 4 + 2048;
+    write_u16(&bytes[second], 30);
+    write_u32(&bytes[second + 50], 30);
+    testing::write_bytes(library, bytes);
+
+    for (const bool png : {false, true}) {
+        SCOPED_TRACE(png ? "PNG" : "BMP");
+        const std::filesystem::path out = folder.path() / (png ? "png" : "bmp");
+        std::filesystem::create_directory(out);
+        std::vector<std::string> args = {"export", "hull", library, out.string()};
+        if (png) {
+            args.insert(args.begin() + 1, "--png");
+        }
+        const CliRun run = testing::run_cli(args, folder.path());
+        EXPECT_EQ(run.exit_code, 1);
+        EXPECT_FALSE(
+            std::filesystem::exists(out / (png ? "hull_26000_4800.png" : "hull_26000_4800.bmp")));
+        EXPECT_EQ(run.err,
+                  "export: skipped entry 2 (group id 26000, image id 4800): did not decode: its "
+                  "image format 30 is none the program decodes\n");
+    }
+}
+
 struct LibraryFailure {
     std::string name;
     std::string kind;
@@ -421,7 +485,7 @@ TEST_P(CliExportUsage, ExitsWith2AndShowsTheUsage) {
     const CliRun run = testing::run_cli(args, folder.path());
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(contains(run.err, "usage: morvex-cli export KIND FILE OUTDIR [ORDINAL...]"))
+    EXPECT_TRUE(contains(run.err, "usage: morvex-cli export [--png] KIND FILE OUTDIR [ORDINAL...]"))
         << run.err;
     EXPECT_TRUE(folder.names().empty());
 }
@@ -432,7 +496,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"NoKind", {"picture", "LIB.DAT", "out"}},
                       UsageCase{"OrdinalZero", {"hull", "LIB.DAT", "out", "0"}},
                       UsageCase{"OrdinalNoNumber", {"hull", "LIB.DAT", "out", "1", "two"}},
-                      UsageCase{"OrdinalNegative", {"hull", "LIB.DAT", "out", "-1"}}),
+                      UsageCase{"OrdinalNegative", {"hull", "LIB.DAT", "out", "-1"}},
+                      UsageCase{"PngNoFolder", {"--png", "hull", "LIB.DAT"}},
+                      UsageCase{"PngNoKind", {"--png", "LIB.DAT", "out", "1"}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

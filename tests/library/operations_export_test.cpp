@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "library/picture_export.h"
+#include "library/png_file.h"
 #include "tests/cli/picture_files.h"
 
 namespace morvex {
@@ -29,25 +31,49 @@ std::vector<std::string> fates(const ExportOutcome& outcome) {
     return out;
 }
 
+// The fates of a BMP export as a PNG export gives them: the same names ending in ".png".
+std::vector<std::string> as_png(std::vector<std::string> fates) {
+    for (std::string& fate : fates) {
+        if (const std::size_t bmp = fate.find(".bmp:"); bmp != std::string::npos) {
+            fate.replace(bmp, 4, ".png");
+        }
+    }
+    return fates;
+}
+
 ExportPath into(const std::filesystem::path& folder) {
     return [folder](const std::string& name) { return (folder / name).string(); };
+}
+
+// True when the file reads back as a picture of its type.
+bool reads_back(const std::string& path, ExportFileType type) {
+    if (type == ExportFileType::Bmp) {
+        return read_bmp_file(path).ok();
+    }
+    return parse_png(testing::read_bytes(path)).ok();
 }
 
 struct ExportCase {
     std::string name;
     LibraryKind kind;
     std::vector<PictureEntry> entries;
-    std::vector<std::string> fates;  // file order
+    std::vector<std::string> fates;  // file order, as Export BMP names them
 };
 
 void PrintTo(const ExportCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ExportPictures : public ::testing::TestWithParam<ExportCase> {};
+class ExportPictures : public ::testing::TestWithParam<std::tuple<ExportCase, ExportFileType>> {};
 
+// Export BMP and Export PNG take the same entries under the same names, but for the ending.
 TEST_P(ExportPictures, WritesEveryEntryThatDecodesUnderItsOwnName) {
-    const ExportCase& c = GetParam();
+    const auto& [c, type] = GetParam();
+#ifndef MORVEX_HAVE_PNG
+    if (type == ExportFileType::Png) {
+        GTEST_SKIP() << "built without libpng";
+    }
+#endif
     ScratchFolder folder;
     const std::string library = folder.file("LIB.DAT");
     testing::write_library(c.kind, library, c.entries);
@@ -55,18 +81,18 @@ TEST_P(ExportPictures, WritesEveryEntryThatDecodesUnderItsOwnName) {
     std::filesystem::create_directory(out);
 
     const Result<ExportOutcome> outcome =
-        export_pictures(c.kind, library, ExportSelection::everything(), into(out));
+        export_pictures(c.kind, library, ExportSelection::everything(), into(out), type);
     ASSERT_TRUE(outcome.ok()) << outcome.error();
-    EXPECT_EQ(fates(*outcome), c.fates);
+    EXPECT_EQ(fates(*outcome), type == ExportFileType::Png ? as_png(c.fates) : c.fates);
     EXPECT_TRUE(outcome->unreached.empty());
     EXPECT_EQ(outcome->image_count, int(c.entries.size()));
-    // The folder holds exactly the files written, each a BMP file that reads back.
+    // The folder holds exactly the files written, each a file of the type that reads back.
     std::vector<std::string> written;
     for (const ExportedEntry& e : outcome->entries) {
         if (e.state == ExportState::Written) {
             written.push_back(e.file_name);
             EXPECT_EQ(e.path, (out / e.file_name).string());
-            EXPECT_TRUE(read_bmp_file(e.path).ok()) << e.path;
+            EXPECT_TRUE(reads_back(e.path, type)) << e.path;
         }
     }
     std::sort(written.begin(), written.end());
@@ -81,37 +107,43 @@ TEST_P(ExportPictures, WritesEveryEntryThatDecodesUnderItsOwnName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ExportPictures,
-    ::testing::Values(
-        ExportCase{"Hull",
-                   LibraryKind::Hull,
-                   {{32, 32, 26000, 4700}, {32, 32, 26001, 65500}},
-                   {"hull_26000_4700.bmp:written", "hull_26001_65500.bmp:written"}},
-        ExportCase{"Map", LibraryKind::Map, {{16, 16, 14800, 300}}, {"map_14800_300.bmp:written"}},
-        ExportCase{"Ship",
-                   LibraryKind::Ship,
-                   {{180, 180, 20001, 1}, {180, 180, 20002, 1, true}},
-                   {"ship_20001.bmp:written", "ship_20002.bmp:undecoded"}},
-        ExportCase{"MissionByWidth",
-                   LibraryKind::Mission,
-                   {{510, 260, 15210, 2003},
-                    {260, 260, 15210, 8},
-                    {100, 75, 15210, 1004},
-                    {300, 300, 15210, 9}},
-                   {"BATTLE_3.bmp:written", "MISSION_7.bmp:written", "sMISSION_4.bmp:written",
-                    ":no-name"}},
-        // The first entry that decodes keeps a name; the others are reported, never written
-        // over it.
-        ExportCase{"HullNumberTwice",
-                   LibraryKind::Hull,
-                   {{32, 32, 26000, 4700}, {32, 32, 26000, 4700}, {32, 32, 26000, 4700}},
-                   {"hull_26000_4700.bmp:written", "hull_26000_4700.bmp:shared",
-                    "hull_26000_4700.bmp:shared"}},
-        // An entry that does not decode takes no name: its twin after it is written.
-        ExportCase{"ShipUndecodedTwin",
-                   LibraryKind::Ship,
-                   {{180, 180, 20009, 1, true}, {180, 180, 20009, 1}},
-                   {"ship_20009.bmp:undecoded", "ship_20009.bmp:written"}}),
-    [](const auto& info) { return info.param.name; });
+    ::testing::Combine(
+        ::testing::Values(
+            ExportCase{"Hull",
+                       LibraryKind::Hull,
+                       {{32, 32, 26000, 4700}, {32, 32, 26001, 65500}},
+                       {"hull_26000_4700.bmp:written", "hull_26001_65500.bmp:written"}},
+            ExportCase{
+                "Map", LibraryKind::Map, {{16, 16, 14800, 300}}, {"map_14800_300.bmp:written"}},
+            ExportCase{"Ship",
+                       LibraryKind::Ship,
+                       {{180, 180, 20001, 1}, {180, 180, 20002, 1, true}},
+                       {"ship_20001.bmp:written", "ship_20002.bmp:undecoded"}},
+            ExportCase{"MissionByWidth",
+                       LibraryKind::Mission,
+                       {{510, 260, 15210, 2003},
+                        {260, 260, 15210, 8},
+                        {100, 75, 15210, 1004},
+                        {300, 300, 15210, 9}},
+                       {"BATTLE_3.bmp:written", "MISSION_7.bmp:written", "sMISSION_4.bmp:written",
+                        ":no-name"}},
+            // The first entry that decodes keeps a name; the others are reported, never
+            // written over it.
+            ExportCase{"HullNumberTwice",
+                       LibraryKind::Hull,
+                       {{32, 32, 26000, 4700}, {32, 32, 26000, 4700}, {32, 32, 26000, 4700}},
+                       {"hull_26000_4700.bmp:written", "hull_26000_4700.bmp:shared",
+                        "hull_26000_4700.bmp:shared"}},
+            // An entry that does not decode takes no name: its twin after it is written.
+            ExportCase{"ShipUndecodedTwin",
+                       LibraryKind::Ship,
+                       {{180, 180, 20009, 1, true}, {180, 180, 20009, 1}},
+                       {"ship_20009.bmp:undecoded", "ship_20009.bmp:written"}}),
+        ::testing::Values(ExportFileType::Bmp, ExportFileType::Png)),
+    [](const auto& info) {
+        return std::get<0>(info.param).name +
+               (std::get<1>(info.param) == ExportFileType::Png ? "Png" : "Bmp");
+    });
 
 TEST(ExportPictures, ASharedNameNamesTheEntryWrittenUnderIt) {
     ScratchFolder folder;
