@@ -18,6 +18,8 @@ namespace morvex {
 
 DecodedRgba decode_bgra32(int width, int height, std::span<const std::uint8_t> data);
 
+// Built without liblzma (MORVEX_HAVE_LZMA undefined) this gives an empty picture, complete
+// false, whatever the data.
 DecodedRgba decode_lzma32(int width, int height, std::span<const std::uint8_t> data);
 
 }  // namespace morvex

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "library/atomic_file.h"
+#include "library/block_codecs.h"
 #include "library/byte_order.h"
 #include "library/decoded_image.h"
+#include "library/pixel_format.h"
+#include "library/rgba_image.h"
 #include "library/row_run_codec.h"
 
 namespace morvex {
@@ -42,21 +45,69 @@ std::string entry_fault(int ordinal, std::uint64_t position, const std::string& 
 
 }  // namespace
 
-// A byte-run of 127 is the longest op (128 bytes). Sizes no decoder takes are held to what the
-// largest picture would need, so a length that lies costs no more than that.
-std::uint64_t most_pixel_data(const ImageRecord& record) {
+namespace {
+
+// Row-run formats (23, 7): a row count and at most 255 ops of at most 128 bytes a row (a
+// byte-run of 127 is the longest op), plus the end. Also the bound of unknown formats, so that
+// such entries still walk.
+std::uint64_t most_row_run_data(std::uint64_t height) {
     constexpr std::uint64_t kMostOpBytes = 128;
     constexpr std::uint64_t kMostRowBytes = 1 + std::uint64_t(kMaxOpsPerRow) * kMostOpBytes;
-    constexpr std::uint64_t kCeiling = 2 * std::uint64_t(kMaxImagePixels);
+    return height * kMostRowBytes + 1;
+}
+
+// An LZMA stream may be a little longer than what it packs: the properties, about one byte in
+// 64 for data that does not pack, and a generous allowance for the stream's own bookkeeping.
+std::uint64_t most_lzma_data(std::uint64_t raw) {
+    constexpr std::uint64_t kPropertiesBytes = 5;
+    constexpr std::uint64_t kStreamHeadroom = 64 * 1024;
+    return raw + raw / 64 + kPropertiesBytes + kStreamHeadroom;
+}
+
+// A picture of format 25 of an allowed size.
+std::uint64_t most_32bit_data(const ImageRecord& record) {
+    const std::uint64_t width = record.block_width;
+    const std::uint64_t height = record.block_height;
+    const std::uint64_t raw = width * height * kRgbaPixelBytes;
+    const std::uint64_t blocks = block_data_size(int(width), int(height));
+    // With no pixel data every colour count 0 reads as BC7: raw pixels, or blocks when fewer.
+    switch (pixel_format(record, 0)) {
+        case PixelFormat::Bc7:
+            return std::max(raw, blocks);
+        case PixelFormat::Lzma32:
+            return most_lzma_data(raw);
+        case PixelFormat::Bc3:
+        case PixelFormat::Bc5:
+            return blocks;
+        default:
+            return most_row_run_data(height);
+    }
+}
+
+}  // namespace
+
+// Sizes no decoder takes are held to what the largest picture would need, so a length that
+// lies costs no more than that.
+std::uint64_t most_pixel_data(const ImageRecord& record) {
+    const bool is_32bit = record.image_format == kFormat32Bit;
+    const std::uint64_t ceiling = is_32bit
+                                      ? most_lzma_data(kMaxImagePixels * kRgbaPixelBytes)
+                                      : 2 * std::uint64_t(kMaxImagePixels);
     const std::uint64_t width = record.block_width;
     const std::uint64_t height = record.block_height;
     if (!image_size_allowed(int(std::min<std::uint64_t>(width, INT_MAX)),
                             int(std::min<std::uint64_t>(height, INT_MAX)))) {
-        return kCeiling;
+        return ceiling;
     }
-    const std::uint64_t most =
-        record.image_format == kFormatTwoByte ? width * height * 2 : height * kMostRowBytes + 1;
-    return std::min(most, kCeiling);
+    std::uint64_t most = 0;
+    if (record.image_format == kFormatTwoByte) {
+        most = width * height * 2;
+    } else if (is_32bit) {
+        most = most_32bit_data(record);
+    } else {
+        most = most_row_run_data(height);
+    }
+    return std::min(most, ceiling);
 }
 
 Status create_empty_library(LibraryKind kind, const std::string& path) {

@@ -5,7 +5,7 @@
 //
 // Readers treat the file as hostile: every length is checked against the bytes really there
 // before it is used or allocated. An image entry whose lengths do not fit (block length below
-// its pixel offset, pixel offset other than 44 + 3 * colour count, or an entry running past
+// its pixel offset, pixel offset other than 44 + 3 * palette entries, or an entry running past
 // the end of the file, or more pixel data than a picture of its size can use) ends the
 // enumeration; the entries before it stay listed and the reason is reported beside them. A file
 // whose header cannot be read in full has no entries.
@@ -31,7 +31,7 @@
 
 namespace morvex {
 
-// One image entry: its record, its palette (colour count colours) and its pixel data
+// One image entry: its record, its palette (the record's palette entries) and its pixel data
 // (block length - pixel offset bytes).
 struct ImageEntry {
     ImageRecord record;
@@ -58,10 +58,13 @@ Status create_empty_library(LibraryKind kind, const std::string& path);
 // header is of no kind.
 bool identify_kind(LibraryKind kind, const std::string& path);
 
-// The most pixel data a decoder can use for a picture of the record's size (two-byte: two
-// bytes a pixel; row-run: a row count and at most 255 ops of at most 128 bytes a row, plus
-// the end), and never more than the largest picture allowed would need. An entry that claims
-// more is damaged: readers refuse it before reading a byte of it.
+// The most pixel data a decoder can use for a picture of the record's size, by its format:
+// two-byte, two bytes a pixel; row-run (23 and 7), a row count and at most 255 ops of at most
+// 128 bytes a row, plus the end; 25, four bytes a pixel or the 4 x 4 blocks that cover the
+// picture, whichever is more; BC3 and BC5, the blocks; 25C, four bytes a pixel plus what an
+// LZMA stream of them may add. Unknown formats take the row-run bound, so they are listed
+// though never decoded. Never more than the largest picture allowed would need in the format.
+// An entry that claims more is damaged: readers refuse it before reading a byte of it.
 std::uint64_t most_pixel_data(const ImageRecord& record);
 
 // The header, the group records and every image entry in file order. Fails when the file

@@ -123,7 +123,8 @@ std::optional<ImageRecord> make_image_record(std::uint16_t image_format, std::ui
     if (colour_count > kMax / kPaletteEntrySize || pixel_bytes > kMax) {
         return std::nullopt;
     }
-    const std::uint64_t pixel_offset = kBlockHeaderSize + kPaletteEntrySize * colour_count;
+    const std::uint64_t palette_entries = image_format == kFormat32Bit ? 0 : colour_count;
+    const std::uint64_t pixel_offset = kBlockHeaderSize + kPaletteEntrySize * palette_entries;
     const std::uint64_t block_length = pixel_offset + pixel_bytes;
     if (kEntryPrefixSize + block_length > kMax) {
         return std::nullopt;

@@ -33,6 +33,9 @@ inline constexpr std::size_t kPaletteEntrySize = 3;
 
 inline constexpr std::uint16_t kFormatTwoByte = 24;  // HULL and MAP images
 inline constexpr std::uint16_t kFormatRowRun = 23;   // SHIP and BATTLE/MISSION images
+inline constexpr std::uint16_t kFormatRowRun7 = 7;   // row-run with 7-bit counts
+// 32-bit pixels, raw or packed; the colour count is then a marker and no palette follows.
+inline constexpr std::uint16_t kFormat32Bit = 25;
 inline constexpr std::uint32_t kBlockConstant = 24;
 
 // The group ids of the kinds table (library_kinds.h); SHIP: kFirstShipGroupId to
@@ -82,7 +85,7 @@ struct GroupRecord {
 
 // A 62-byte image record: the 18-byte entry prefix and the 44-byte block header.
 struct ImageRecord {
-    std::uint16_t image_format = 0;        // 0: kFormatTwoByte or kFormatRowRun
+    std::uint16_t image_format = 0;        // 0: kFormatTwoByte, kFormatRowRun, ... (pixel_format.h)
     std::uint16_t width = 0;               // 2
     std::uint16_t height = 0;              // 4
     std::uint32_t reserved_dword0 = 0;     // 6
@@ -91,7 +94,7 @@ struct ImageRecord {
     std::uint32_t block_length = 0;        // 14: the next entry starts 18 + this further on
     std::uint32_t block_length_again = 0;  // 18
     std::uint32_t palette_offset = 0;      // 22: 44
-    std::uint32_t pixel_offset = 0;        // 26: 44 + 3 * colour count
+    std::uint32_t pixel_offset = 0;        // 26: 44 + 3 * palette entries
     std::uint32_t pixel_end_offset = 0;    // 30: equal to the block length
     std::uint32_t block_width = 0;         // 34: the width the readers use
     std::uint32_t block_height = 0;        // 38: the height the readers use
@@ -107,17 +110,25 @@ struct ImageRecord {
 
     // Bytes the whole entry takes in the file: 18 + block length.
     std::uint64_t entry_size() const { return kEntryPrefixSize + std::uint64_t(block_length); }
-    // Bytes of the palette: 3 * colour count.
-    std::uint64_t palette_size() const { return kPaletteEntrySize * std::uint64_t(colour_count); }
+    // Palette entries after the record: the colour count, except none for format 25, whose
+    // colour count tells how its pixels are packed.
+    std::uint32_t palette_entries() const {
+        return image_format == kFormat32Bit ? 0 : colour_count;
+    }
+    // Bytes of the palette: 3 * palette entries.
+    std::uint64_t palette_size() const {
+        return kPaletteEntrySize * std::uint64_t(palette_entries());
+    }
     // True when the palette follows the record and the pixel data follows the palette, as the
-    // readers need: pixel offset = 44 + 3 * colour count and block length >= pixel offset.
+    // readers need: pixel offset = 44 + 3 * palette entries and block length >= pixel offset.
     bool lengths_fit() const;
     // Block length - pixel offset; 0 when !lengths_fit().
     std::uint32_t pixel_data_length() const;
 };
 
-// The record of a new image entry with every length field set from N palette entries and P
-// pixel bytes: block length = 44 + 3N + P. Empty when a length would not fit in 32 bits.
+// The record of a new image entry with every length field set from the colour count and P
+// pixel bytes: block length = 44 + 3N + P, N the palette entries the colour count means for
+// the format (none for format 25). Empty when a length would not fit in 32 bits.
 std::optional<ImageRecord> make_image_record(std::uint16_t image_format, std::uint16_t width,
                                              std::uint16_t height, std::uint16_t group_id,
                                              std::uint16_t image_id, std::uint64_t colour_count,

@@ -39,7 +39,7 @@ PixelFormat pixel_format(const ImageRecord& record, std::uint64_t pixel_bytes) {
 }
 
 std::uint32_t palette_entry_count(const ImageRecord& record) {
-    return record.image_format == kFormat32Bit ? 0 : record.colour_count;
+    return record.palette_entries();
 }
 
 std::string format_label(PixelFormat format, const ImageRecord& record) {

@@ -20,9 +20,6 @@
 
 namespace morvex {
 
-inline constexpr std::uint16_t kFormatRowRun7 = 7;
-inline constexpr std::uint16_t kFormat32Bit = 25;
-
 enum class PixelFormat { TwoByte, RowRun, RowRun7, Bgra32, Lzma32, Bc3, Bc5, Bc7, Unknown };
 
 // The format of an entry with the record and pixel_bytes bytes of pixel data.
