@@ -1,6 +1,7 @@
-// morvex-cli export KIND FILE OUTDIR [ORDINAL...]: what the kind's library window does on
-// Export BMP, for every image entry of FILE or for the entries of the given ordinals
-// (1-based), written into OUTDIR under the window's file names ("hull_26000_4700.bmp").
+// morvex-cli export [--png] KIND FILE OUTDIR [ORDINAL...]: what the kind's library window does
+// on Export BMP (or, with --png, on Export PNG), for every image entry of FILE or for the
+// entries of the given ordinals (1-based), written into OUTDIR under the window's file names
+// ("hull_26000_4700.bmp", "hull_26000_4700.png").
 //
 // One line on out for each file written; one line on err for each selected entry that was
 // skipped, with the reason. Exit 1 when any selected entry was skipped or FILE cannot be read
@@ -13,9 +14,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "library/container.h"
-#include "library/decoded_image.h"
 #include "library/picture_export.h"
-#include "library/record_side.h"
 
 namespace morvex::cli {
 
@@ -41,15 +40,6 @@ std::string describe(const ImageRecord& r) {
            ")";
 }
 
-std::string undecoded_reason(const ImageRecord& r) {
-    if (!image_size_allowed(record_side(r.block_width), record_side(r.block_height))) {
-        return "did not decode: " + std::to_string(r.block_width) + " x " +
-               std::to_string(r.block_height) + " is no size a picture can have";
-    }
-    return "did not decode: its row-run data does not end after exactly " +
-           std::to_string(r.block_height) + " rows";
-}
-
 // One line for the entry: "wrote PATH" on out, or on err why it was skipped.
 void tell_entry(ExportJob& job, const ExportedEntry& e) {
     const ImageRecord& r = e.record;
@@ -71,7 +61,7 @@ void tell_entry(ExportJob& job, const ExportedEntry& e) {
             skip(job, e.ordinal, describe(r), "could not be read: " + e.error);
             return;
         case ExportState::Undecoded:
-            skip(job, e.ordinal, describe(r), undecoded_reason(r));
+            skip(job, e.ordinal, describe(r), "did not decode: " + e.error);
             return;
         case ExportState::Unwritten:
             skip(job, e.ordinal, describe(r),
@@ -80,10 +70,12 @@ void tell_entry(ExportJob& job, const ExportedEntry& e) {
     }
 }
 
-// The ordinals asked for; every entry of the library when none were given.
-std::optional<std::set<int>> ordinals_argument(const Arguments& args, std::ostream& err) {
+// The ordinals asked for, from the argument at first on; every entry of the library when
+// none were given.
+std::optional<std::set<int>> ordinals_argument(const Arguments& args, std::size_t first,
+                                               std::ostream& err) {
     std::set<int> ordinals;
-    for (std::size_t i = 3; i < args.size(); ++i) {
+    for (std::size_t i = first; i < args.size(); ++i) {
         const auto ordinal = number_argument("export", "ORDINAL", args[i], 1, kMaxOrdinal, err);
         if (!ordinal) {
             return std::nullopt;
@@ -140,24 +132,28 @@ void skip_unreached(ExportJob& job, const ExportOutcome& outcome) {
 }  // namespace
 
 int run_export(const Arguments& args, std::ostream& out, std::ostream& err) {
-    if (args.size() < 3) {
+    // "--png" comes first, before the kind.
+    const bool png = !args.empty() && args[0] == "--png";
+    const std::size_t at = png ? 1 : 0;
+    if (args.size() < at + 3) {
         return kExitUsage;
     }
-    const std::optional<LibraryKind> kind = kind_argument("export", args[0], err);
-    const auto asked = kind ? ordinals_argument(args, err) : std::nullopt;
+    const std::optional<LibraryKind> kind = kind_argument("export", args[at], err);
+    const auto asked = kind ? ordinals_argument(args, at + 3, err) : std::nullopt;
     if (!asked) {
         return kExitUsage;
     }
-    ExportJob job{*kind, args[1], out, err, 0};
+    ExportJob job{*kind, args[at + 1], out, err, 0};
     if (!identify_kind(*kind, job.library)) {
         err << "export: \"" << job.library << "\" is not a " << kind_name(*kind) << " library\n";
         return kExitFailure;
     }
-    const std::filesystem::path folder(args[2]);
+    const std::filesystem::path folder(args[at + 2]);
     const Result<ExportOutcome> outcome = export_pictures(
         *kind, job.library,
         asked->empty() ? ExportSelection::everything() : ExportSelection::of(*asked),
-        [&folder](const std::string& file_name) { return (folder / file_name).string(); });
+        [&folder](const std::string& file_name) { return (folder / file_name).string(); },
+        png ? ExportFileType::Png : ExportFileType::Bmp);
     if (!outcome) {
         err << "export: " << outcome.error() << "\n";
         return kExitFailure;

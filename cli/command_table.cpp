@@ -14,7 +14,7 @@ constexpr Command kCommands[] = {
     {"list", "FILE", run_list},
     {"renumber", "KIND FILE ORDINAL OLD NEW", run_renumber},
     {"demo-game", "DIR", run_demo_game},
-    {"export", "KIND FILE OUTDIR [ORDINAL...]", run_export},
+    {"export", "[--png] KIND FILE OUTDIR [ORDINAL...]", run_export},
     {"import", "KIND FILE BMP NUMBER", run_import},
     {"check", "GAME_FOLDER", run_check},
 };

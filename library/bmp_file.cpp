@@ -10,6 +10,7 @@
 #include "library/byte_order.h"
 #include "library/decoded_image.h"
 #include "library/file_io.h"
+#include "library/rgba_image.h"
 
 namespace morvex {
 namespace {
@@ -19,6 +20,7 @@ constexpr std::size_t kCoreHeaderSize = 12;
 constexpr std::size_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kRgb = 0;
 constexpr std::uint32_t kRle8 = 1;
+constexpr std::uint32_t kRle4 = 2;
 constexpr std::uint32_t kBitfields = 3;
 constexpr std::uint32_t kAlphaBitfields = 6;
 // Larger files cannot hold a picture within kMaxImagePixels at 32 bits a pixel.
@@ -59,7 +61,11 @@ struct Masks {
     Channel red;
     Channel green;
     Channel blue;
+    Channel alpha;  // no bits: opaque
 };
+
+// The masks of 16-bit pixels stored without masks of their own: 5 bits each, the top bit unused.
+constexpr Masks kMasks555 = {{10, 5}, {5, 5}, {0, 5}, {}};
 
 std::optional<std::string> read_header(Bytes b, Header& h) {
     if (b.size() < kFileHeaderSize + 4 || b[0] != 'B' || b[1] != 'M') {
@@ -128,7 +134,9 @@ std::optional<std::string> read_colour_table(Bytes b, const Header& h, Palette& 
     if (h.colours_used > 256) {
         return "its colour table has more than 256 entries";
     }
-    std::size_t entries = h.colours_used == 0 ? 256 : h.colours_used;
+    std::size_t entries = h.colours_used != 0 ? h.colours_used
+                          : h.bits <= 8       ? std::size_t(1) << h.bits
+                                              : 256;
     // A table may be shorter than the header says when the pixels follow it sooner.
     if (h.pixel_offset >= start) {
         entries = std::min<std::size_t>(entries, (h.pixel_offset - start) / h.table_entry_size);
@@ -172,7 +180,27 @@ std::optional<std::string> read_masks(Bytes b, const Header& h, Masks& masks) {
     if (!red || !green || !blue) {
         return "its colour masks are not runs of bits";
     }
-    masks = {*red, *green, *blue};
+    masks = {*red, *green, *blue, {}};
+    return std::nullopt;
+}
+
+// The alpha mask, where the file has one: the fourth mask after a 40-byte header of
+// BI_ALPHABITFIELDS, or inside a header of version 4 or later. Absent, the pixels are opaque.
+std::optional<std::string> read_alpha_mask(Bytes b, const Header& h, Masks& masks) {
+    constexpr std::size_t at = kFileHeaderSize + kInfoHeaderSize + 12;
+    const bool has_mask = h.header_size >= kInfoHeaderSize + 16 ||
+                          (h.header_size == kInfoHeaderSize && h.compression == kAlphaBitfields);
+    if (!has_mask) {
+        return std::nullopt;
+    }
+    if (at + 4 > b.size()) {
+        return "it ends inside its colour masks";
+    }
+    const std::optional<Channel> alpha = channel_of(read_u32(&b[at]));
+    if (!alpha) {
+        return "its colour masks are not runs of bits";
+    }
+    masks.alpha = *alpha;
     return std::nullopt;
 }
 
@@ -193,11 +221,22 @@ int picture_row(const Header& h, int r, int height) {
     return h.height > 0 ? height - 1 - r : r;
 }
 
+// 1, 4 or 8 bits an index, the leftmost pixel in the highest bits of a byte.
 void read_uncompressed(Bytes b, const Header& h, Bitmap8& bitmap) {
     const std::uint64_t stride = row_stride(h);
     for (int r = 0; r < bitmap.height; ++r) {
         const std::uint8_t* src = &b[h.pixel_offset + stride * std::uint64_t(r)];
-        std::copy_n(src, bitmap.width, &bitmap.at(0, picture_row(h, r, bitmap.height)));
+        std::uint8_t* out = &bitmap.at(0, picture_row(h, r, bitmap.height));
+        if (h.bits == 8) {
+            std::copy_n(src, bitmap.width, out);
+            continue;
+        }
+        const int per_byte = 8 / h.bits;
+        const unsigned mask = (1u << h.bits) - 1;
+        for (int x = 0; x < bitmap.width; ++x) {
+            const int shift = 8 - h.bits * (x % per_byte + 1);
+            out[x] = std::uint8_t((src[x / per_byte] >> shift) & mask);
+        }
     }
 }
 
@@ -223,7 +262,10 @@ void read_true_colour(Bytes b, const Header& h, const std::optional<Masks>& mask
 
 // RLE8: (count, index) runs; escapes 0,0 end of row, 0,1 end of picture, 0,2,dx,dy move,
 // 0,n n literal indices padded to a 16-bit boundary. Pixels past the right edge are dropped.
-std::optional<std::string> read_rle8(Bytes b, const Header& h, Bitmap8& bitmap) {
+// RLE4 is the same with two indices a byte: a run alternates the high and the low half of
+// its byte, and n literal indices take (n + 1) / 2 bytes, padded likewise.
+std::optional<std::string> read_rle(Bytes b, const Header& h, Bitmap8& bitmap) {
+    const bool nibbles = h.compression == kRle4;
     std::size_t pos = h.pixel_offset;
     const std::size_t end = b.size();
     const int w = bitmap.width;
@@ -244,7 +286,7 @@ std::optional<std::string> read_rle8(Bytes b, const Header& h, Bitmap8& bitmap) 
         pos += 2;
         if (count > 0) {
             for (int k = 0; k < count && x < w; ++k) {
-                put(value);
+                put(!nibbles ? value : k % 2 == 0 ? value >> 4 : value & 0x0F);
             }
             continue;
         }
@@ -261,12 +303,14 @@ std::optional<std::string> read_rle8(Bytes b, const Header& h, Bitmap8& bitmap) 
             r += b[pos + 1];
             pos += 2;
         } else {
-            const std::size_t padded = (std::size_t(value) + 1) & ~std::size_t(1);
-            if (pos + value > end) {
+            const std::size_t bytes = nibbles ? (std::size_t(value) + 1) / 2 : value;
+            const std::size_t padded = (bytes + 1) & ~std::size_t(1);
+            if (pos + bytes > end) {
                 return "its compressed pixels end early";
             }
             for (int k = 0; k < value; ++k) {
-                put(b[pos + std::size_t(k)]);
+                const std::uint8_t byte = b[pos + std::size_t(nibbles ? k / 2 : k)];
+                put(!nibbles ? byte : k % 2 == 0 ? byte >> 4 : byte & 0x0F);
             }
             pos = std::min(end, pos + padded);
         }
@@ -318,11 +362,118 @@ Result<BmpFile> parse_checked(Bytes bytes) {
     }
     if (h.compression == kRgb) {
         read_uncompressed(bytes, h, bitmap);
-    } else if (auto error = read_rle8(bytes, h, bitmap)) {
+    } else if (auto error = read_rle(bytes, h, bitmap)) {
         return refused(*error);
     }
     file.bitmap = std::move(bitmap);
     return file;
+}
+
+// Every pixel through the colour table, opaque.
+RgbaImage rgba_of(const Bitmap8& bitmap) {
+    RgbaImage image(bitmap.width, bitmap.height);
+    for (int y = 0; y < bitmap.height; ++y) {
+        for (int x = 0; x < bitmap.width; ++x) {
+            const Colour c = bitmap.colour_at(x, y);
+            std::uint8_t* out = image.at(x, y);
+            out[0] = red(c);
+            out[1] = green(c);
+            out[2] = blue(c);
+            out[3] = 0xFF;
+        }
+    }
+    return image;
+}
+
+// 16 bits (colour masks, or 5 bits each), 24 bits (blue, green, red) and 32 bits (blue, green,
+// red and an unused byte, or colour masks). Only a mask gives alpha; a file whose alpha is 0
+// in every pixel is taken as opaque, as writers that fill no alpha leave it.
+void read_rgba(Bytes b, const Header& h, const std::optional<Masks>& masks, RgbaImage& image) {
+    const std::uint64_t stride = row_stride(h);
+    const std::size_t pixel_bytes = std::size_t(h.bits / 8);
+    bool any_alpha = false;
+    for (int r = 0; r < image.height; ++r) {
+        const std::uint8_t* src = &b[h.pixel_offset + stride * std::uint64_t(r)];
+        std::uint8_t* out = image.at(0, picture_row(h, r, image.height));
+        for (int x = 0; x < image.width; ++x, src += pixel_bytes, out += kRgbaPixelBytes) {
+            if (!masks) {
+                out[0] = src[2];
+                out[1] = src[1];
+                out[2] = src[0];
+                out[3] = 0xFF;
+                continue;
+            }
+            const std::uint32_t pixel = h.bits == 16 ? read_u16(src) : read_u32(src);
+            out[0] = level(pixel, masks->red);
+            out[1] = level(pixel, masks->green);
+            out[2] = level(pixel, masks->blue);
+            out[3] = masks->alpha.bits == 0 ? 0xFF : level(pixel, masks->alpha);
+            any_alpha = any_alpha || out[3] != 0;
+        }
+    }
+    if (masks && masks->alpha.bits != 0 && !any_alpha) {
+        for (std::size_t i = 3; i < image.pixels.size(); i += kRgbaPixelBytes) {
+            image.pixels[i] = 0xFF;
+        }
+    }
+}
+
+// The picture of any depth; a failure's message is the reason alone.
+Result<RgbaImage> rgba_checked(Bytes bytes) {
+    using Out = Result<RgbaImage>;
+    Header h;
+    if (auto error = read_header(bytes, h)) {
+        return Out::failure(*error);
+    }
+    const int width = int(h.width);
+    const int height = int(std::abs(h.height));
+    const std::string bits = std::to_string(h.bits);
+    const bool masked = h.compression == kBitfields || h.compression == kAlphaBitfields;
+    const bool uncompressed = h.compression == kRgb || masked;
+    const bool indexed = h.bits >= 1 && h.bits <= 8;
+    if (h.bits == 0) {
+        return Out::failure("it holds its picture in another file format");
+    }
+    if (h.pixel_offset > bytes.size()) {
+        return Out::failure("its pixels start past its end");
+    }
+    const bool run_length = (h.bits == 8 && h.compression == kRle8) ||
+                            (h.bits == 4 && h.compression == kRle4);
+    const bool known = indexed ? h.compression == kRgb || run_length
+                               : h.compression == kRgb || (masked && h.bits != 24);
+    if (!known) {
+        return Out::failure("its " + bits + "-bit pixels are stored in an unknown way");
+    }
+    if (uncompressed && !rows_fit(h, bytes.size())) {
+        return Out::failure("its pixels end early");
+    }
+    if (indexed) {
+        Bitmap8 bitmap(width, height);
+        if (auto error = read_colour_table(bytes, h, bitmap.palette)) {
+            return Out::failure(*error);
+        }
+        if (h.compression == kRgb) {
+            read_uncompressed(bytes, h, bitmap);
+        } else if (auto error = read_rle(bytes, h, bitmap)) {
+            return Out::failure(*error);
+        }
+        return rgba_of(bitmap);
+    }
+    std::optional<Masks> masks;
+    if (masked) {
+        masks.emplace();
+        if (auto error = read_masks(bytes, h, *masks)) {
+            return Out::failure(*error);
+        }
+        if (auto error = read_alpha_mask(bytes, h, *masks)) {
+            return Out::failure(*error);
+        }
+    } else if (h.bits == 16) {
+        masks = kMasks555;
+    }
+    RgbaImage image(width, height);
+    read_rgba(bytes, h, masks, image);
+    return image;
 }
 
 // The bytes of the file at a native path; a failure's message is the reason alone.
@@ -396,6 +547,10 @@ Result<ScreenImage> read_bmp_picture(const std::string& path) {
         }
     }
     return image;
+}
+
+Result<RgbaImage> parse_bmp_rgba(Bytes bytes) {
+    return rgba_checked(bytes);
 }
 
 Result<std::vector<std::uint8_t>> encode_bmp(const Bitmap8& bitmap) {

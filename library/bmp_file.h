@@ -5,7 +5,8 @@
 // uncompressed (BI_RGB) or RLE8, with a colour table of any length up to 256 entries (0 in the
 // header means 256; indices past the table read as black, see Bitmap8), and for 24-bit and
 // 32-bit files, uncompressed (blue, green, red and, at 32 bits, an unused byte) or with colour
-// masks (BI_BITFIELDS, BI_ALPHABITFIELDS; alpha is dropped); bottom-up or top-down. Every size
+// masks (BI_BITFIELDS, BI_ALPHABITFIELDS; alpha is dropped); bottom-up or top-down. Files of
+// 1, 2, 4 and 16 bits are read as RGBA pictures only (parse_bmp_rgba). Every size
 // and offset is checked against the length of the file; a damaged or truncated file is an
 // error, never a partial picture: no pixel is ever made up. Pictures above kMaxImagePixels
 // are refused before anything is allocated.
@@ -21,6 +22,7 @@
 
 #include "library/bitmap.h"
 #include "library/result.h"
+#include "library/rgba_image.h"
 
 namespace morvex {
 
@@ -36,6 +38,13 @@ struct BmpFile {
 
 // Parses the bytes of a BMP file; `name` is the file name that error messages quote.
 Result<BmpFile> parse_bmp(std::span<const std::uint8_t> bytes, const std::string& name);
+
+// The picture of a BMP file of any depth, as Import reads every picture: 1, 2, 4 and 8 bits
+// through the colour table (uncompressed, RLE4 or RLE8), 16 bits (5 bits each or colour
+// masks), 24 and 32 bits (uncompressed or colour masks). Opaque, but for a file whose colour
+// masks include alpha (and whose alpha is not 0 everywhere). The message of a failure is the
+// reason alone, as read_bmp_picture's.
+Result<RgbaImage> parse_bmp_rgba(std::span<const std::uint8_t> bytes);
 
 // Reads and parses the file at a native path.
 Result<BmpFile> read_bmp_file(const std::string& path);

@@ -5,10 +5,14 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <string_view>
+#include <variant>
 
 #include "library/bmp_file.h"
 #include "library/container.h"
 #include "library/picture_rules.h"
+#include "library/png_file.h"
+#include "library/rgba_image.h"
 
 namespace morvex {
 
@@ -20,17 +24,56 @@ std::string folded(std::string text) {
     return text;
 }
 
-// The kind's export name without the window's output folder.
-std::optional<std::string> export_file_name(LibraryKind kind, const ImageRecord& record) {
+// The kind's export name without the window's output folder: the BMP name, or for PNG the
+// same name ending in ".png".
+std::optional<std::string> export_file_name(LibraryKind kind, const ImageRecord& record,
+                                            ExportFileType type) {
     std::optional<std::string> name = picture_rules::exportName(kind, record);
-    if (name && name->rfind(picture_rules::kOutputFolder, 0) == 0) {
+    if (!name) {
+        return name;
+    }
+    if (name->rfind(picture_rules::kOutputFolder, 0) == 0) {
         name->erase(0, picture_rules::kOutputFolder.size());
+    }
+    if (type == ExportFileType::Png) {
+        constexpr std::string_view kBmp = ".bmp";
+        if (name->size() >= kBmp.size() && name->compare(name->size() - kBmp.size(), kBmp.size(),
+                                                          kBmp) == 0) {
+            name->erase(name->size() - kBmp.size());
+        }
+        *name += ".png";
     }
     return name;
 }
 
+// A picture ready to be written: the 8-bit bitmap of a BMP or the RGBA picture of a PNG.
+using DecodedPicture = std::variant<Bitmap8, RgbaImage>;
+
+Result<DecodedPicture> decode(LibraryKind kind, ImageEntry& entry, ExportFileType type) {
+    if (type == ExportFileType::Png) {
+        Result<RgbaImage> picture = picture_rules::decodeRgbaForExport(entry);
+        if (!picture) {
+            return Result<DecodedPicture>::failure(picture.error());
+        }
+        return DecodedPicture(std::move(*picture));
+    }
+    Result<Bitmap8> picture = picture_rules::decodeForExport(kind, entry);
+    if (!picture) {
+        return Result<DecodedPicture>::failure(picture.error());
+    }
+    return DecodedPicture(std::move(*picture));
+}
+
+Status write_picture(const std::string& path, const DecodedPicture& picture) {
+    if (const Bitmap8* bitmap = std::get_if<Bitmap8>(&picture)) {
+        return write_bmp_file(path, *bitmap);
+    }
+    return write_png_file(path, std::get<RgbaImage>(picture));
+}
+
 struct ExportRun {
     LibraryKind kind;
+    ExportFileType type;
     const ExportPath& path_for;
     std::map<std::string, int> names;  // folded file name -> the entry that took it
 };
@@ -39,7 +82,7 @@ ExportedEntry export_entry(ExportRun& run, EntryWalker& walker, const WalkedEntr
     ExportedEntry out;
     out.ordinal = walked.ordinal;
     out.record = walked.record;
-    const std::optional<std::string> name = export_file_name(run.kind, walked.record);
+    const std::optional<std::string> name = export_file_name(run.kind, walked.record, run.type);
     if (!name) {
         out.state = ExportState::NoName;
         return out;
@@ -51,9 +94,10 @@ ExportedEntry export_entry(ExportRun& run, EntryWalker& walker, const WalkedEntr
         out.error = entry.error();
         return out;
     }
-    const std::optional<Bitmap8> picture = picture_rules::decodeForExport(run.kind, *entry);
+    const Result<DecodedPicture> picture = decode(run.kind, *entry, run.type);
     if (!picture) {
         out.state = ExportState::Undecoded;
+        out.error = picture.error();
         return out;
     }
     if (const auto [taken, fresh] = run.names.emplace(folded(*name), walked.ordinal); !fresh) {
@@ -62,7 +106,7 @@ ExportedEntry export_entry(ExportRun& run, EntryWalker& walker, const WalkedEntr
         return out;
     }
     out.path = run.path_for(*name);
-    if (const Status written = write_bmp_file(out.path, *picture); !written) {
+    if (const Status written = write_picture(out.path, *picture); !written) {
         out.state = ExportState::Unwritten;
         out.error = written.error();
         return out;
@@ -85,14 +129,14 @@ bool ExportOutcome::complete() const {
 
 Result<ExportOutcome> export_pictures(LibraryKind kind, const std::string& library_path,
                                       const ExportSelection& selection, const ExportPath& path_for,
-                                      ExportFileType /*type*/) {
+                                      ExportFileType type) {
     Result<EntryWalker> walker = EntryWalker::open(library_path);
     if (!walker) {
         return Result<ExportOutcome>::failure(walker.error());
     }
     ExportOutcome outcome;
     outcome.image_count = walker->header().image_count;
-    ExportRun run{kind, path_for, {}};
+    ExportRun run{kind, type, path_for, {}};
     std::set<int> reached;
     while (const std::optional<WalkedEntry> walked = walker->next()) {
         ++outcome.walked;

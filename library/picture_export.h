@@ -1,12 +1,14 @@
-// Export BMP, for the library windows and morvex-cli alike: the selected image entries of a
-// library decoded and written as BMP files under the kind's export names. The outcome tells
-// each entry's fate; the window words it as a message box, the CLI as lines on out and err.
+// Export BMP and Export PNG, for the library windows and morvex-cli alike: the selected image
+// entries of a library decoded and written as BMP or PNG files under the kind's export names.
+// The outcome tells each entry's fate; the window words it as a message box, the CLI as lines
+// on out and err.
 //
 // An entry is written when it has a name (a BATTLE/MISSION picture of none of the three widths
-// has none), can be read, decodes (picture_rules::decodeForExport) and its name is not taken
-// yet: of entries that decode to one name (a library holding a number twice), the first is
-// written and the others are reported. Names are compared without regard to case, as Windows
-// file names are.
+// has none), can be read, decodes (picture_rules::decodeForExport for BMP,
+// picture_rules::decodeRgbaForExport for PNG: by the entry's own format, an unknown format
+// never) and its name is not taken yet: of entries that decode to one name (a library holding
+// a number twice), the first is written and the others are reported. Names are compared
+// without regard to case, as Windows file names are.
 #pragma once
 
 #include <functional>
@@ -48,7 +50,8 @@ struct ExportedEntry {
     std::string file_name;  // "hull_26000_4700.bmp", without a folder; empty for NoName
     std::string path;       // Written, Unwritten: where the file went or was to go
     int name_holder = 0;    // SharedName: the ordinal of the entry written under the name
-    std::string error;      // Unreadable, Unwritten
+    std::string error;      // Unreadable, Unwritten: why; Undecoded: why, in words that
+                            // follow "did not decode: "
 };
 
 struct ExportOutcome {

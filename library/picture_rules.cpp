@@ -4,10 +4,15 @@
 #include <cstdint>
 #include <utility>
 
+#include "library/decoded_image.h"
+#include "library/entry_picture.h"
 #include "library/file_io.h"
 #include "library/mission_picture_kinds.h"
 #include "library/number_use.h"
+#include "library/pixel_format.h"
+#include "library/quantize.h"
 #include "library/record_side.h"
+#include "library/row_run7_codec.h"
 #include "library/row_run_codec.h"
 #include "library/two_byte_codec.h"
 
@@ -75,6 +80,97 @@ morvex::Status addMission(const std::string& libraryPath, const morvex::Bitmap8&
     return morvex::append_image(libraryPath, image);
 }
 
+// ----- Export -----
+
+using morvex::PixelFormat;
+
+std::string noSizeReason(const morvex::ImageRecord& r) {
+    return std::to_string(r.block_width) + " x " + std::to_string(r.block_height) +
+           " is no size a picture can have";
+}
+
+std::string unknownFormatReason(const morvex::ImageRecord& r) {
+    std::string format = "its image format " + std::to_string(r.image_format);
+    if (r.image_format == morvex::kFormat32Bit) {
+        format += " with colour count " + std::to_string(r.colour_count);
+    }
+    return format + " is none the program decodes";
+}
+
+std::string incompleteReason(PixelFormat format, const morvex::ImageRecord& r) {
+    switch (format) {
+        case PixelFormat::RowRun:
+            return "its row-run data does not end after exactly " + std::to_string(r.block_height) +
+                   " rows";
+        case PixelFormat::RowRun7:
+            return "its format 7 data does not end after exactly " +
+                   std::to_string(r.block_height) + " rows";
+        default:
+            return "its format " + morvex::format_label(format, r) +
+                   " data does not describe the whole picture";
+    }
+}
+
+// False for a format whose library this build was made without: it then decodes nothing.
+bool decoderBuiltIn(PixelFormat format) {
+    switch (format) {
+        case PixelFormat::Lzma32:
+#ifdef MORVEX_HAVE_LZMA
+            return true;
+#else
+            return false;
+#endif
+        case PixelFormat::Bc3:
+#ifdef MORVEX_HAVE_SQUISH
+            return true;
+#else
+            return false;
+#endif
+        default:
+            return true;
+    }
+}
+
+// The palette extended with black to the 256 entries an exported BMP holds.
+morvex::Bitmap8 withFullPalette(morvex::Bitmap8 bitmap) {
+    bitmap.palette.resize(256, morvex::kBlack);
+    return bitmap;
+}
+
+morvex::RgbaImage opaqueOverBlack(const morvex::RgbaImage& picture) {
+    const morvex::ScreenImage screen = morvex::screen_over(picture, 0xFF000000u);
+    morvex::RgbaImage opaque(screen.width, screen.height);
+    for (std::size_t i = 0; i < screen.pixels.size(); ++i) {
+        const morvex::ScreenPixel p = screen.pixels[i];
+        std::uint8_t* out = opaque.pixels.data() + i * morvex::kRgbaPixelBytes;
+        out[0] = std::uint8_t(p >> 16);
+        out[1] = std::uint8_t(p >> 8);
+        out[2] = std::uint8_t(p);
+        out[3] = 0xFF;
+    }
+    return opaque;
+}
+
+// The kind's own export decoder, as the kind has always exported its pictures.
+morvex::Result<morvex::Bitmap8> decodeOwnFormat(LibraryKind kind, morvex::ImageEntry& entry,
+                                                int width, int height) {
+    using R = morvex::Result<morvex::Bitmap8>;
+    if (exportDecoder(kind) == ExportDecoder::TwoByteGreyLevel) {
+        morvex::Decoded8 decoded = morvex::decode_two_byte_export(
+            width, height, morvex::ColourFunction::GreyLevel, entry.pixels, entry.palette);
+        if (decoded.image.width == 0) {
+            return R::failure(noSizeReason(entry.record));
+        }
+        return std::move(decoded.image);
+    }
+    morvex::Decoded8 decoded =
+        morvex::decode_row_run_export(width, height, entry.pixels, entry.palette);
+    if (!decoded.complete) {
+        return R::failure(incompleteReason(PixelFormat::RowRun, entry.record));
+    }
+    return std::move(decoded.image);
+}
+
 }  // namespace
 
 ExportDecoder exportDecoder(LibraryKind kind) {
@@ -83,21 +179,64 @@ ExportDecoder exportDecoder(LibraryKind kind) {
                : ExportDecoder::RowRun;
 }
 
-std::optional<morvex::Bitmap8> decodeForExport(LibraryKind kind, morvex::ImageEntry& entry) {
-    const int width = morvex::record_side(entry.record.block_width);
-    const int height = morvex::record_side(entry.record.block_height);
-    if (exportDecoder(kind) == ExportDecoder::TwoByteGreyLevel) {
-        morvex::Decoded8 decoded = morvex::decode_two_byte_export(
-            width, height, morvex::ColourFunction::GreyLevel, entry.pixels, entry.palette);
-        if (decoded.image.width == 0) {
-            return std::nullopt;
-        }
-        return std::move(decoded.image);
+morvex::Result<morvex::Bitmap8> decodeForExport(LibraryKind kind, morvex::ImageEntry& entry) {
+    using R = morvex::Result<morvex::Bitmap8>;
+    const morvex::ImageRecord& record = entry.record;
+    const int width = morvex::record_side(record.block_width);
+    const int height = morvex::record_side(record.block_height);
+    if (!morvex::image_size_allowed(width, height)) {
+        return R::failure(noSizeReason(record));
     }
-    morvex::Decoded8 decoded =
-        morvex::decode_row_run_export(width, height, entry.pixels, entry.palette);
-    if (!decoded.complete) {
-        return std::nullopt;
+    const PixelFormat format = morvex::pixel_format(record, entry.pixels.size());
+    if (format == PixelFormat::Unknown) {
+        return R::failure(unknownFormatReason(record));
+    }
+    if (format == morvex::own_format(kind)) {
+        return decodeOwnFormat(kind, entry, width, height);
+    }
+    if (format == PixelFormat::RowRun7) {
+        morvex::Decoded8 decoded =
+            morvex::decode_row_run7_indexed(width, height, entry.pixels, entry.palette);
+        if (!decoded.complete) {
+            return R::failure(incompleteReason(format, record));
+        }
+        return withFullPalette(std::move(decoded.image));
+    }
+    morvex::Result<morvex::RgbaImage> picture = decodeRgbaForExport(entry);
+    if (!picture) {
+        return R::failure(picture.error());
+    }
+    // Drawn over black, as the game shows a picture on its screens, then reduced to the 256
+    // colours a BMP of 8 bits can hold.
+    const morvex::QuantizeOptions options{256, false, false};
+    morvex::Result<morvex::Bitmap8> reduced = morvex::quantize(opaqueOverBlack(*picture), options);
+    if (!reduced) {
+        return R::failure("its colours could not be reduced to 256: " + reduced.error());
+    }
+    return withFullPalette(std::move(*reduced));
+}
+
+morvex::Result<morvex::RgbaImage> decodeRgbaForExport(const morvex::ImageEntry& entry) {
+    using R = morvex::Result<morvex::RgbaImage>;
+    const morvex::ImageRecord& record = entry.record;
+    if (!morvex::image_size_allowed(morvex::record_side(record.block_width),
+                                    morvex::record_side(record.block_height))) {
+        return R::failure(noSizeReason(record));
+    }
+    const PixelFormat format = morvex::pixel_format(record, entry.pixels.size());
+    if (format == PixelFormat::Unknown) {
+        return R::failure(unknownFormatReason(record));
+    }
+    if (!decoderBuiltIn(format)) {
+        return R::failure("this build of the program has no decoder for format " +
+                          morvex::format_label(format, record));
+    }
+    morvex::DecodedRgba decoded = morvex::decode_entry_rgba(entry);
+    // Two-byte data always gives a picture, its missing pixels left transparent; the other
+    // formats count only when their data describes the whole picture.
+    const bool whole = format == PixelFormat::TwoByte ? decoded.image.width != 0 : decoded.complete;
+    if (!whole || decoded.image.width == 0) {
+        return R::failure(incompleteReason(format, record));
     }
     return std::move(decoded.image);
 }

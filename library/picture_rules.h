@@ -1,9 +1,10 @@
 // What Export BMP, Import BMP and Add do with the pictures of each library kind: the same for
 // the library windows and for morvex-cli.
 //
-//   Export   the decoder (HULL and MAP: two-byte export decoder with the grey level; SHIP and
-//            BATTLE/MISSION: row-run export decoder, kept only when it decodes in full) and
-//            the file name below the program folder ("Output\hull_26000_4700.bmp");
+//   Export   the decoder (an entry of the kind's own format: HULL and MAP two-byte export
+//            decoder with the grey level, SHIP and BATTLE/MISSION row-run export decoder, kept
+//            only when it decodes in full; any other format by its own decoder) and the file
+//            name below the program folder ("Output\hull_26000_4700.bmp");
 //   Import   the bitmaps taken (8 bits a pixel, one of the kind's sizes) and the "Format
 //            error" text of any other;
 //   Add      the numbers a picture may be stored under, and the write itself (the kind's
@@ -23,6 +24,7 @@
 #include "library/library_kind.h"
 #include "library/library_kinds.h"
 #include "library/result.h"
+#include "library/rgba_image.h"
 
 namespace picture_rules {
 
@@ -41,10 +43,22 @@ enum class ExportDecoder {
 
 ExportDecoder exportDecoder(LibraryKind kind);
 
-// The entry decoded for export into an 8-bit bitmap with a 256-entry palette (the entry's
-// palette is extended in place). Nothing when the entry does not decode: row-run data that
-// does not end after exactly its height in rows, or a size no decoder takes.
-std::optional<morvex::Bitmap8> decodeForExport(LibraryKind kind, morvex::ImageEntry& entry);
+// The entry decoded for Export BMP into an 8-bit bitmap with a 256-entry palette, by the
+// entry's format (pixel_format.h):
+// - the kind's own format: the kind's export decoder (the entry's palette is extended in
+//   place), exactly as the kind has always exported;
+// - 7: its palette indices, skipped pixels taking index 0;
+// - 25, 25C, BC3, BC5, BC7, and 23 or 24 in a library of the other kind: its RGBA picture
+//   drawn over black and reduced to 256 colours without dithering (quantize.h).
+// Fails, the message telling why in words that follow "did not decode: ", when the size is
+// none a picture can have, the format is unknown (never decoded as the kind's own), or the
+// data does not describe the whole picture (row-run data that does not end after exactly its
+// height in rows; two-byte data always gives a picture).
+morvex::Result<morvex::Bitmap8> decodeForExport(LibraryKind kind, morvex::ImageEntry& entry);
+
+// The entry decoded for Export PNG: its RGBA picture with the alpha the game uses
+// (entry_picture.h). Fails as decodeForExport does.
+morvex::Result<morvex::RgbaImage> decodeRgbaForExport(const morvex::ImageEntry& entry);
 
 // The export file name below the program folder, Windows style: "Output\hull_" + group id +
 // "_" + image id + ".bmp" (MAP "Output\map_"), "Output\ship_" + group id + ".bmp", and for

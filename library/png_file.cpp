@@ -1,16 +1,246 @@
 #include "library/png_file.h"
 
-// Placeholder until PNG support lands.
-namespace morvex {
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
 
-bool looks_like_png(std::span<const std::uint8_t>) {
-    return false;
+#include "library/atomic_file.h"
+#include "library/decoded_image.h"
+#include "library/file_io.h"
+
+#ifdef MORVEX_HAVE_PNG
+#include <png.h>
+#include <csetjmp>
+#endif
+
+namespace morvex {
+namespace {
+
+constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+#ifdef MORVEX_HAVE_PNG
+
+std::string too_large(std::uint64_t width, std::uint64_t height) {
+    return "the picture of " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels is larger than " + std::to_string(kMaxImagePixels) + " pixels";
 }
+
+// libpng reports errors by calling back and then jumping to the setjmp of the function that
+// called it. Every function below that calls setjmp holds only plain values, so the jump
+// skips no destructor; the C++ objects live in the callers.
+struct PngSession {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    // Reading: the bytes and how far libpng has read them.
+    std::span<const std::uint8_t> input;
+    std::size_t position = 0;
+    bool ran_out = false;
+    // Writing: where the encoded bytes go.
+    std::vector<std::uint8_t>* output = nullptr;
+    char message[200] = {};
+};
+
+PngSession& session_of(png_structp png) {
+    return *static_cast<PngSession*>(png_get_error_ptr(png));
+}
+
+void on_error(png_structp png, png_const_charp text) {
+    PngSession& s = session_of(png);
+    std::snprintf(s.message, sizeof s.message, "%s", text ? text : "");
+    png_longjmp(png, 1);
+}
+
+void on_warning(png_structp, png_const_charp) {}
+
+void read_bytes(png_structp png, png_bytep out, png_size_t size) {
+    PngSession& s = *static_cast<PngSession*>(png_get_io_ptr(png));
+    if (size > s.input.size() - s.position) {
+        s.ran_out = true;
+        png_error(png, "the file ends early");
+    }
+    std::memcpy(out, s.input.data() + s.position, size);
+    s.position += size;
+}
+
+void write_bytes(png_structp png, png_bytep data, png_size_t size) {
+    PngSession& s = *static_cast<PngSession*>(png_get_io_ptr(png));
+    s.output->insert(s.output->end(), data, data + size);
+}
+
+void flush_nothing(png_structp) {}
+
+// Reads the header and asks libpng for 8-bit RGBA rows, whatever the file holds: palettes
+// and grey expanded, tRNS turned into alpha, 16-bit samples cut to their high byte, grey
+// copied to red, green and blue, opaque alpha added where there is none.
+bool read_header(PngSession& s, png_uint_32& width, png_uint_32& height) {
+    if (setjmp(png_jmpbuf(s.png))) {
+        return false;
+    }
+    png_read_info(s.png, s.info);
+    width = png_get_image_width(s.png, s.info);
+    height = png_get_image_height(s.png, s.info);
+    if (!image_size_allowed(int(std::min<png_uint_32>(width, INT32_MAX)),
+                            int(std::min<png_uint_32>(height, INT32_MAX)))) {
+        return true;  // the caller refuses the size before anything is allocated
+    }
+    const png_byte colour_type = png_get_color_type(s.png, s.info);
+    png_set_expand(s.png);
+    png_set_strip_16(s.png);
+    if (colour_type == PNG_COLOR_TYPE_GRAY || colour_type == PNG_COLOR_TYPE_GRAY_ALPHA) {
+        png_set_gray_to_rgb(s.png);
+    }
+    if (!(colour_type & PNG_COLOR_MASK_ALPHA) && !png_get_valid(s.png, s.info, PNG_INFO_tRNS)) {
+        png_set_add_alpha(s.png, 0xFF, PNG_FILLER_AFTER);
+    }
+    png_set_interlace_handling(s.png);
+    png_read_update_info(s.png, s.info);
+    if (png_get_rowbytes(s.png, s.info) != png_size_t(width) * kRgbaPixelBytes) {
+        std::snprintf(s.message, sizeof s.message, "its pixels are stored in an unknown way");
+        return false;
+    }
+    return true;
+}
+
+bool read_rows(PngSession& s, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(s.png))) {
+        return false;
+    }
+    png_read_image(s.png, rows);
+    png_read_end(s.png, nullptr);
+    return true;
+}
+
+bool write_picture(PngSession& s, const RgbaImage& image, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(s.png))) {
+        return false;
+    }
+    png_set_write_fn(s.png, &s, write_bytes, flush_nothing);
+    png_set_IHDR(s.png, s.info, png_uint_32(image.width), png_uint_32(image.height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(s.png, s.info);
+    png_write_image(s.png, rows);
+    png_write_end(s.png, s.info);
+    return true;
+}
+
+std::string damaged(const PngSession& s) {
+    if (s.ran_out) {
+        return "its data ends early";
+    }
+    if (s.message[0] == '\0') {
+        return "it is a damaged PNG file";
+    }
+    if (std::strcmp(s.message, "its pixels are stored in an unknown way") == 0) {
+        return s.message;
+    }
+    return std::string("it is a damaged PNG file (") + s.message + ")";
+}
+
+#endif
+
+}  // namespace
+
+bool looks_like_png(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= kSignature.size() &&
+           std::equal(kSignature.begin(), kSignature.end(), bytes.begin());
+}
+
+#ifdef MORVEX_HAVE_PNG
+
+Result<RgbaImage> parse_png(std::span<const std::uint8_t> bytes) {
+    using Out = Result<RgbaImage>;
+    if (!looks_like_png(bytes)) {
+        return Out::failure("it does not start with a PNG signature");
+    }
+    PngSession s;
+    s.input = bytes;
+    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, on_error, on_warning);
+    if (s.png) {
+        s.info = png_create_info_struct(s.png);
+    }
+    if (!s.info) {
+        png_destroy_read_struct(s.png ? &s.png : nullptr, nullptr, nullptr);
+        return Out::failure("there is not enough memory to read it");
+    }
+    png_set_read_fn(s.png, &s, read_bytes);
+
+    std::string failure;
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    RgbaImage image;
+    if (!read_header(s, width, height)) {
+        failure = damaged(s);
+    } else if (!image_size_allowed(int(std::min<png_uint_32>(width, INT32_MAX)),
+                                   int(std::min<png_uint_32>(height, INT32_MAX)))) {
+        failure = too_large(width, height);
+    } else {
+        image = RgbaImage(int(width), int(height));
+        std::vector<png_bytep> rows(height);
+        for (png_uint_32 y = 0; y < height; ++y) {
+            rows[y] = image.at(0, int(y));
+        }
+        if (!read_rows(s, rows.data())) {
+            failure = damaged(s);
+        }
+    }
+    png_destroy_read_struct(&s.png, &s.info, nullptr);
+    if (!failure.empty()) {
+        return Out::failure(failure);
+    }
+    return image;
+}
+
+Status write_png_file(const std::string& path, const RgbaImage& image) {
+    const std::string name = path_text(file_system_path(path).filename());
+    if (!image_size_allowed(image.width, image.height) ||
+        image.pixels.size() != std::size_t(image.width) * image.height * kRgbaPixelBytes) {
+        return Status::failure("The picture of " + std::to_string(image.width) + " x " +
+                               std::to_string(image.height) + " pixels cannot be saved.");
+    }
+    std::vector<std::uint8_t> bytes;
+    PngSession s;
+    s.output = &bytes;
+    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, on_error, on_warning);
+    if (s.png) {
+        s.info = png_create_info_struct(s.png);
+    }
+    if (!s.info) {
+        png_destroy_write_struct(s.png ? &s.png : nullptr, nullptr);
+        return Status::failure("\"" + name + "\" could not be written: out of memory.");
+    }
+    std::vector<png_bytep> rows(std::size_t(image.height));
+    for (int y = 0; y < image.height; ++y) {
+        rows[std::size_t(y)] = const_cast<png_bytep>(image.at(0, y));
+    }
+    const bool encoded = write_picture(s, image, rows.data());
+    png_destroy_write_struct(&s.png, &s.info);
+    if (!encoded) {
+        return Status::failure("\"" + name + "\" could not be written: " + s.message + ".");
+    }
+    const Status replaced = replace_file_atomically(path, bytes);
+    if (!replaced) {
+        return Status::failure("\"" + name + "\" could not be written. " + replaced.error());
+    }
+    return Status::success();
+}
+
+#else
+
 Result<RgbaImage> parse_png(std::span<const std::uint8_t>) {
-    return Result<RgbaImage>::failure("PNG is not supported yet");
+    return Result<RgbaImage>::failure("this build of Morvex reads no PNG files (no libpng)");
 }
-Status write_png_file(const std::string&, const RgbaImage&) {
-    return Status::failure("PNG is not supported yet");
+
+Status write_png_file(const std::string& path, const RgbaImage&) {
+    const std::string name = path_text(file_system_path(path).filename());
+    return Status::failure("\"" + name +
+                           "\" could not be written: this build of Morvex writes no PNG files "
+                           "(no libpng).");
 }
+
+#endif
 
 }  // namespace morvex

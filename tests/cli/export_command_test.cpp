@@ -1,4 +1,4 @@
-// morvex-cli export KIND FILE OUTDIR [ORDINAL...], run as a process.
+// morvex-cli export [--png] KIND FILE OUTDIR [ORDINAL...], run as a process.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -421,7 +421,7 @@ TEST_P(CliExportUsage, ExitsWith2AndShowsTheUsage) {
     const CliRun run = testing::run_cli(args, folder.path());
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(contains(run.err, "usage: morvex-cli export KIND FILE OUTDIR [ORDINAL...]"))
+    EXPECT_TRUE(contains(run.err, "usage: morvex-cli export [--png] KIND FILE OUTDIR [ORDINAL...]"))
         << run.err;
     EXPECT_TRUE(folder.names().empty());
 }

@@ -1,0 +1,242 @@
+#include "library/bc7_block.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+#include <utility>
+
+namespace morvex {
+namespace {
+
+// What the bits of a block hold, by mode (the number of 0 bits before the first 1 bit).
+struct Bc7Mode {
+    int subsets;
+    int partition_bits;
+    int rotation_bits;
+    int index_selection_bits;
+    int colour_bits;        // of each of red, green and blue, per endpoint
+    int alpha_bits;         // 0: alpha is 255
+    int endpoint_p_bits;    // 1: one p-bit per endpoint
+    int shared_p_bits;      // 1: one p-bit per subset, shared by its two endpoints
+    int index_bits;         // of each pixel's first index
+    int second_index_bits;  // 0: one index for colour and alpha
+};
+
+constexpr std::array<Bc7Mode, 8> kModes{{
+    {3, 4, 0, 0, 4, 0, 1, 0, 3, 0},
+    {2, 6, 0, 0, 6, 0, 0, 1, 3, 0},
+    {3, 6, 0, 0, 5, 0, 0, 0, 2, 0},
+    {2, 6, 0, 0, 7, 0, 1, 0, 2, 0},
+    {1, 0, 2, 1, 5, 6, 0, 0, 2, 3},
+    {1, 0, 2, 0, 7, 8, 0, 0, 2, 2},
+    {1, 0, 0, 0, 7, 7, 1, 0, 4, 0},
+    {2, 6, 0, 0, 5, 5, 1, 0, 2, 0},
+}};
+
+// The partitions of two subsets: bit i set when pixel i belongs to subset 1.
+constexpr std::array<std::uint16_t, 64> kTwoSubsetMasks{
+    0xCCCC, 0x8888, 0xEEEE, 0xECC8, 0xC880, 0xFEEC, 0xFEC8, 0xEC80, 0xC800, 0xFFEC, 0xFE80,
+    0xE800, 0xFFE8, 0xFF00, 0xFFF0, 0xF000, 0xF710, 0x008E, 0x7100, 0x08CE, 0x008C, 0x7310,
+    0x3100, 0x8CCE, 0x088C, 0x3110, 0x6666, 0x366C, 0x17E8, 0x0FF0, 0x718E, 0x399C, 0xAAAA,
+    0xF0F0, 0x5A5A, 0x33CC, 0x3C3C, 0x55AA, 0x9696, 0xA55A, 0x73CE, 0x13C8, 0x324C, 0x3BDC,
+    0x6996, 0xC33C, 0x9966, 0x0660, 0x0272, 0x04E4, 0x4E40, 0x2720, 0xC936, 0x936C, 0x39C6,
+    0x639C, 0x9336, 0x9CC6, 0x817E, 0xE718, 0xCCF0, 0x0FCC, 0x7744, 0xEE22};
+
+// The partitions of three subsets: bits 2i and 2i + 1 give the subset of pixel i.
+constexpr std::array<std::uint32_t, 64> kThreeSubsetMaps{
+    0xAA685050, 0x6A5A5040, 0x5A5A4200, 0x5450A0A8, 0xA5A50000, 0xA0A05050, 0x5555A0A0,
+    0x5A5A5050, 0xAA550000, 0xAA555500, 0xAAAA5500, 0x90909090, 0x94949494, 0xA4A4A4A4,
+    0xA9A59450, 0x2A0A4250, 0xA5945040, 0x0A425054, 0xA5A5A500, 0x55A0A0A0, 0xA8A85454,
+    0x6A6A4040, 0xA4A45000, 0x1A1A0500, 0x0050A4A4, 0xAAA59090, 0x14696914, 0x69691400,
+    0xA08585A0, 0xAA821414, 0x50A4A450, 0x6A5A0200, 0xA9A58000, 0x5090A0A8, 0xA8A09050,
+    0x24242424, 0x00AA5500, 0x24924924, 0x24499224, 0x50A50A50, 0x500AA550, 0xAAAA4444,
+    0x66660000, 0xA5A0A5A0, 0x50A050A0, 0x69286928, 0x44AAAA44, 0x66666600, 0xAA444444,
+    0x54A854A8, 0x95809580, 0x96969600, 0xA85454A8, 0x80959580, 0xAA141414, 0x96960000,
+    0xAAAA1414, 0xA05050A0, 0xA0A5A5A0, 0x96000000, 0x40804080, 0xA9A8A9A8, 0xAAAAAA44,
+    0x2A4A5254};
+
+// The two-subset partitions in the form of the three-subset ones, so that a pixel's subset is
+// found the same way whatever the mode.
+constexpr std::array<std::uint32_t, 64> two_subset_maps() {
+    std::array<std::uint32_t, 64> maps{};
+    for (std::size_t p = 0; p < maps.size(); ++p) {
+        for (int i = 0; i < 16; ++i) {
+            maps[p] |= std::uint32_t((kTwoSubsetMasks[p] >> i) & 1) << (2 * i);
+        }
+    }
+    return maps;
+}
+constexpr std::array<std::uint32_t, 64> kTwoSubsetMaps = two_subset_maps();
+
+// The anchor pixel of subset 1 of the two-subset partitions, and of subsets 1 and 2 of the
+// three-subset ones (pixel 0 anchors subset 0): its index has one bit less, the top one being 0.
+constexpr std::array<std::uint8_t, 64> kAnchorOfTwo{
+    15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 2,  8,  2,  2, 8,
+    8,  15, 2,  8,  2,  2,  8,  8,  2,  2,  15, 15, 6,  8,  2,  8,  15, 15, 2,  8,  2, 2,
+    2,  15, 15, 6,  6,  2,  6,  8,  15, 15, 2,  2,  15, 15, 15, 15, 15, 2,  2,  15};
+constexpr std::array<std::uint8_t, 64> kSecondAnchorOfThree{
+    3,  3,  15, 15, 8,  3,  15, 15, 8,  8,  6,  6,  6,  5,  3,  3,  3,  3,  8,  15, 3,  3,
+    6,  10, 5,  8,  8,  6,  8,  5,  15, 15, 8,  15, 3,  5,  6,  10, 8,  15, 15, 3,  15, 5,
+    15, 15, 15, 15, 3,  15, 5,  5,  5,  8,  5,  10, 5,  10, 8,  13, 15, 12, 3,  3};
+constexpr std::array<std::uint8_t, 64> kThirdAnchorOfThree{
+    15, 8,  8,  3,  15, 15, 3,  8,  15, 15, 15, 15, 15, 15, 15, 8,  15, 8,  15, 3,  15, 8,
+    15, 8,  3,  15, 6,  10, 15, 15, 10, 8,  15, 3,  15, 10, 10, 8,  9,  10, 6,  15, 8,  15,
+    3,  6,  6,  8,  15, 3,  15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 3,  15, 15, 8};
+
+// The weight of the second endpoint, in 64ths, for each index of 2, 3 and 4 bits.
+constexpr std::uint8_t kWeights2[4] = {0, 21, 43, 64};
+constexpr std::uint8_t kWeights3[8] = {0, 9, 18, 27, 37, 46, 55, 64};
+constexpr std::uint8_t kWeights4[16] = {0, 4, 9, 13, 17, 21, 26, 30, 34, 38, 43, 47, 51, 55, 60, 64};
+
+constexpr const std::uint8_t* weights_of(int index_bits) {
+    return index_bits == 2 ? kWeights2 : index_bits == 3 ? kWeights3 : kWeights4;
+}
+
+// The 128 bits of a block, read from bit 0 of byte 0 upwards.
+class BlockBits {
+  public:
+    explicit BlockBits(const std::uint8_t* block) {
+        for (int i = 7; i >= 0; --i) {
+            low_ = (low_ << 8) | block[i];
+            high_ = (high_ << 8) | block[8 + i];
+        }
+    }
+
+    void skip(int count) { position_ += count; }
+
+    // The next `count` bits (at most 8) as a number, its first bit the lowest.
+    unsigned read(int count) {
+        std::uint64_t v;
+        if (position_ >= 64) {
+            v = high_ >> (position_ - 64);
+        } else if (position_ + count <= 64) {
+            v = low_ >> position_;
+        } else {
+            v = (low_ >> position_) | (high_ << (64 - position_));
+        }
+        position_ += count;
+        return unsigned(v) & ((1u << count) - 1);
+    }
+
+  private:
+    std::uint64_t low_ = 0;
+    std::uint64_t high_ = 0;
+    int position_ = 0;
+};
+
+int mode_of(std::uint8_t first_byte) {
+    return std::countr_zero(first_byte);
+}
+
+std::uint8_t interpolate(int e0, int e1, int weight) {
+    return std::uint8_t(((64 - weight) * e0 + weight * e1 + 32) >> 6);
+}
+
+}  // namespace
+
+void decode_bc7_block(const std::uint8_t* block, std::uint8_t* rgba) {
+    if (block[0] == 0) {
+        std::memset(rgba, 0, kBlockPixelBytes);
+        return;
+    }
+    const Bc7Mode& m = kModes[std::size_t(mode_of(block[0]))];
+    BlockBits bits(block);
+    bits.skip(mode_of(block[0]) + 1);
+    const unsigned partition = bits.read(m.partition_bits);
+    const unsigned rotation = bits.read(m.rotation_bits);
+    const unsigned index_selection = bits.read(m.index_selection_bits);
+
+    // Endpoints 2s and 2s + 1 are those of subset s; red of all of them comes first, then green,
+    // blue and alpha.
+    const int endpoints = 2 * m.subsets;
+    int endpoint[6][4];
+    for (int c = 0; c < 3; ++c) {
+        for (int e = 0; e < endpoints; ++e) {
+            endpoint[e][c] = int(bits.read(m.colour_bits));
+        }
+    }
+    for (int e = 0; e < endpoints; ++e) {
+        endpoint[e][3] = m.alpha_bits > 0 ? int(bits.read(m.alpha_bits)) : 255;
+    }
+
+    // A p-bit is one more low bit of every channel of its endpoints; then each channel is
+    // widened to 8 bits by repeating its top bits below it.
+    int colour_bits = m.colour_bits;
+    int alpha_bits = m.alpha_bits;
+    if (m.endpoint_p_bits + m.shared_p_bits > 0) {
+        int p_bit[6];
+        for (int e = 0; e < endpoints; ++e) {
+            // A shared p-bit is read once, for the first endpoint of its subset.
+            p_bit[e] = (m.shared_p_bits > 0 && e % 2 == 1) ? p_bit[e - 1] : int(bits.read(1));
+        }
+        for (int e = 0; e < endpoints; ++e) {
+            for (int c = 0; c < 3; ++c) {
+                endpoint[e][c] = (endpoint[e][c] << 1) | p_bit[e];
+            }
+            if (m.alpha_bits > 0) {
+                endpoint[e][3] = (endpoint[e][3] << 1) | p_bit[e];
+            }
+        }
+        ++colour_bits;
+        alpha_bits += m.alpha_bits > 0 ? 1 : 0;
+    }
+    for (int e = 0; e < endpoints; ++e) {
+        for (int c = 0; c < 3; ++c) {
+            const int v = endpoint[e][c] << (8 - colour_bits);
+            endpoint[e][c] = v | (v >> colour_bits);
+        }
+        if (m.alpha_bits > 0) {
+            const int v = endpoint[e][3] << (8 - alpha_bits);
+            endpoint[e][3] = v | (v >> alpha_bits);
+        }
+    }
+
+    // Which subset each pixel belongs to, and which pixels are anchors.
+    std::uint32_t subset_map = 0;
+    unsigned anchors = 1;
+    if (m.subsets == 2) {
+        subset_map = kTwoSubsetMaps[partition];
+        anchors |= 1u << kAnchorOfTwo[partition];
+    } else if (m.subsets == 3) {
+        subset_map = kThreeSubsetMaps[partition];
+        anchors |= (1u << kSecondAnchorOfThree[partition]) | (1u << kThirdAnchorOfThree[partition]);
+    }
+
+    std::uint8_t first_index[16];
+    for (int i = 0; i < 16; ++i) {
+        first_index[i] = std::uint8_t(bits.read(m.index_bits - int((anchors >> i) & 1)));
+    }
+    std::uint8_t second_index[16];
+    for (int i = 0; i < 16; ++i) {
+        second_index[i] = m.second_index_bits > 0
+                              ? std::uint8_t(bits.read(m.second_index_bits - (i == 0 ? 1 : 0)))
+                              : first_index[i];
+    }
+    const int second_bits = m.second_index_bits > 0 ? m.second_index_bits : m.index_bits;
+
+    // Colour takes the first index and alpha the second, unless the index selection bit swaps
+    // them.
+    const std::uint8_t* colour_index = index_selection ? second_index : first_index;
+    const std::uint8_t* alpha_index = index_selection ? first_index : second_index;
+    const std::uint8_t* colour_weights = weights_of(index_selection ? second_bits : m.index_bits);
+    const std::uint8_t* alpha_weights = weights_of(index_selection ? m.index_bits : second_bits);
+
+    for (int i = 0; i < 16; ++i) {
+        const int s = int((subset_map >> (2 * i)) & 3);
+        const int* e0 = endpoint[2 * s];
+        const int* e1 = endpoint[2 * s + 1];
+        const int wc = colour_weights[colour_index[i]];
+        const int wa = alpha_weights[alpha_index[i]];
+        std::uint8_t* px = rgba + 4 * i;
+        px[0] = interpolate(e0[0], e1[0], wc);
+        px[1] = interpolate(e0[1], e1[1], wc);
+        px[2] = interpolate(e0[2], e1[2], wc);
+        px[3] = interpolate(e0[3], e1[3], wa);
+        // Rotation 1, 2 or 3 swaps alpha with red, green or blue.
+        if (rotation != 0) {
+            std::swap(px[3], px[rotation - 1]);
+        }
+    }
+}
+
+}  // namespace morvex
