@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,11 @@ struct NewImage {
 // fails, the file is cut back after the last counted entry.
 Status append_image(const std::string& path, const NewImage& image);
 
+// Several image entries appended in one write, in their order, booked in the group record and
+// header at once: all of them or, on any refusal or failure, none (the same refusals as
+// append_image, for the images together). No images: nothing is written.
+Status append_images(const std::string& path, std::span<const NewImage> images);
+
 // Rewrites a SHIP library with one more group record (group_id, one image) and one more image
 // entry (format 23, 180 x 180, image id 1). First copies the library to ship_tmp_path,
 // replacing an older copy. The new contents are built beside the library and renamed over it,
@@ -185,5 +191,18 @@ Status append_image(const std::string& path, const NewImage& image);
 Status add_ship_group(const std::string& path, const std::string& ship_tmp_path,
                       std::uint16_t group_id, const Palette& palette,
                       const std::vector<std::uint8_t>& pixels);
+
+// A ship picture to add: its group id, palette and row-run pixel data.
+struct NewShipGroup {
+    std::uint16_t group_id = 0;
+    Palette palette;
+    std::vector<std::uint8_t> pixels;
+};
+
+// Several groups added in one rewrite as add_ship_group adds one, in their order after the old
+// groups and entries: all of them or, on any refusal or failure, none. No groups: nothing is
+// written and no copy is made.
+Status add_ship_groups(const std::string& path, const std::string& ship_tmp_path,
+                       std::span<const NewShipGroup> groups);
 
 }  // namespace morvex

@@ -1,4 +1,4 @@
-// Adding a group with one picture to a SHIP library: the file is rebuilt beside the library
+// Adding groups of one picture each to a SHIP library: the file is rebuilt beside the library
 // and renamed over it; where no new file can take its place (its folder takes no new file, or
 // it has several names), it is rewritten in place from the SHIP.tmp copy.
 #include <algorithm>
@@ -94,35 +94,44 @@ Status copy_range(BinaryFile& from, std::uint64_t position, std::uint64_t length
     return Status::success();
 }
 
-// The new library's parts that the old one does not have.
-struct NewGroup {
-    const FileHeader& header;
-    const GroupRecord& group;
-    const ImageRecord& record;
-    const Palette& palette;
-    const std::vector<std::uint8_t>& pixels;
+// One new group of the new library: its group record, image record and the entry's data.
+struct AddedGroup {
+    GroupRecord group;
+    ImageRecord record;
+    const NewShipGroup* picture = nullptr;
 };
 
-// Header, group records, the new group record, the old entries (read from `from`, which holds
-// the old library's bytes), the new entry.
+// The new library's parts that the old one does not have.
+struct NewGroups {
+    FileHeader header;
+    std::vector<AddedGroup> groups;
+};
+
+// Header, group records, the new group records, the old entries (read from `from`, which holds
+// the old library's bytes), the new entries.
 template <class Writer>
-Status write_library(Writer& to, BinaryFile& from, const OldLibrary& old, const NewGroup& added) {
+Status write_library(Writer& to, BinaryFile& from, const OldLibrary& old, const NewGroups& added) {
     Status s = to.write(added.header.serialize());
     for (const GroupRecordBytes& bytes : old.groups) {
         s = s ? to.write(bytes) : s;
     }
-    s = s ? to.write(added.group.serialize()) : s;
+    for (const AddedGroup& group : added.groups) {
+        s = s ? to.write(group.group.serialize()) : s;
+    }
     for (const WalkedEntry& entry : old.entries) {
         s = s ? copy_range(from, entry.position, entry.record.entry_size(), to) : s;
     }
-    s = s ? to.write(added.record.serialize()) : s;
-    std::vector<std::uint8_t> colours;
-    colours.reserve(added.palette.size() * kPaletteEntrySize);
-    for (Colour c : added.palette) {
-        colours.insert(colours.end(), {red(c), green(c), blue(c)});
+    for (const AddedGroup& group : added.groups) {
+        s = s ? to.write(group.record.serialize()) : s;
+        std::vector<std::uint8_t> colours;
+        colours.reserve(group.picture->palette.size() * kPaletteEntrySize);
+        for (Colour c : group.picture->palette) {
+            colours.insert(colours.end(), {red(c), green(c), blue(c)});
+        }
+        s = s ? to.write(colours) : s;
+        s = s ? to.write(group.picture->pixels) : s;
     }
-    s = s ? to.write(colours) : s;
-    return s ? to.write(added.pixels) : s;
+    return s;
 }
 
 // Where no new file can be built beside the library, the library itself is rewritten, its old
@@ -130,7 +139,7 @@ Status write_library(Writer& to, BinaryFile& from, const OldLibrary& old, const 
 // the old bytes back from the copy. A library that cannot be written either keeps the reason
 // the new file could not be made.
 Status rewrite_in_place(const std::string& path, const std::string& ship_tmp_path,
-                        const OldLibrary& old, const NewGroup& added,
+                        const OldLibrary& old, const NewGroups& added,
                         const Status& why_not_beside) {
     InPlaceRewriter to(path, ship_tmp_path);
     if (!to.open()) {
@@ -149,6 +158,15 @@ Status rewrite_in_place(const std::string& path, const std::string& ship_tmp_pat
 Status add_ship_group(const std::string& path, const std::string& ship_tmp_path,
                       std::uint16_t group_id, const Palette& palette,
                       const std::vector<std::uint8_t>& pixels) {
+    const NewShipGroup group{group_id, palette, pixels};
+    return add_ship_groups(path, ship_tmp_path, std::span<const NewShipGroup>(&group, 1));
+}
+
+Status add_ship_groups(const std::string& path, const std::string& ship_tmp_path,
+                       std::span<const NewShipGroup> groups) {
+    if (groups.empty()) {
+        return Status::success();
+    }
     Result<FileLock> lock = FileLock::acquire(path);
     if (!lock) {
         return Status::failure(lock.error());
@@ -166,38 +184,49 @@ Status add_ship_group(const std::string& path, const std::string& ship_tmp_path,
     }
     const OldLibrary& old = *surveyed;
 
-    const std::optional<ImageRecord> record =
-        make_image_record(kFormatRowRun, kShipPictureSize, kShipPictureSize, group_id, kShipImageId,
-                          palette.size(), pixels.size());
-    if (!record) {
-        return refuse(path, "the picture is too large");
+    NewGroups added{old.header, {}};
+    std::uint64_t added_length = 0;
+    std::uint64_t added_colours = 0;
+    std::uint64_t last_offset = 0;  // the data offset of the last new group
+    for (const NewShipGroup& picture : groups) {
+        const std::optional<ImageRecord> record =
+            make_image_record(kFormatRowRun, kShipPictureSize, kShipPictureSize, picture.group_id,
+                              kShipImageId, picture.palette.size(), picture.pixels.size());
+        if (!record) {
+            return refuse(path, "the picture is too large");
+        }
+        // Each group's data follows the data of the groups before it.
+        GroupRecord group;
+        group.group_id = picture.group_id;
+        group.image_count = 1;
+        group.data_length = std::uint32_t(record->entry_size());
+        group.colour_count = record->colour_count;
+        group.data_offset = std::uint32_t(old.groups_data_length + added_length);
+        added.groups.push_back({group, *record, &picture});
+        last_offset = old.groups_data_length + added_length;
+        added_length += record->entry_size();
+        added_colours += record->colour_count;
     }
-    if (old.header.group_count >= kMaxU16 || old.header.image_count >= kMaxU16) {
+    if (old.header.group_count + groups.size() > kMaxU16 ||
+        old.header.image_count + groups.size() > kMaxU16) {
         return refuse(path, "the library holds the most pictures it can count");
     }
-    const std::uint64_t entry_size = record->entry_size();
-    if (old.header.image_data_length + entry_size > kMaxU32 ||
-        old.header.colour_count + std::uint64_t(record->colour_count) > kMaxU32 ||
-        old.header.group_block_length + std::uint64_t(kGroupRecordSize) > kMaxU32 ||
-        old.groups_data_length > kMaxU32) {
+    if (old.header.image_data_length + added_length > kMaxU32 ||
+        old.header.colour_count + added_colours > kMaxU32 ||
+        old.header.group_block_length + std::uint64_t(kGroupRecordSize) * groups.size() >
+            kMaxU32 ||
+        last_offset > kMaxU32) {
         return refuse(path, "the library would grow past the lengths it can count");
     }
 
-    GroupRecord group;
-    group.group_id = group_id;
-    group.image_count = 1;
-    group.data_length = std::uint32_t(entry_size);
-    group.colour_count = record->colour_count;
-    group.data_offset = std::uint32_t(old.groups_data_length);
+    FileHeader& header = added.header;
+    header.group_count = std::uint16_t(header.group_count + groups.size());
+    header.image_count = std::uint16_t(header.image_count + groups.size());
+    header.image_data_length = std::uint32_t(header.image_data_length + added_length);
+    header.colour_count = std::uint32_t(header.colour_count + added_colours);
+    header.group_block_length =
+        std::uint32_t(header.group_block_length + kGroupRecordSize * groups.size());
 
-    FileHeader header = old.header;
-    header.group_count = std::uint16_t(header.group_count + 1);
-    header.image_count = std::uint16_t(header.image_count + 1);
-    header.image_data_length = std::uint32_t(header.image_data_length + entry_size);
-    header.colour_count += record->colour_count;
-    header.group_block_length += kGroupRecordSize;
-
-    const NewGroup added{header, group, *record, palette, pixels};
     AtomicFileWriter beside(path);
     const Status opened = beside.open();
     if (!opened) {

@@ -1,4 +1,4 @@
-// Changing libraries: renumbering in place, appending an image, adding a ship group.
+// Changing libraries: renumbering in place, appending images.
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -209,6 +209,13 @@ Result<RenumberOutcome> renumber_ship_group(const std::string& path, int ordinal
 }
 
 Status append_image(const std::string& path, const NewImage& image) {
+    return append_images(path, std::span<const NewImage>(&image, 1));
+}
+
+Status append_images(const std::string& path, std::span<const NewImage> images) {
+    if (images.empty()) {
+        return Status::success();
+    }
     const Result<FileLock> lock = FileLock::acquire(path);
     if (!lock) {
         return Status::failure(lock.error());
@@ -237,26 +244,39 @@ Status append_image(const std::string& path, const NewImage& image) {
         return walked;
     }
     // Whatever lies after the last counted entry (an entry whose append was cut off before
-    // its header was written) belongs to no entry: the new one takes its place.
+    // its header was written) belongs to no entry: the new ones take its place.
     const std::uint64_t end = walker->next_position();
-    const std::optional<ImageRecord> record =
-        make_image_record(image.image_format, image.width, image.height, image.group_id,
-                          image.image_id, image.palette.size(), image.pixels.size());
-    if (!record) {
-        return refuse(path, "the image is too large");
+    std::vector<ImageRecord> records;
+    std::uint64_t added_length = 0;
+    std::uint64_t added_colours = 0;
+    for (const NewImage& image : images) {
+        const std::optional<ImageRecord> record =
+            make_image_record(image.image_format, image.width, image.height, image.group_id,
+                              image.image_id, image.palette.size(), image.pixels.size());
+        if (!record) {
+            return refuse(path, "the image is too large");
+        }
+        records.push_back(*record);
+        added_length += record->entry_size();
+        added_colours += record->colour_count;
     }
-    if (group.image_count >= kMaxU16) {
+    if (group.image_count + images.size() > kMaxU16) {
         return refuse(path, "the library holds the most images it can count");
     }
-    if (group.data_length + record->entry_size() > kMaxU32 ||
-        group.colour_count + std::uint64_t(record->colour_count) > kMaxU32) {
+    if (group.data_length + added_length > kMaxU32 ||
+        group.colour_count + added_colours > kMaxU32) {
         return refuse(path, "the library would grow past the lengths it can count");
     }
+    std::vector<std::uint8_t> entries;
+    entries.reserve(static_cast<std::size_t>(added_length));
+    for (std::size_t n = 0; n < images.size(); ++n) {
+        const std::vector<std::uint8_t> entry = entry_bytes(records[n], images[n]);
+        entries.insert(entries.end(), entry.begin(), entry.end());
+    }
 
-    // The entry first: until the header counts it, it is not part of the library.
-    const std::vector<std::uint8_t> entry = entry_bytes(*record, image);
-    const std::uint64_t new_end = end + entry.size();
-    if (!file.seek(end) || !file.write_all(entry.data(), entry.size()) || !file.sync()) {
+    // The entries first: until the header counts them, they are not part of the library.
+    const std::uint64_t new_end = end + entries.size();
+    if (!file.seek(end) || !file.write_all(entries.data(), entries.size()) || !file.sync()) {
         const Status failed = Status::failure(file.failure("Cannot write the new image to"));
         file.truncate(end);
         return failed;
@@ -264,9 +284,9 @@ Status append_image(const std::string& path, const NewImage& image) {
 
     const HeaderBytes old_header = header.serialize();
     const GroupRecordBytes old_group = group.serialize();
-    group.image_count = std::uint16_t(group.image_count + 1);
-    group.data_length = std::uint32_t(group.data_length + record->entry_size());
-    group.colour_count += record->colour_count;
+    group.image_count = std::uint16_t(group.image_count + images.size());
+    group.data_length = std::uint32_t(group.data_length + added_length);
+    group.colour_count = std::uint32_t(group.colour_count + added_colours);
     header.image_count = group.image_count;
     header.image_data_length = group.data_length;
     header.colour_count = group.colour_count;
@@ -276,7 +296,7 @@ Status append_image(const std::string& path, const NewImage& image) {
     std::copy(new_header.begin(), new_header.end(), booked.begin());
     std::copy(new_group.begin(), new_group.end(), booked.begin() + kHeaderSize);
     if (Status written = write_checked(file, 0, booked); !written) {
-        // Put the old counts back and drop the entry they do not count.
+        // Put the old counts back and drop the entries they do not count.
         std::array<std::uint8_t, kHeaderSize + kGroupRecordSize> old{};
         std::copy(old_header.begin(), old_header.end(), old.begin());
         std::copy(old_group.begin(), old_group.end(), old.begin() + kHeaderSize);
@@ -285,7 +305,7 @@ Status append_image(const std::string& path, const NewImage& image) {
         }
         return written;
     }
-    // Bytes of an older, longer cut-off entry may still follow the new one.
+    // Bytes of an older, longer cut-off entry may still follow the new ones.
     const std::optional<std::uint64_t> size = file.size();
     if (size && *size > new_end) {
         file.truncate(new_end);

@@ -1,28 +1,169 @@
 #include "library/picture_import.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <set>
 #include <utility>
 
 #include "library/bmp_file.h"
+#include "library/file_io.h"
+#include "library/number_use.h"
+#include "library/picture_file.h"
+#include "library/png_file.h"
+#include "library/quantize.h"
 
 namespace morvex {
 
-ImportedBitmap read_import(LibraryKind kind, const std::string& path, const ImportOptions&) {
-    Result<BmpFile> file = read_bmp_file(path);
-    ImportedBitmap imported;
+namespace {
+
+// The most colours a picture keeps: a full palette.
+constexpr int kPaletteColours = 256;
+
+// What a PNG file's header says: its size and its bits a pixel (bit depth x channels).
+struct PngHeader {
+    int width = 0;
+    int height = 0;
+    int bits_per_pixel = 0;
+};
+
+// The signature, then the IHDR chunk: length, type, width, height, bit depth, colour type.
+constexpr std::size_t kPngHeadBytes = 8 + 8 + 4 + 4 + 1 + 1;
+
+// Nothing for a file that does not begin as a PNG; a PNG whose header is unusable gives a
+// header of zero bits a pixel.
+std::optional<PngHeader> read_png_header(const std::string& path) {
+    Result<BinaryFile> file = BinaryFile::open(path, BinaryFile::Mode::Read);
+    std::array<std::uint8_t, kPngHeadBytes> head{};
     if (!file) {
-        imported.error = file.error();
-        return imported;
+        return std::nullopt;
     }
-    imported.bits_per_pixel = file->bits_per_pixel;
-    imported.width = file->width;
-    imported.height = file->height;
-    if (!file->bitmap ||
-        !picture_rules::acceptsImport(kind, file->bits_per_pixel, file->width, file->height)) {
+    const std::optional<std::uint64_t> size = file->size();
+    const std::size_t length =
+        std::size_t(std::min<std::uint64_t>(size.value_or(0), kPngHeadBytes));
+    if (!file->read_exact(head.data(), length) ||
+        !looks_like_png(std::span<const std::uint8_t>(head.data(), length))) {
+        return std::nullopt;
+    }
+    PngHeader header;
+    if (length < kPngHeadBytes || head[12] != 'I' || head[13] != 'H' || head[14] != 'D' ||
+        head[15] != 'R') {
+        return header;
+    }
+    const auto big_endian = [&head](std::size_t at) {
+        return std::uint32_t(head[at]) << 24 | std::uint32_t(head[at + 1]) << 16 |
+               std::uint32_t(head[at + 2]) << 8 | std::uint32_t(head[at + 3]);
+    };
+    const std::uint32_t width = big_endian(16);
+    const std::uint32_t height = big_endian(20);
+    constexpr std::uint32_t kMostSide = std::numeric_limits<std::int32_t>::max();
+    int channels = 0;
+    switch (head[25]) {
+        case 0:  // grey
+        case 3:  // palette
+            channels = 1;
+            break;
+        case 2:  // red, green, blue
+            channels = 3;
+            break;
+        case 4:  // grey and alpha
+            channels = 2;
+            break;
+        case 6:  // red, green, blue and alpha
+            channels = 4;
+            break;
+        default:
+            return header;
+    }
+    if (width > kMostSide || height > kMostSide) {
+        return header;
+    }
+    header.width = int(width);
+    header.height = int(height);
+    header.bits_per_pixel = head[24] * channels;
+    return header;
+}
+
+std::string file_name(const std::string& path) {
+    return path_text(file_system_path(path).filename());
+}
+
+bool has_transparent_pixel(const RgbaImage& image) {
+    for (std::size_t at = 3; at < image.pixels.size(); at += kRgbaPixelBytes) {
+        if (image.pixels[at] == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// 8-bit BMP files are taken as they are, palette and indices; any other picture is read into
+// RGBA and reduced to a palette. The size is checked before the pixels are read.
+ImportedBitmap read_import(LibraryKind kind, const std::string& path,
+                           const ImportOptions& options) {
+    ImportedBitmap imported;
+    if (const std::optional<PngHeader> png = read_png_header(path)) {
+        if (png->bits_per_pixel == 0) {
+            imported.error = "\"" + file_name(path) + "\" is not a usable PNG file: its header "
+                             "cannot be read.";
+            return imported;
+        }
+        imported.bits_per_pixel = png->bits_per_pixel;
+        imported.width = png->width;
+        imported.height = png->height;
+    } else {
+        Result<BmpFile> file = read_bmp_file(path);
+        if (!file) {
+            imported.error = file.error();
+            return imported;
+        }
+        imported.bits_per_pixel = file->bits_per_pixel;
+        imported.width = file->width;
+        imported.height = file->height;
+        if (file->bits_per_pixel == 8) {
+            if (!file->bitmap ||
+                !picture_rules::acceptsImport(kind, file->width, file->height)) {
+                imported.state = ImportState::Refused;
+                return imported;
+            }
+            imported.state = ImportState::Accepted;
+            imported.picture = std::move(*file->bitmap);
+            return imported;
+        }
+    }
+    if (!picture_rules::acceptsImport(kind, imported.width, imported.height)) {
         imported.state = ImportState::Refused;
         return imported;
     }
+    const Result<RgbaImage> rgba = read_picture_file(path);
+    if (!rgba) {
+        imported.error = "\"" + file_name(path) + "\" cannot be read: " + rgba.error() + ".";
+        return imported;
+    }
+    if (rgba->width != imported.width || rgba->height != imported.height) {
+        imported.width = rgba->width;
+        imported.height = rgba->height;
+        imported.state = ImportState::Refused;
+        return imported;
+    }
+    QuantizeOptions reduce;
+    reduce.colours = kPaletteColours;
+    reduce.dither = options.dither;
+    // Row-run kinds store the background as skips: fully transparent pixels become it.
+    reduce.transparent_index0 = describe(kind).encoding == PictureEncoding::RowRun &&
+                                has_transparent_pixel(*rgba);
+    Result<Bitmap8> reduced = quantize(*rgba, reduce);
+    if (!reduced) {
+        imported.error = "\"" + file_name(path) +
+                         "\" cannot be reduced to 256 colours: " + reduced.error() + ".";
+        return imported;
+    }
     imported.state = ImportState::Accepted;
-    imported.picture = std::move(*file->bitmap);
+    imported.picture = std::move(*reduced);
+    imported.index0_background = reduce.transparent_index0;
     return imported;
 }
 
@@ -41,19 +182,44 @@ std::string add_number_refusal(const std::optional<picture_rules::AddNumbers>& n
 }
 
 Status add_picture(LibraryKind kind, const std::string& library_path, const Bitmap8& picture,
-                   int number, const std::string& ship_tmp_path) {
-    return picture_rules::addPicture(kind, library_path, picture, number, ship_tmp_path);
+                   int number, const std::string& ship_tmp_path, bool index0_background) {
+    return picture_rules::addPicture(kind, library_path, picture, number, ship_tmp_path,
+                                     index0_background);
 }
 
-// Placeholder: one write a picture until the single write lands.
+// Every number is checked and every picture encoded before the one write.
 Status add_pictures(LibraryKind kind, const std::string& library_path,
                     const std::vector<PictureToAdd>& pictures, const std::string& ship_tmp_path) {
+    std::set<int> stored_numbers;
     for (const PictureToAdd& p : pictures) {
-        if (Status s = add_picture(kind, library_path, p.picture, p.number, ship_tmp_path); !s) {
-            return s;
+        const std::optional<picture_rules::AddNumbers> numbers =
+            picture_rules::addNumbers(kind, p.picture.width);
+        if (!numbers || !numbers->accepts(p.number)) {
+            return Status::failure(add_number_refusal(numbers, p.number));
+        }
+        const int stored = numbers->storedNumber(p.number);
+        if (!stored_numbers.insert(stored).second) {
+            return Status::failure(std::to_string(p.number) + " is given to more than one picture");
+        }
+        // A second picture under a number the library holds would vanish in the game.
+        if (picture_rules::findNumberUse(kind, library_path, stored)) {
+            return Status::failure(picture_rules::usedInLibraryText(p.number, library_path));
         }
     }
-    return Status::success();
+    std::vector<picture_rules::EncodedPicture> encoded;
+    encoded.reserve(pictures.size());
+    for (const PictureToAdd& p : pictures) {
+        Result<picture_rules::EncodedPicture> e =
+            picture_rules::encodePicture(kind, p.picture, p.number, p.index0_background);
+        if (!e) {
+            return Status::failure(pictures.size() == 1 ? e.error()
+                                                        : "The picture for " +
+                                                              std::to_string(p.number) + ": " +
+                                                              e.error());
+        }
+        encoded.push_back(std::move(*e));
+    }
+    return picture_rules::storePictures(kind, library_path, encoded, ship_tmp_path);
 }
 
 }  // namespace morvex

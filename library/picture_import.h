@@ -1,6 +1,6 @@
-// Import BMP and Add, for the library windows and morvex-cli alike: which bitmap a kind takes,
-// and the write of a picture under a number the kind's rules take. Each caller words the
-// outcome itself.
+// Import and Add, for the library windows and morvex-cli alike: which picture a kind takes and
+// how it becomes an 8-bit bitmap, and the write of pictures under numbers the kind's rules take.
+// Each caller words the outcome itself.
 #pragma once
 
 #include <optional>
@@ -15,15 +15,16 @@
 namespace morvex {
 
 enum class ImportState {
-    Accepted,    // 8 bits a pixel and one of the kind's sizes: picture holds it
-    NotABitmap,  // the file could not be read as a BMP file: error says why
-    Refused,     // a bitmap of another depth or size: "Format error" and the kind's text
+    Accepted,    // one of the kind's sizes: picture holds it
+    NotABitmap,  // the file could not be read as a picture (or reduced): error says why
+    Refused,     // a picture of another size: "Format error" and the kind's text
 };
 
 struct ImportedBitmap {
     ImportState state = ImportState::NotABitmap;
     std::optional<Bitmap8> picture;  // Accepted only
-    int bits_per_pixel = 0;          // Accepted, Refused: what the file holds
+    // Accepted, Refused: what the file holds (BMP: its depth; PNG: bit depth x channels).
+    int bits_per_pixel = 0;
     int width = 0;
     int height = 0;
     std::string error;  // NotABitmap only
@@ -43,7 +44,11 @@ struct PictureToAdd {
     int number = 0;
 };
 
-// The bitmap at path, as Import BMP of the kind takes or refuses it.
+// The picture at path (PNG or BMP of any depth), as Import of the kind takes or refuses it, by
+// its size alone. An 8-bit BMP is taken as it is, palette and indices. Any other picture is
+// reduced to 256 colours (taken exactly when it has no more); for SHIP and BATTLE/MISSION a
+// picture with fully transparent pixels gives them index 0 and at most 255 colours to the
+// rest, and index0_background is set.
 ImportedBitmap read_import(LibraryKind kind, const std::string& path,
                            const ImportOptions& options = {});
 
@@ -55,11 +60,16 @@ std::string add_number_refusal(const std::optional<picture_rules::AddNumbers>& n
 // Add: the picture stored in the library under the number (picture_rules::addPicture). The
 // range is the caller's to check: morvex-cli refuses what add_number_refusal() names, while
 // the window adds the number its spin box suggests (HULL 4650 suggests 4750). Fails, the
-// library unchanged, when another entry holds the number or the write fails.
+// library unchanged, when another entry holds the number or the write fails. index0_background
+// as read_import() gave it.
 Status add_picture(LibraryKind kind, const std::string& library_path, const Bitmap8& picture,
-                   int number, const std::string& ship_tmp_path);
+                   int number, const std::string& ship_tmp_path, bool index0_background = false);
 
-// Several pictures added in one write: all of them or, on any failure, none.
+// Several pictures added in one write, in their order: all of them or, on any refusal or
+// failure, none. Unlike add_picture, every number is checked first against the kind's rules
+// (add_number_refusal's text), against the others (stored numbers must differ: "4700 is given
+// to more than one picture") and against the library ("4700 is already used in HULL.DAT");
+// then every picture is encoded; only then is the library written.
 Status add_pictures(LibraryKind kind, const std::string& library_path,
                     const std::vector<PictureToAdd>& pictures, const std::string& ship_tmp_path);
 

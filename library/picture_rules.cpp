@@ -26,14 +26,15 @@ std::string decimal(int value) {
     return std::to_string(value);
 }
 
-morvex::Status addTwoByte(const morvex::KindDescription& k, const std::string& libraryPath,
-                          const morvex::Bitmap8& picture, int number) {
+morvex::Result<EncodedPicture> encodeTwoByte(const morvex::KindDescription& k,
+                                             const morvex::Bitmap8& picture, int number) {
     const PictureSize size = k.sizes[0];
     auto encoded = morvex::encode_two_byte(picture, size.width, size.height);
     if (!encoded) {
-        return morvex::Status::failure(encoded.error());
+        return morvex::Result<EncodedPicture>::failure(encoded.error());
     }
-    morvex::NewImage image;
+    EncodedPicture out;
+    morvex::NewImage& image = out.image;
     image.image_format = morvex::kFormatTwoByte;
     image.width = std::uint16_t(size.width);
     image.height = std::uint16_t(size.height);
@@ -41,35 +42,44 @@ morvex::Status addTwoByte(const morvex::KindDescription& k, const std::string& l
     image.image_id = std::uint16_t(number);
     image.palette = std::move(encoded->palette);
     image.pixels = std::move(encoded->pixels);
-    return morvex::append_image(libraryPath, image);
+    return out;
 }
 
-morvex::Status addShip(const std::string& libraryPath, const morvex::Bitmap8& picture, int number,
-                       const std::string& shipTmpPath) {
+morvex::RowRunBackground rowRunBackground(bool index0Background) {
+    return index0Background ? morvex::RowRunBackground::Index0
+                            : morvex::RowRunBackground::TopLeftColour;
+}
+
+morvex::Result<EncodedPicture> encodeShip(const morvex::Bitmap8& picture, int number,
+                                          bool index0Background) {
     const PictureSize size = morvex::describe(LibraryKind::Ship).sizes[0];
-    auto encoded = morvex::encode_row_run(picture, size.width, size.height);
+    auto encoded = morvex::encode_row_run(picture, size.width, size.height,
+                                          rowRunBackground(index0Background));
     if (!encoded) {
-        return morvex::Status::failure(encoded.error());
+        return morvex::Result<EncodedPicture>::failure(encoded.error());
     }
-    return morvex::add_ship_group(libraryPath, shipTmpPath, std::uint16_t(number), encoded->palette,
-                                  encoded->pixels);
+    EncodedPicture out;
+    out.shipGroup.group_id = std::uint16_t(number);
+    out.shipGroup.palette = std::move(encoded->palette);
+    out.shipGroup.pixels = std::move(encoded->pixels);
+    return out;
 }
 
-morvex::Status addMission(const std::string& libraryPath, const morvex::Bitmap8& picture,
-                          int number) {
+morvex::Result<EncodedPicture> encodeMission(const morvex::Bitmap8& picture, int number,
+                                             bool index0Background) {
+    using R = morvex::Result<EncodedPicture>;
     const std::optional<PictureKind> kind = mission_pictures::kindByWidth(picture.width);
     if (!kind) {
-        return morvex::Status::failure("The imported picture is of no kind this library holds");
+        return R::failure("The imported picture is of no kind this library holds");
     }
     const mission_pictures::PictureKindInfo& k = mission_pictures::info(*kind);
-    auto encoded = morvex::encode_row_run(picture, k.width, k.height);
+    auto encoded =
+        morvex::encode_row_run(picture, k.width, k.height, rowRunBackground(index0Background));
     if (!encoded) {
-        return morvex::Status::failure(encoded.error());
+        return R::failure(encoded.error());
     }
-    // A library copied from a CD is read-only. When it cannot be made writable, the append
-    // that follows fails and tells why.
-    static_cast<void>(morvex::clear_read_only(libraryPath));
-    morvex::NewImage image;
+    EncodedPicture out;
+    morvex::NewImage& image = out.image;
     image.image_format = morvex::kFormatRowRun;
     image.width = std::uint16_t(k.width);
     image.height = std::uint16_t(k.height);
@@ -77,7 +87,7 @@ morvex::Status addMission(const std::string& libraryPath, const morvex::Bitmap8&
     image.image_id = std::uint16_t(number + k.idBase);
     image.palette = std::move(encoded->palette);
     image.pixels = std::move(encoded->pixels);
-    return morvex::append_image(libraryPath, image);
+    return out;
 }
 
 // ----- Export -----
@@ -267,9 +277,9 @@ std::span<const PictureSize> importSizes(LibraryKind kind) {
     return std::span<const PictureSize>(d.sizes.data(), d.sizeCount);
 }
 
-bool acceptsImport(LibraryKind kind, int bitsPerPixel, int width, int height) {
+bool acceptsImport(LibraryKind kind, int width, int height) {
     const std::span<const PictureSize> sizes = importSizes(kind);
-    return bitsPerPixel == 8 && std::any_of(sizes.begin(), sizes.end(), [&](PictureSize s) {
+    return std::any_of(sizes.begin(), sizes.end(), [&](PictureSize s) {
                return s.width == width && s.height == height;
            });
 }
@@ -292,24 +302,59 @@ std::optional<AddNumbers> addNumbers(LibraryKind kind, int pictureWidth) {
     return AddNumbers{d.numberField, k.numberName, 0, k.highestNumber(), 1, k.idBase};
 }
 
+morvex::Result<EncodedPicture> encodePicture(LibraryKind kind, const morvex::Bitmap8& picture,
+                                             int number, bool index0Background) {
+    switch (kind) {
+        case LibraryKind::Hull:
+        case LibraryKind::Map:
+            return encodeTwoByte(morvex::describe(kind), picture, number);
+        case LibraryKind::Ship:
+            return encodeShip(picture, number, index0Background);
+        case LibraryKind::Mission:
+            return encodeMission(picture, number, index0Background);
+    }
+    return morvex::Result<EncodedPicture>::failure("Unknown library kind");
+}
+
+morvex::Status storePictures(LibraryKind kind, const std::string& libraryPath,
+                             std::span<const EncodedPicture> pictures,
+                             const std::string& shipTmpPath) {
+    if (kind == LibraryKind::Ship) {
+        std::vector<morvex::NewShipGroup> groups;
+        groups.reserve(pictures.size());
+        for (const EncodedPicture& p : pictures) {
+            groups.push_back(p.shipGroup);
+        }
+        return morvex::add_ship_groups(libraryPath, shipTmpPath, groups);
+    }
+    if (kind == LibraryKind::Mission) {
+        // A library copied from a CD is read-only. When it cannot be made writable, the append
+        // that follows fails and tells why.
+        static_cast<void>(morvex::clear_read_only(libraryPath));
+    }
+    std::vector<morvex::NewImage> images;
+    images.reserve(pictures.size());
+    for (const EncodedPicture& p : pictures) {
+        images.push_back(p.image);
+    }
+    return morvex::append_images(libraryPath, images);
+}
+
 morvex::Status addPicture(LibraryKind kind, const std::string& libraryPath,
                           const morvex::Bitmap8& picture, int number,
-                          const std::string& shipTmpPath) {
+                          const std::string& shipTmpPath, bool index0Background) {
     // A second picture under a number the library holds would vanish in the game.
     if (const std::optional<AddNumbers> numbers = addNumbers(kind, picture.width);
         numbers && findNumberUse(kind, libraryPath, numbers->storedNumber(number))) {
         return morvex::Status::failure(usedInLibraryText(number, libraryPath));
     }
-    switch (kind) {
-        case LibraryKind::Hull:
-        case LibraryKind::Map:
-            return addTwoByte(morvex::describe(kind), libraryPath, picture, number);
-        case LibraryKind::Ship:
-            return addShip(libraryPath, picture, number, shipTmpPath);
-        case LibraryKind::Mission:
-            return addMission(libraryPath, picture, number);
+    morvex::Result<EncodedPicture> encoded =
+        encodePicture(kind, picture, number, index0Background);
+    if (!encoded) {
+        return morvex::Status::failure(encoded.error());
     }
-    return morvex::Status::failure("Unknown library kind");
+    return storePictures(kind, libraryPath, std::span<const EncodedPicture>(&*encoded, 1),
+                         shipTmpPath);
 }
 
 }  // namespace picture_rules

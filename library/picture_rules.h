@@ -5,8 +5,8 @@
 //            decoder with the grey level, SHIP and BATTLE/MISSION row-run export decoder, kept
 //            only when it decodes in full; any other format by its own decoder) and the file
 //            name below the program folder ("Output\hull_26000_4700.bmp");
-//   Import   the bitmaps taken (8 bits a pixel, one of the kind's sizes) and the "Format
-//            error" text of any other;
+//   Import   the picture sizes taken (one of the kind's sizes) and the "Format error" text
+//            of any other;
 //   Add      the numbers a picture may be stored under, and the write itself (the kind's
 //            encoder, then append image or add ship group).
 //
@@ -75,10 +75,10 @@ using PictureSize = morvex::PictureSize;
 // BATTLE/MISSION 510 x 260, 260 x 260 and 100 x 75.
 std::span<const PictureSize> importSizes(LibraryKind kind);
 
-// True when Import takes a bitmap of that depth and size: 8 bits a pixel and one of the sizes.
-bool acceptsImport(LibraryKind kind, int bitsPerPixel, int width, int height);
+// True when Import takes a picture of that size, whatever its depth: one of the sizes.
+bool acceptsImport(LibraryKind kind, int width, int height);
 
-// The text shown under "Format error" for any other bitmap.
+// The text shown under "Format error" for a picture of any other size.
 std::string_view importErrorText(LibraryKind kind);
 
 // ----- Add -----
@@ -110,15 +110,33 @@ std::optional<AddNumbers> addNumbers(LibraryKind kind, int pictureWidth);
 // - HULL, MAP: two-byte encoder at 32 x 32 or 16 x 16, then append image with format 24,
 //   group id 26000 or 14800 and image id = number;
 // - SHIP: row-run encoder at 180 x 180, then add ship group with group id = number, the
-//   library's old bytes first copied to ship_tmp_path;
+//   library's old bytes first copied to shipTmpPath;
 // - BATTLE/MISSION: row-run encoder at the picture's size, the library file made writable,
 //   then append image with format 23, group id 15210 and image id = number + the id base.
+// The row-run encoder skips the pixels of the top-left pixel's colour, or with index0Background
+// those of palette index 0 (a picture whose transparent pixels took index 0).
 // Fails, the library unchanged, when another entry of the library already holds the number
 // ("4700 is already used in HULLDEMO.DAT", number_use.h), the picture does not fit the kind,
 // the encoder refuses it (a row that would need more than 255 ops) or the library cannot be
 // written.
 morvex::Status addPicture(LibraryKind kind, const std::string& libraryPath,
                           const morvex::Bitmap8& picture, int number,
-                          const std::string& shipTmpPath);
+                          const std::string& shipTmpPath, bool index0Background = false);
+
+// The two halves of addPicture, for several pictures stored in one write.
+// A picture as the kind stores it: image (HULL, MAP, BATTLE/MISSION) or shipGroup (SHIP).
+struct EncodedPicture {
+    morvex::NewImage image;
+    morvex::NewShipGroup shipGroup;
+};
+
+// The kind's encoder, as addPicture runs it; no check of the number.
+morvex::Result<EncodedPicture> encodePicture(LibraryKind kind, const morvex::Bitmap8& picture,
+                                             int number, bool index0Background);
+
+// The write of addPicture for every picture at once: all of them or none.
+morvex::Status storePictures(LibraryKind kind, const std::string& libraryPath,
+                             std::span<const EncodedPicture> pictures,
+                             const std::string& shipTmpPath);
 
 }  // namespace picture_rules

@@ -188,7 +188,8 @@ Decoded8 decode_row_run_export(int width, int height, std::span<const std::uint8
     return out;
 }
 
-Result<EncodedImage> encode_row_run(const Bitmap8& bitmap, int width, int height) {
+Result<EncodedImage> encode_row_run(const Bitmap8& bitmap, int width, int height,
+                                    RowRunBackground background_rule) {
     if (!image_size_allowed(width, height) || bitmap.width != width || bitmap.height != height ||
         bitmap.pixels.size() != std::size_t(width) * height) {
         return Result<EncodedImage>::failure("The picture must be " + std::to_string(width) +
@@ -201,7 +202,16 @@ Result<EncodedImage> encode_row_run(const Bitmap8& bitmap, int width, int height
     for (std::size_t i = 0; i < std::min<std::size_t>(bitmap.palette.size(), 256); ++i) {
         colour_of[i] = bitmap.palette[i] & 0xFFFFFFu;
     }
-    const Colour background = colour_of[bitmap.pixels[0]];
+    // The source indices stored as skips: those of the top-left pixel's colour, or index 0.
+    std::array<bool, 256> is_background{};
+    if (background_rule == RowRunBackground::Index0) {
+        is_background[0] = true;
+    } else {
+        const Colour background = colour_of[bitmap.pixels[0]];
+        for (std::size_t i = 0; i < 256; ++i) {
+            is_background[i] = colour_of[i] == background;
+        }
+    }
     std::array<bool, 256> index_used{};
     for (const std::uint8_t i : bitmap.pixels) {
         index_used[i] = true;
@@ -209,7 +219,7 @@ Result<EncodedImage> encode_row_run(const Bitmap8& bitmap, int width, int height
     // The stored palette: the background, then every other colour used, once, ascending.
     std::vector<Colour> used;
     for (std::size_t i = 0; i < 256; ++i) {
-        if (index_used[i] && colour_of[i] != background) {
+        if (index_used[i] && !is_background[i]) {
             used.push_back(colour_of[i]);
         }
     }
@@ -218,7 +228,7 @@ Result<EncodedImage> encode_row_run(const Bitmap8& bitmap, int width, int height
     // Stored index of each source index; 0 stands for the background.
     std::array<std::uint8_t, 256> stored{};
     for (std::size_t i = 0; i < 256; ++i) {
-        if (colour_of[i] != background) {
+        if (!is_background[i]) {
             const auto at = std::lower_bound(used.begin(), used.end(), colour_of[i]);
             stored[i] = std::uint8_t(1 + (at - used.begin()));
         }

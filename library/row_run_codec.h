@@ -44,11 +44,20 @@ DecodedScreen decode_row_run_display(int width, int height, std::span<const std:
 Decoded8 decode_row_run_export(int width, int height, std::span<const std::uint8_t> data,
                                Palette& palette);
 
-// Encodes an 8-bit bitmap of exactly width x height. The colour of pixel (0, 0) is the
-// background: its pixels are stored as skips. The stored palette is black at entry 0, then the
-// other colours used, each once, in ascending colour value. Fails, with a message naming the
-// row, when a row would need more than 255 ops (only possible for widths above 255 with finely
-// alternating background); fails when the bitmap is not width x height.
-Result<EncodedImage> encode_row_run(const Bitmap8& bitmap, int width, int height);
+// Which pixels of an encoded bitmap are the background, stored as skips.
+enum class RowRunBackground {
+    TopLeftColour,  // every pixel of the colour of pixel (0, 0)
+    Index0,         // every pixel of palette index 0, whatever its colour; other indices of
+                    // that colour are drawn (a picture whose transparent pixels took index 0)
+};
+
+// Encodes an 8-bit bitmap of exactly width x height; the background's pixels are stored as
+// skips. The stored palette is black at entry 0, then the other colours used, each once, in
+// ascending colour value. Fails, with a message naming the row, when a row would need more
+// than 255 ops (only possible for widths above 255 with finely alternating background); fails
+// when the bitmap is not width x height.
+Result<EncodedImage> encode_row_run(
+    const Bitmap8& bitmap, int width, int height,
+    RowRunBackground background = RowRunBackground::TopLeftColour);
 
 }  // namespace morvex

@@ -83,8 +83,9 @@ TEST_P(KindRow, RefusalTextNamesEverySize) {
         const std::string tight = std::to_string(s.width) + "x" + std::to_string(s.height);
         EXPECT_TRUE(contains(d.importRefusal, spaced) || contains(d.importRefusal, tight))
             << d.importRefusal;
-        EXPECT_TRUE(picture_rules::acceptsImport(d.kind, 8, s.width, s.height));
-        EXPECT_FALSE(picture_rules::acceptsImport(d.kind, 24, s.width, s.height));
+        EXPECT_TRUE(picture_rules::acceptsImport(d.kind, s.width, s.height));
+        EXPECT_FALSE(picture_rules::acceptsImport(d.kind, s.width + 1, s.height));
+        EXPECT_FALSE(picture_rules::acceptsImport(d.kind, s.width, s.height - 1));
     }
     EXPECT_EQ(picture_rules::importErrorText(d.kind), d.importRefusal);
     EXPECT_EQ(picture_rules::importSizes(d.kind).size(), d.sizeCount);

@@ -1,0 +1,380 @@
+// PNG files: every colour type and depth, written here with libpng itself, read into RGBA;
+// our own files read back and by Pillow; damaged and truncated files refused whole.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "library/png_file.h"
+
+#ifdef MORVEX_HAVE_PNG
+#include <png.h>
+#endif
+
+namespace morvex {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+#ifdef MORVEX_HAVE_PNG
+
+// What a hand-made PNG holds: rows as libpng takes them for the colour type and depth.
+struct PngLayout {
+    int width = 0;
+    int height = 0;
+    int colour_type = PNG_COLOR_TYPE_RGB_ALPHA;
+    int depth = 8;
+    bool interlaced = false;
+    std::vector<png_color> palette;
+    Bytes trns;                   // palette alphas (palette), or one sample value's bytes
+    std::vector<Bytes> rows;      // packed rows, 16-bit samples high byte first
+};
+
+void append(png_structp png, png_bytep data, png_size_t size) {
+    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + size);
+}
+
+Bytes write_with_libpng(const PngLayout& l) {
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &out, append, nullptr);
+    png_set_IHDR(png, info, png_uint_32(l.width), png_uint_32(l.height), l.depth, l.colour_type,
+                 l.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!l.palette.empty()) {
+        png_set_PLTE(png, info, l.palette.data(), int(l.palette.size()));
+    }
+    if (!l.trns.empty()) {
+        if (l.colour_type == PNG_COLOR_TYPE_PALETTE) {
+            png_set_tRNS(png, info, l.trns.data(), int(l.trns.size()), nullptr);
+        } else {
+            // One colour, given as 16-bit values; 8-bit files use the low byte.
+            png_color_16 colour{};
+            colour.gray = colour.red = l.trns[0];
+            colour.green = l.trns.size() > 1 ? l.trns[1] : 0;
+            colour.blue = l.trns.size() > 2 ? l.trns[2] : 0;
+            png_set_tRNS(png, info, nullptr, 0, &colour);
+        }
+    }
+    png_write_info(png, info);
+    std::vector<png_bytep> rows;
+    for (const Bytes& r : l.rows) {
+        rows.push_back(const_cast<png_bytep>(r.data()));
+    }
+    png_write_image(png, rows.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// A picture whose every pixel differs: red x * 20, green y * 20, blue 255 - x - y, alpha
+// from the position.
+Bytes gradient_rgba(int width, int height) {
+    Bytes out;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            out.insert(out.end(), {std::uint8_t(x * 20), std::uint8_t(y * 20),
+                                   std::uint8_t(255 - x - y), std::uint8_t(x * 7 + y * 11)});
+        }
+    }
+    return out;
+}
+
+std::vector<Bytes> rows_of(const Bytes& pixels, int width, int height) {
+    std::vector<Bytes> rows;
+    const std::size_t stride = pixels.size() / std::size_t(height);
+    (void)width;
+    for (int y = 0; y < height; ++y) {
+        rows.emplace_back(pixels.begin() + std::ptrdiff_t(stride * std::size_t(y)),
+                          pixels.begin() + std::ptrdiff_t(stride * std::size_t(y + 1)));
+    }
+    return rows;
+}
+
+struct ReadCase {
+    const char* name;
+    PngLayout layout;
+    Bytes rgba;  // what the reader must give, rows from the top
+};
+
+class PngReadTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(PngReadTest, ExpandsToRgba) {
+    const ReadCase& c = GetParam();
+    const Result<RgbaImage> image = parse_png(write_with_libpng(c.layout));
+    ASSERT_TRUE(image.ok()) << image.error();
+    EXPECT_EQ(image->width, c.layout.width);
+    EXPECT_EQ(image->height, c.layout.height);
+    EXPECT_EQ(image->pixels, c.rgba);
+}
+
+const std::vector<png_color> kPalette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 8, 7}};
+
+INSTANTIATE_TEST_SUITE_P(
+    ColourTypes, PngReadTest,
+    ::testing::Values(
+        ReadCase{"grey1",
+                 {3, 1, PNG_COLOR_TYPE_GRAY, 1, false, {}, {}, {{0b10100000}}},
+                 {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255}},
+        // 4-bit levels are stretched: 8 of 15 is 136.
+        ReadCase{"grey4",
+                 {3, 1, PNG_COLOR_TYPE_GRAY, 4, false, {}, {}, {{0x0F, 0x80}}},
+                 {0, 0, 0, 255, 255, 255, 255, 255, 136, 136, 136, 255}},
+        ReadCase{"grey8Trns",
+                 {2, 1, PNG_COLOR_TYPE_GRAY, 8, false, {}, {7}, {{7, 8}}},
+                 {7, 7, 7, 0, 8, 8, 8, 255}},
+        // 16-bit samples keep their high byte.
+        ReadCase{"grey16",
+                 {1, 2, PNG_COLOR_TYPE_GRAY, 16, false, {}, {}, {{0x12, 0x34}, {0xFF, 0x01}}},
+                 {0x12, 0x12, 0x12, 255, 0xFF, 0xFF, 0xFF, 255}},
+        ReadCase{"greyAlpha8",
+                 {2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {}, {}, {{50, 0, 60, 128}}},
+                 {50, 50, 50, 0, 60, 60, 60, 128}},
+        ReadCase{"greyAlpha16",
+                 {1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, {}, {}, {{0xAB, 0xCD, 0x40, 0x41}}},
+                 {0xAB, 0xAB, 0xAB, 0x40}},
+        ReadCase{"rgb8Trns",
+                 {2, 1, PNG_COLOR_TYPE_RGB, 8, false, {}, {1, 2, 3}, {{1, 2, 3, 1, 2, 4}}},
+                 {1, 2, 3, 0, 1, 2, 4, 255}},
+        ReadCase{"rgb16",
+                 {1, 1, PNG_COLOR_TYPE_RGB, 16, false, {}, {}, {{1, 2, 3, 4, 5, 6}}},
+                 {1, 3, 5, 255}},
+        ReadCase{"rgba16",
+                 {1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, false, {}, {}, {{1, 2, 3, 4, 5, 6, 7, 8}}},
+                 {1, 3, 5, 7}},
+        // A tRNS shorter than the palette: the entries past it are opaque.
+        ReadCase{"palette2Trns",
+                 {4, 1, PNG_COLOR_TYPE_PALETTE, 2, false, kPalette, {0, 100}, {{0b00011011}}},
+                 {255, 0, 0, 0, 0, 255, 0, 100, 0, 0, 255, 255, 9, 8, 7, 255}},
+        ReadCase{"palette8",
+                 {3, 1, PNG_COLOR_TYPE_PALETTE, 8, false, kPalette, {}, {{3, 3, 1}}},
+                 {9, 8, 7, 255, 9, 8, 7, 255, 0, 255, 0, 255}},
+        ReadCase{"rgba8",
+                 {5, 3, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}, {}, rows_of(gradient_rgba(5, 3), 5, 3)},
+                 gradient_rgba(5, 3)},
+        // Adam7 passes over a picture larger than one 8 x 8 block.
+        ReadCase{"rgba8Interlaced",
+                 {11, 10, PNG_COLOR_TYPE_RGB_ALPHA, 8, true, {}, {}, rows_of(gradient_rgba(11, 10), 11, 10)},
+                 gradient_rgba(11, 10)},
+        ReadCase{"palette4Interlaced",
+                 {3, 3, PNG_COLOR_TYPE_PALETTE, 4, true, kPalette, {}, {{0x01, 0x20}, {0x32, 0x10}, {0x00, 0x30}}},
+                 {255, 0, 0,   255, 0, 255, 0, 255, 0, 0, 255, 255,
+                  9,   8, 7,   255, 0, 0,   255, 255, 0, 255, 0, 255,
+                  255, 0, 0,   255, 255, 0, 0, 255, 9, 8, 7, 255}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A chunk with its length and CRC, for files libpng would not write.
+Bytes chunk(const char type[4], const Bytes& data) {
+    Bytes out(4);
+    out[0] = std::uint8_t(data.size() >> 24);
+    out[1] = std::uint8_t(data.size() >> 16);
+    out[2] = std::uint8_t(data.size() >> 8);
+    out[3] = std::uint8_t(data.size());
+    Bytes crc_part(type, type + 4);
+    crc_part.insert(crc_part.end(), data.begin(), data.end());
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::uint8_t b : crc_part) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    crc ^= 0xFFFFFFFFu;
+    out.insert(out.end(), crc_part.begin(), crc_part.end());
+    out.insert(out.end(), {std::uint8_t(crc >> 24), std::uint8_t(crc >> 16), std::uint8_t(crc >> 8),
+                           std::uint8_t(crc)});
+    return out;
+}
+
+const Bytes kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// A signature, a header of an 8-bit RGBA picture of the size, and a few bytes of pixel data.
+Bytes header_only(std::uint32_t width, std::uint32_t height) {
+    Bytes ihdr = {std::uint8_t(width >> 24),  std::uint8_t(width >> 16),  std::uint8_t(width >> 8),
+                  std::uint8_t(width),        std::uint8_t(height >> 24), std::uint8_t(height >> 16),
+                  std::uint8_t(height >> 8),  std::uint8_t(height),       8,
+                  6,                          0,                          0,
+                  0};
+    Bytes out = kSignature;
+    for (const Bytes& c : {chunk("IHDR", ihdr), chunk("IDAT", {0x78, 0x9C, 0x03, 0x00}),
+                           chunk("IEND", {})}) {
+        out.insert(out.end(), c.begin(), c.end());
+    }
+    return out;
+}
+
+Bytes good_file() {
+    return write_with_libpng(
+        {20, 20, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}, {}, rows_of(gradient_rgba(20, 20), 20, 20)});
+}
+
+Bytes cut(Bytes b, std::size_t keep) {
+    b.resize(keep);
+    return b;
+}
+
+Bytes flipped(Bytes b, std::size_t at) {
+    b[at] ^= 0x55;
+    return b;
+}
+
+struct DamagedCase {
+    const char* name;
+    Bytes file;
+    const char* reason;  // a part of the message
+};
+
+class PngDamagedTest : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(PngDamagedTest, RefusedWhole) {
+    const DamagedCase& c = GetParam();
+    const Result<RgbaImage> image = parse_png(c.file);
+    ASSERT_FALSE(image.ok());
+    EXPECT_NE(image.error().find(c.reason), std::string::npos) << image.error();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PngDamagedTest,
+    ::testing::Values(
+        DamagedCase{"empty", {}, "PNG signature"},
+        DamagedCase{"notPng", {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0}, "PNG signature"},
+        DamagedCase{"signatureOnly", kSignature, "ends early"},
+        DamagedCase{"insideHeader", cut(good_file(), 20), "ends early"},
+        DamagedCase{"insidePixels", cut(good_file(), good_file().size() / 2), "ends early"},
+        // Every pixel is there, but the file is cut before its end chunk.
+        DamagedCase{"beforeEnd", cut(good_file(), good_file().size() - 12), "ends early"},
+        DamagedCase{"headerCrc", flipped(good_file(), 20), "damaged PNG"},
+        DamagedCase{"pixelData", flipped(good_file(), 60), "damaged PNG"},
+        DamagedCase{"zeroWidth", header_only(0, 5), "damaged PNG"},
+        // Refused from its header alone, before any pixel memory is taken.
+        DamagedCase{"tooLarge", header_only(5000, 4000), "larger than 16777216 pixels"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+#endif
+
+class PngFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("morvex_png_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    static Bytes read_all(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path dir_;
+};
+
+RgbaImage sample_picture() {
+    RgbaImage image(7, 5);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            std::uint8_t* p = image.at(x, y);
+            p[0] = std::uint8_t(x * 30);
+            p[1] = std::uint8_t(y * 50);
+            p[2] = std::uint8_t(200 - x * y);
+            p[3] = (x + y) % 3 == 0 ? 0 : std::uint8_t(90 + x * 20);
+        }
+    }
+    return image;
+}
+
+TEST(PngSignatureTest, TellsPngByItsFirstBytes) {
+    const Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0};
+    EXPECT_TRUE(looks_like_png(png));
+    EXPECT_FALSE(looks_like_png(Bytes(png.begin(), png.begin() + 7)));
+    EXPECT_FALSE(looks_like_png(Bytes{'B', 'M', 0, 0, 0, 0, 0, 0}));
+}
+
+#ifdef MORVEX_HAVE_PNG
+
+TEST_F(PngFileTest, WrittenFileReadsBackAndReplacesAnOlderOne) {
+    std::ofstream(path("out.png")) << "an older export";
+    const RgbaImage image = sample_picture();
+    ASSERT_TRUE(write_png_file(path("out.png"), image));
+    const Result<RgbaImage> back = parse_png(read_all(path("out.png")));
+    ASSERT_TRUE(back.ok()) << back.error();
+    EXPECT_EQ(back->width, image.width);
+    EXPECT_EQ(back->height, image.height);
+    EXPECT_EQ(back->pixels, image.pixels);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(PngFileTest, WriteFailuresNameTheFileAndLeaveNothing) {
+    RgbaImage wrong_size = sample_picture();
+    wrong_size.pixels.pop_back();
+    const Status refused = write_png_file(path("bad.png"), wrong_size);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_FALSE(fs::exists(path("bad.png")));
+
+    const Status no_folder = write_png_file(path("missing/out.png"), sample_picture());
+    ASSERT_FALSE(no_folder.ok());
+    EXPECT_NE(no_folder.error().find("\"out.png\""), std::string::npos) << no_folder.error();
+}
+
+// The first Python that has Pillow: the system's, then the one on the path.
+const std::string& pillow_python() {
+    static const std::string python = [] {
+        for (const char* p : {"/usr/bin/python3", "python3"}) {
+            if (std::system((std::string(p) + " -c 'from PIL import Image' >/dev/null 2>&1").c_str()) ==
+                0) {
+                return std::string(p);
+            }
+        }
+        return std::string();
+    }();
+    return python;
+}
+
+// Pillow reads what we write, and we read what Pillow writes, as the same RGBA.
+TEST_F(PngFileTest, PillowAgreesBothWays) {
+    if (pillow_python().empty()) {
+        GTEST_SKIP() << "no Python with Pillow";
+    }
+    const RgbaImage image = sample_picture();
+    ASSERT_TRUE(write_png_file(path("ours.png"), image));
+    const std::string script = path("pil.py");
+    std::ofstream(script) << "import sys\n"
+                             "from PIL import Image\n"
+                             "im = Image.open(sys.argv[1]); im.load()\n"
+                             "assert im.mode == 'RGBA', im.mode\n"
+                             "open(sys.argv[2], 'wb').write(im.tobytes())\n"
+                             "p = Image.new('P', (3, 2)); p.putpalette([10, 20, 30, 40, 50, 60])\n"
+                             "p.putdata([0, 1, 1, 0, 0, 1]); p.info['transparency'] = 0\n"
+                             "p.save(sys.argv[3], transparency=0)\n"
+                             "open(sys.argv[4], 'wb').write(p.convert('RGBA').tobytes())\n";
+    const std::string command = pillow_python() + " " + script + " " + path("ours.png") + " " +
+                                path("ours.rgba") + " " + path("theirs.png") + " " +
+                                path("theirs.rgba");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(read_all(path("ours.rgba")), image.pixels);
+
+    const Result<RgbaImage> theirs = parse_png(read_all(path("theirs.png")));
+    ASSERT_TRUE(theirs.ok()) << theirs.error();
+    EXPECT_EQ(theirs->pixels, read_all(path("theirs.rgba")));
+}
+
+#else
+
+TEST_F(PngFileTest, WithoutLibpngFailsCleanly) {
+    EXPECT_FALSE(parse_png(Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}).ok());
+    const Status written = write_png_file(path("out.png"), sample_picture());
+    EXPECT_FALSE(written.ok());
+    EXPECT_FALSE(fs::exists(path("out.png")));
+}
+
+#endif
+
+}  // namespace
+}  // namespace morvex
