@@ -508,6 +508,7 @@ void LibraryWindowBase::importBitmap() {
         return;
     }
     importedPicture_ = std::move(file.picture);
+    importedIndex0Background_ = file.index0_background;
     addButton_->setEnabled(true);
     numberSpin_->setEnabled(true);
     showImported(*importedPicture_);
@@ -651,8 +652,9 @@ void LibraryWindowBase::addPicture() {
     if (!importedPicture_ || !editable_) {
         return;
     }
-    const morvex::Status written = morvex::add_picture(kind(), libraryFile(), *importedPicture_,
-                                                       numberSpin_->value(), shipCopyPath());
+    const morvex::Status written =
+        morvex::add_picture(kind(), libraryFile(), *importedPicture_, numberSpin_->value(),
+                            shipCopyPath(), importedIndex0Background_);
     if (!written) {
         platform::beepAndTell(this, fromStd(written.error()), kErrorCaption);
     }

@@ -188,5 +188,6 @@ class LibraryWindowBase : public LibraryWindow {
     std::optional<PendingRename> droppedRename_;  // a rename the changed file did not take
     QString captionBeforeEdit_;
     std::optional<morvex::Bitmap8> importedPicture_;
+    bool importedIndex0Background_ = false;  // its fully transparent pixels are index 0
     QString lastImportFile_;  // what the Import dialog returned last
 };

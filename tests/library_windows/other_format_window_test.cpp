@@ -196,9 +196,10 @@ class OtherFormatWindowTest : public QObject {
         QTest::newRow("hull") << LibraryKind::Hull << QList<QSize>{{32, 32}, {32, 32}}
                               << QStringList{"a.bmp -> 5000", "b.bmp -> 5100"}
                               << QStringList{"4700", "4900", "5000", "5100"};
+        // MAP suggests at least 17500.
         QTest::newRow("map") << LibraryKind::Map << QList<QSize>{{16, 16}, {16, 16}}
-                             << QStringList{"a.bmp -> 5000", "b.bmp -> 5100"}
-                             << QStringList{"4700", "4900", "5000", "5100"};
+                             << QStringList{"a.bmp -> 17500", "b.bmp -> 17600"}
+                             << QStringList{"4700", "4900", "17500", "17600"};
         QTest::newRow("ship") << LibraryKind::Ship << QList<QSize>{{180, 180}, {180, 180}}
                               << QStringList{"a.bmp -> 20004", "b.bmp -> 20005"}
                               << QStringList{"20001", "20003", "20004", "20005"};
@@ -235,7 +236,7 @@ class OtherFormatWindowTest : public QObject {
         fixtures::WindowScene scene(
             LibraryKind::Hull, QStringLiteral("LIB_A.DAT"),
             [](const std::string& f) { writeGappedLibrary(LibraryKind::Hull, f); });
-        QVERIFY(scene.importPicture(fixtures::halfPicture(32, 32, 0x00FF00u)));
+        QVERIFY(scene.importPicture(fixtures::halfPicture(32, 0x00FF00u)));
         scene.spin()->setValue(4650);
         const QStringList files = writePictures(scene, {{32, 32}, {32, 32}, {32, 32}});
         scene.prompts.answerNextDialogFiles(files);
