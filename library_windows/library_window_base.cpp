@@ -94,6 +94,9 @@ void LibraryWindowBase::buildList() {
     list_->setRootIsDecorated(false);
     list_->setItemsExpandable(false);
     list_->setUniformRowHeights(true);
+    // A caption with its format ("4800 (25C)") too wide for the column takes a second line
+    // beside the icon rather than being cut.
+    list_->setWordWrap(true);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
