@@ -5,6 +5,8 @@
 
 #include "game_data/mapped_file.h"
 #include "library/container.h"
+#include "library/entry_picture.h"
+#include "library/pixel_format.h"
 #include "library/row_run_codec.h"
 #include "library/two_byte_codec.h"
 #include "platform/windows_path.h"
@@ -206,6 +208,17 @@ ImageSearchResult find_craft_images(const std::string& game_folder,
 }
 
 DecodedScreen decode_found_image(const FoundImage& found) {
+    // A picture stored in another format than its kind's own is shown as it is stored, over
+    // black, without the kind's tint; one of an unknown format shows nothing.
+    const PixelFormat format = pixel_format(found.record, found.pixels.size());
+    if (format != own_format(found.kind)) {
+        if (format == PixelFormat::Unknown) {
+            return {};
+        }
+        const DecodedRgba decoded =
+            decode_entry_rgba(ImageEntry{found.record, found.palette, found.pixels});
+        return {screen_over(decoded.image), decoded.complete};
+    }
     const int width = int(found.record.block_width);
     const int height = int(found.record.block_height);
     switch (found.kind) {

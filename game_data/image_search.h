@@ -63,7 +63,9 @@ ImageSearchResult find_craft_images(const std::string& game_folder,
                                     const SoughtImages& sought, RecordIndexCache* cache = nullptr);
 
 // The picture of a find: HULL by the two-byte display decoder with the green tint, MAP with
-// the yellow tint, SHIP by the row-run display decoder with the palette as stored.
+// the yellow tint, SHIP by the row-run display decoder with the palette as stored. A find of
+// another image format than its kind's own (format 7, 25, 25C, BC3, BC5, BC7) is decoded by
+// that format and drawn over black; one of an unknown format decodes to nothing.
 DecodedScreen decode_found_image(const FoundImage& found);
 
 }  // namespace morvex

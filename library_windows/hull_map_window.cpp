@@ -5,6 +5,7 @@
 
 #include "library/record_side.h"
 #include "library/two_byte_codec.h"
+#include "library_windows/foreign_format.h"
 #include "library_windows/library_window_kinds.h"
 
 HullMapWindow::HullMapWindow(morvex::LibraryKind kind, const QString& programFolder,
@@ -20,12 +21,19 @@ void HullMapWindow::beginScan() {
 HullMapWindow::ListEntry HullMapWindow::listEntry(const morvex::ImageEntry& entry) {
     const morvex::ImageRecord& record = entry.record;
     largestId_ = std::max(largestId_, int(record.image_id));
+    if (std::optional<ForeignPicture> foreign = foreignPicture(kind(), entry)) {
+        return {{QString::number(record.image_id)},
+                std::move(foreign->picture),
+                std::nullopt,
+                QString::fromStdString(foreign->label)};
+    }
     morvex::DecodedScreen decoded = morvex::decode_two_byte_list(
         morvex::record_side(record.block_width), morvex::record_side(record.block_height),
         kind_.listMask, entry.pixels, entry.palette);
     // Palette entry 0, unmasked, is the icon's transparent colour (black without a palette).
     const morvex::Colour fill = entry.palette.empty() ? morvex::kBlack : entry.palette[0];
-    return {{QString::number(record.image_id)}, std::move(decoded.image), morvex::to_screen(fill)};
+    return {
+        {QString::number(record.image_id)}, std::move(decoded.image), morvex::to_screen(fill), {}};
 }
 
 void HullMapWindow::endScan() {

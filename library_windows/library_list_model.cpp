@@ -13,8 +13,12 @@ void LibraryListModel::setEntries(std::vector<LibraryListEntry> entries) {
     rows_.clear();
     rows_.reserve(entries.size());
     for (LibraryListEntry& entry : entries) {
-        rows_.push_back(
-            Row{std::move(entry.texts), std::move(entry.picture), entry.transparent, {}, false});
+        rows_.push_back(Row{std::move(entry.texts),
+                            std::move(entry.picture),
+                            entry.transparent,
+                            std::move(entry.label),
+                            {},
+                            false});
     }
     endResetModel();
 }
@@ -28,6 +32,15 @@ QString LibraryListModel::text(int row, int column) const {
         return {};
     }
     return rows_[std::size_t(row)].texts.value(column);
+}
+
+QString LibraryListModel::shownText(int row) const {
+    if (row < 0 || std::size_t(row) >= rows_.size()) {
+        return {};
+    }
+    const Row& shown = rows_[std::size_t(row)];
+    const QString number = shown.texts.value(0);
+    return shown.label.isEmpty() ? number : number + QStringLiteral(" (") + shown.label + ')';
 }
 
 void LibraryListModel::setText(int row, int column, const QString& text) {
@@ -58,6 +71,7 @@ QVariant LibraryListModel::data(const QModelIndex& index, int role) const {
     const Row& row = rows_[std::size_t(index.row())];
     switch (role) {
         case Qt::DisplayRole:
+            return index.column() == 0 ? shownText(index.row()) : row.texts.value(index.column());
         case Qt::EditRole:
             return row.texts.value(index.column());
         case Qt::DecorationRole:

@@ -16,11 +16,14 @@
 #include "library/colour.h"
 
 // One list entry: the texts of its columns, and its picture with the colour that shows as
-// clear (none: every pixel shows).
+// clear (none: every pixel shows). An entry of another image format than the kind's own has
+// that format as its label, shown after the number ("4700 (25C)") but not part of it: the
+// caption editor and text() give the number alone.
 struct LibraryListEntry {
     QStringList texts;
     morvex::ScreenImage picture;
     std::optional<morvex::ScreenPixel> transparent;
+    QString label;
 };
 
 class LibraryListModel : public QAbstractTableModel {
@@ -32,14 +35,18 @@ class LibraryListModel : public QAbstractTableModel {
     void setEntries(std::vector<LibraryListEntry> entries);
     void clear();
 
-    // The text of a column of the entry at row, empty when there is none.
+    // The text of a column of the entry at row, empty when there is none (column 0: the
+    // number, without the label).
     QString text(int row, int column = 0) const;
+    // Column 0 as the list shows it: "4700", or "4700 (25C)" with a label.
+    QString shownText(int row) const;
     void setText(int row, int column, const QString& text);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
-    // Column 0 shows the entry's icon (Qt::DecorationRole, a QIcon: null when the picture did
-    // not decode).
+    // Column 0 shows the number and label (Qt::DisplayRole), the number alone to the caption
+    // editor (Qt::EditRole), and the entry's icon (Qt::DecorationRole, a QIcon: null when the
+    // picture did not decode).
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -49,6 +56,7 @@ class LibraryListModel : public QAbstractTableModel {
         QStringList texts;
         mutable morvex::ScreenImage picture;  // until the row is first shown
         std::optional<morvex::ScreenPixel> transparent;
+        QString label;
         mutable QIcon icon;  // made from the picture then
         mutable bool iconMade = false;
     };

@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -93,6 +94,9 @@ void LibraryWindowBase::buildList() {
     list_->setRootIsDecorated(false);
     list_->setItemsExpandable(false);
     list_->setUniformRowHeights(true);
+    // A caption with its format ("4800 (25C)") too wide for the column takes a second line
+    // beside the icon rather than being cut.
+    list_->setWordWrap(true);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -129,15 +133,23 @@ void LibraryWindowBase::buildControls() {
         makeButton(QStringLiteral("Button3"), QStringLiteral("Import BMP"), traits_.importAt, this);
     addButton_ =
         makeButton(QStringLiteral("Button4"), QStringLiteral("<- Add"), traits_.addAt, this);
+    exportPngButton_ = makeButton(QStringLiteral("ExportPng"), QStringLiteral("Export PNG"),
+                                  traits_.exportPngAt, this);
     exportButton_->setEnabled(false);
+    exportPngButton_->setEnabled(false);
     importButton_->setEnabled(false);
     addButton_->setEnabled(false);
     // The main window gives the active library window these keys.
     refreshButton_->setToolTip(QStringLiteral("Read the library again (F5)"));
     exportButton_->setToolTip(QStringLiteral("Export the selected pictures as BMP files (Ctrl+E)"));
+    exportPngButton_->setToolTip(
+        QStringLiteral("Export the selected pictures as PNG files with their transparency"));
     importButton_->setToolTip(QStringLiteral("Choose a BMP file to add (Ctrl+I)"));
     connect(refreshButton_, &QPushButton::clicked, this, &LibraryWindowBase::refresh);
-    connect(exportButton_, &QPushButton::clicked, this, &LibraryWindowBase::exportSelected);
+    connect(exportButton_, &QPushButton::clicked, this,
+            [this] { exportSelected(morvex::ExportFileType::Bmp); });
+    connect(exportPngButton_, &QPushButton::clicked, this,
+            [this] { exportSelected(morvex::ExportFileType::Png); });
     connect(importButton_, &QPushButton::clicked, this, &LibraryWindowBase::importBitmap);
     connect(addButton_, &QPushButton::clicked, this, &LibraryWindowBase::addPicture);
 
@@ -284,7 +296,9 @@ void LibraryWindowBase::setEditable(bool editable) {
 }
 
 void LibraryWindowBase::updateExportButton() {
-    exportButton_->setEnabled(list_->selectionModel()->hasSelection());
+    const bool selected = list_->selectionModel()->hasSelection();
+    exportButton_->setEnabled(selected);
+    exportPngButton_->setEnabled(selected);
 }
 
 bool LibraryWindowBase::eventFilter(QObject* watched, QEvent* event) {
@@ -403,8 +417,9 @@ bool LibraryWindowBase::writePendingRenames() {
     return allChanged;
 }
 
-// Export BMP: every selected entry that decodes is written below the program folder.
-void LibraryWindowBase::exportSelected() {
+// Export BMP and Export PNG: every selected entry that decodes is written below the program
+// folder.
+void LibraryWindowBase::exportSelected(morvex::ExportFileType type) {
     std::set<int> selected;
     for (int row = 0; row < listRowCount(); ++row) {
         if (isRowSelected(row)) {
@@ -424,7 +439,8 @@ void LibraryWindowBase::exportSelected() {
             }
             return platform::native_path(programFolder_.toStdString() +
                                          std::string(picture_rules::kOutputFolder) + fileName);
-        });
+        },
+        type);
     if (!outcome) {
         platform::beepAndTell(this, fromStd(outcome.error()), kErrorCaption);
         return;
@@ -435,7 +451,7 @@ void LibraryWindowBase::exportSelected() {
             case morvex::ExportState::NoName:
             case morvex::ExportState::Unreadable:
             case morvex::ExportState::Undecoded:
-                report.undecoded << entryCaption(entry.ordinal - 1);
+                report.undecoded << listModel_->shownText(entry.ordinal - 1);
                 break;
             case morvex::ExportState::SharedName:
                 report.takeName(entry.ordinal, fromStd(entry.file_name));
@@ -453,33 +469,39 @@ void LibraryWindowBase::exportSelected() {
     // Selected entries that the file no longer holds (it changed since Refresh, or an entry
     // before them is damaged).
     for (int ordinal : outcome->unreached) {
-        report.undecoded << entryCaption(ordinal - 1);
+        report.undecoded << listModel_->shownText(ordinal - 1);
     }
     platform::beepAndTell(this, report.message(), QStringLiteral("Export"));
 }
 
-// Import BMP: an 8-bit bitmap of one of the kind's sizes becomes the imported picture.
+// Import BMP: the dialog takes one picture file or several. One that the kind takes becomes the
+// imported picture, which "<- Add" adds; several are added at once (importSeveral).
 void LibraryWindowBase::importBitmap() {
     platform::FileDialogRequest request;
     request.title = QStringLiteral("Open BMP");
-    request.filter = QStringLiteral("Bitmaps (*.bmp)|*.bmp");
+    request.filter = QStringLiteral("Pictures (*.png *.bmp)|*.png;*.bmp");
     request.defaultSuffix = QStringLiteral("bmp");
     request.initialFolder = fromStd(platform::folder_part(lastImportFile_.toStdString()));
     request.fileName = fromStd(platform::file_name_part(lastImportFile_.toStdString()));
-    const std::optional<QString> chosen = platform::prompts().openFile(this, request);
-    if (!chosen) {
+    const std::optional<QStringList> chosen = platform::prompts().openFiles(this, request);
+    if (!chosen || chosen->isEmpty()) {
         return;
     }
-    lastImportFile_ = *chosen;
+    lastImportFile_ = chosen->constFirst();
     importStarted();
     addButton_->setEnabled(false);
     numberSpin_->setEnabled(false);
     importedPicture_.reset();
-    morvex::ImportedBitmap file = morvex::read_import(kind(), chosen->toStdString());
+    if (chosen->size() > 1) {
+        importSeveral(*chosen);
+        return;
+    }
+    const QString& path = chosen->constFirst();
+    morvex::ImportedBitmap file = morvex::read_import(kind(), path.toStdString());
     if (file.state == morvex::ImportState::NotABitmap) {
         // Not a bitmap at all: no message box, a word in the status bar.
         showStatusReason(QStringLiteral("Not a BMP file: ") +
-                         fromStd(platform::file_name_part(chosen->toStdString())));
+                         fromStd(platform::file_name_part(path.toStdString())));
         return;
     }
     if (file.state == morvex::ImportState::Refused) {
@@ -489,9 +511,118 @@ void LibraryWindowBase::importBitmap() {
         return;
     }
     importedPicture_ = std::move(file.picture);
+    importedIndex0Background_ = file.index0_background;
     addButton_->setEnabled(true);
     numberSpin_->setEnabled(true);
     showImported(*importedPicture_);
+}
+
+// Several files: the pictures the kind takes get numbers one after another from the window's
+// suggestion, and after a confirmation that lists them they are added in one write. Files that
+// are no picture are named in the status bar, refused ones under "Format error", as for one.
+void LibraryWindowBase::importSeveral(const QStringList& paths) {
+    std::vector<morvex::PictureToAdd> pictures;
+    QStringList names;
+    QStringList notPictures;
+    QStringList refused;
+    for (const QString& path : paths) {
+        morvex::ImportedBitmap file = morvex::read_import(kind(), path.toStdString());
+        const QString name = fromStd(platform::file_name_part(path.toStdString()));
+        if (file.state == morvex::ImportState::NotABitmap) {
+            notPictures << name;
+        } else if (file.state == morvex::ImportState::Refused || !file.picture) {
+            refused << name;
+        } else {
+            pictures.push_back({std::move(*file.picture), file.index0_background, 0});
+            names << name;
+        }
+    }
+    if (!notPictures.isEmpty()) {
+        showStatusReason(QStringLiteral("Not a BMP file: ") +
+                         notPictures.join(QStringLiteral(", ")));
+    }
+    if (!refused.isEmpty()) {
+        const std::string_view refusal = picture_rules::importErrorText(kind());
+        platform::beepAndTell(this,
+                              QString::fromLatin1(refusal.data(), qsizetype(refusal.size())) +
+                                  QStringLiteral("\n\n") + refused.join(QLatin1Char('\n')),
+                              QStringLiteral("Format error"));
+    }
+    if (pictures.empty() || !editable_) {
+        return;
+    }
+    std::vector<const morvex::Bitmap8*> shown;
+    for (const morvex::PictureToAdd& picture : pictures) {
+        shown.push_back(&picture.picture);
+    }
+    const std::vector<std::optional<int>> numbers = suggestNumbers(shown);
+    QStringList lines;
+    QStringList unnumbered;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        if (!numbers[i]) {
+            unnumbered << names[qsizetype(i)];
+            continue;
+        }
+        pictures[i].number = *numbers[i];
+        lines << names[qsizetype(i)] + QStringLiteral(" -> ") + QString::number(*numbers[i]);
+    }
+    if (!unnumbered.isEmpty()) {
+        platform::beepAndTell(
+            this, QStringLiteral("No free number for:\n") + unnumbered.join(QLatin1Char('\n')),
+            kErrorCaption);
+        return;
+    }
+    const QString question = QStringLiteral("Add %1 pictures to %2?\n\n%3")
+                                 .arg(pictures.size())
+                                 .arg(fileName(), lines.join(QLatin1Char('\n')));
+    if (!platform::prompts().askYesNo(this, question, QStringLiteral("Import"))) {
+        return;
+    }
+    const morvex::Status written =
+        morvex::add_pictures(kind(), libraryFile(), pictures, shipCopyPath());
+    if (!written) {
+        platform::beepAndTell(this, fromStd(written.error()), kErrorCaption);
+    }
+    refresh();
+}
+
+// The stored numbers the list holds (image ids, SHIP group ids).
+std::set<int> LibraryWindowBase::listedNumbers() const {
+    std::set<int> used;
+    for (int row = 0; row < listRowCount(); ++row) {
+        bool isNumber = false;
+        const int number = entryCaption(row).toInt(&isNumber);
+        if (isNumber) {
+            used.insert(number + idBase(row));
+        }
+    }
+    return used;
+}
+
+// From the number spin's value, raised to the kind's step, one step at a time past the numbers
+// in use (HULL and MAP by 100, SHIP the next free group).
+std::vector<std::optional<int>> LibraryWindowBase::suggestNumbers(
+    const std::vector<const morvex::Bitmap8*>& pictures) const {
+    const morvex::NumberRange& numbers = morvex::describe(kind()).numbers;
+    std::set<int> used = listedNumbers();
+    int next = std::max(numberSpin_->value(), numbers.first);
+    if (const int over = (next - numbers.first) % numbers.step; over != 0) {
+        next += numbers.step - over;
+    }
+    std::vector<std::optional<int>> suggested;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        while (used.count(next) != 0) {
+            next += numbers.step;
+        }
+        if (!numbers.accepts(next)) {
+            suggested.emplace_back();
+            continue;
+        }
+        suggested.emplace_back(next);
+        used.insert(next);
+        next += numbers.step;
+    }
+    return suggested;
 }
 
 void LibraryWindowBase::showImported(const morvex::Bitmap8& picture) {
@@ -524,18 +655,22 @@ void LibraryWindowBase::addPicture() {
     if (!importedPicture_ || !editable_) {
         return;
     }
-    // The program folder when it takes the copy, else the user's data folder.
-    const std::string shipTmp = morvex::ship_copy_path(
-        platform::native_path(programFolder_.toStdString()),
-        platform::native_path(
-            (QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + '/')
-                .toStdString()));
-    const morvex::Status written = morvex::add_picture(kind(), libraryFile(), *importedPicture_,
-                                                       numberSpin_->value(), shipTmp);
+    const morvex::Status written =
+        morvex::add_picture(kind(), libraryFile(), *importedPicture_, numberSpin_->value(),
+                            shipCopyPath(), importedIndex0Background_);
     if (!written) {
         platform::beepAndTell(this, fromStd(written.error()), kErrorCaption);
     }
     refresh();
+}
+
+// The program folder when it takes the copy, else the user's data folder.
+std::string LibraryWindowBase::shipCopyPath() const {
+    return morvex::ship_copy_path(
+        platform::native_path(programFolder_.toStdString()),
+        platform::native_path(
+            (QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + '/')
+                .toStdString()));
 }
 
 void LibraryWindowBase::colourPanelAt(int x) {

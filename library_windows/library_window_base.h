@@ -2,10 +2,12 @@
 //
 // LibraryWindowBase builds the shared controls from a LibraryWindowTraits value and the kind's
 // row of the kinds table, and runs the shared behaviour: Refresh fills the list's model in one
-// batch, F2 renames an entry's number through the 150 ms one-shot rename timer, Export BMP
-// writes the selected pictures below the program folder, Import BMP asks for a bitmap (the
-// dialog remembers the file it returned last), "<- Add" appends the imported picture and
-// refreshes, and the swatch strip colours the picture panel.
+// batch, F2 renames an entry's number through the 150 ms one-shot rename timer, Export BMP and
+// Export PNG write the selected pictures below the program folder, Import BMP asks for one
+// picture file or several (the dialog remembers the file it returned first last), "<- Add"
+// appends the imported picture and refreshes, several files are added at once after a
+// confirmation, and the swatch strip colours the picture panel. Entries of another image
+// format than the kind's own are listed by that format (foreign_format.h).
 //
 // A new kind plugs in by deriving from this class, passing its traits to the constructor and
 // implementing the per-kind steps below (each small):
@@ -27,11 +29,14 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "library/bitmap.h"
 #include "library/container.h"
 #include "library/library_kind.h"
+#include "library/picture_export.h"
 #include "library/result.h"
 #include "library_windows/library_list_model.h"
 #include "library_windows/library_window.h"
@@ -56,6 +61,7 @@ struct PendingRename {
 // The controls keep the names the windows' users and tests know them by, as objectName:
 // ListView1 = list_, Button1 = refreshButton_ ("Refresh"), Button2 = exportButton_
 // ("Export BMP"), Button3 = importButton_ ("Import BMP"), Button4 = addButton_ ("<- Add"),
+// ExportPng = exportPngButton_ ("Export PNG"),
 // Spin1 = numberSpin_, Panel1 = picturePanel_, Image1 = picture_, Image2 = swatches_,
 // StatusBar1 = status_, Timer = renameTimer_.
 class LibraryWindowBase : public LibraryWindow {
@@ -107,6 +113,12 @@ class LibraryWindowBase : public LibraryWindow {
     // showImported() shows an accepted picture (the default stretches it into the picture).
     virtual void importStarted() {}
     virtual void showImported(const morvex::Bitmap8& picture);
+    // Import of several files: the number each picture is added under, one after another from
+    // the window's suggestion past the numbers in use; nothing for a picture left without one.
+    virtual std::vector<std::optional<int>> suggestNumbers(
+        const std::vector<const morvex::Bitmap8*>& pictures) const;
+    // The stored numbers of the listed entries (shown number + idBase).
+    std::set<int> listedNumbers() const;
 
     std::string libraryFile() const;  // the library path for the container's functions
     QString programFolder() const { return programFolder_; }
@@ -130,8 +142,10 @@ class LibraryWindowBase : public LibraryWindow {
     void setEditable(bool editable);
 
     // The buttons, the number spin and the swatch strip.
-    void exportSelected();
+    void exportSelected(morvex::ExportFileType type);
     void importBitmap();
+    void importSeveral(const QStringList& paths);
+    std::string shipCopyPath() const;
     void addPicture();
     void checkAddNumber();
     void colourPanelAt(int x);
@@ -156,6 +170,7 @@ class LibraryWindowBase : public LibraryWindow {
     QPushButton* exportButton_ = nullptr;
     QPushButton* importButton_ = nullptr;
     QPushButton* addButton_ = nullptr;
+    QPushButton* exportPngButton_ = nullptr;
     CaptionPanel* picturePanel_ = nullptr;
     QLabel* picture_ = nullptr;
     QSpinBox* numberSpin_ = nullptr;
@@ -173,5 +188,6 @@ class LibraryWindowBase : public LibraryWindow {
     std::optional<PendingRename> droppedRename_;  // a rename the changed file did not take
     QString captionBeforeEdit_;
     std::optional<morvex::Bitmap8> importedPicture_;
+    bool importedIndex0Background_ = false;  // its fully transparent pixels are index 0
     QString lastImportFile_;  // what the Import dialog returned last
 };

@@ -22,6 +22,7 @@ LibraryWindowTraits makeHull() {
     t.importAt = QPoint(120, 96);
     t.spin = QRect(120, 216, 81, 22);
     t.addAt = QPoint(120, 248);
+    t.exportPngAt = QPoint(120, 280);
     t.panel = QRect(120, 128, 81, 81);
     t.panelCaption = QStringLiteral("32 x 32");
     t.boldPanelCaption = true;
@@ -38,6 +39,7 @@ LibraryWindowTraits makeMap() {
     t.iconSize = QSize(16, 16);
     t.spin = QRect(120, 184, 81, 22);
     t.addAt = QPoint(120, 216);
+    t.exportPngAt = QPoint(120, 248);
     t.panel = QRect(136, 128, 49, 49);
     t.panelCaption = QStringLiteral("16x16");
     t.boldPanelCaption = false;
@@ -59,6 +61,7 @@ LibraryWindowTraits makeShip() {
     t.importAt = QPoint(184, 88);
     t.spin = QRect(296, 56, 81, 22);
     t.addAt = QPoint(296, 88);
+    t.exportPngAt = QPoint(296, 24);
     t.panel = QRect(184, 120, 197, 197);
     t.panelCaption = QStringLiteral("180 x 180");
     t.image = QRect(8, 8, 180, 180);
@@ -80,6 +83,7 @@ LibraryWindowTraits makeMission() {
     t.importAt = QPoint(264, 88);
     t.spin = QRect(366, 56, 81, 22);
     t.addAt = QPoint(366, 88);
+    t.exportPngAt = QPoint(366, 24);
     t.panel = QRect(264, 120, 223, 221);
     t.panelCaption = QStringLiteral("510x260  260x260 100x75");
     t.image = QRect(8, 8, 204, 204);

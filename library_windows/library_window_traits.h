@@ -39,6 +39,8 @@ struct LibraryWindowTraits {
     QPoint refreshAt;
     QPoint exportAt;
     QPoint importAt;
+    // "Export PNG": beside "Refresh" where the row has room, else below "<- Add".
+    QPoint exportPngAt;
 
     // The number spin and "<- Add". The range, step and first value are the kind's numbers.
     QRect spin;

@@ -5,10 +5,13 @@
 #include <QSpinBox>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 
 #include "library/record_side.h"
 #include "library/row_run_codec.h"
 #include "library_windows/caption_panel.h"
+#include "library_windows/foreign_format.h"
 #include "library_windows/library_window_kinds.h"
 #include "library_windows/picture_images.h"
 #include "library_windows/swatch_strip.h"
@@ -50,14 +53,25 @@ MissionWindow::ListEntry MissionWindow::listEntry(const morvex::ImageEntry& entr
     const morvex::ImageRecord& record = entry.record;
     const int id = record.image_id;
     largest_.note(id);
+    const mission_pictures::PictureKindInfo& listed =
+        mission_pictures::info(mission_pictures::kindById(id));
+    const QStringList texts{QString::number(mission_pictures::listedNumber(id)),
+                            fromView(listed.typeText)};
+    if (std::optional<ForeignPicture> foreign = foreignPicture(kind(), entry)) {
+        morvex::ScreenImage icon;
+        if (foreign->picture.width > 0) {
+            icon = mission_pictures::listIconPicture(foreign->picture);
+        }
+        return {texts, std::move(icon), morvex::to_screen(morvex::kBlack),
+                QString::fromStdString(foreign->label)};
+    }
     const morvex::DecodedScreen decoded = morvex::decode_row_run_display(
         morvex::record_side(record.block_width), morvex::record_side(record.block_height),
         entry.pixels, withBlackFill(entry.palette));
-    const mission_pictures::PictureKindInfo& listed =
-        mission_pictures::info(mission_pictures::kindById(id));
-    return {{QString::number(mission_pictures::listedNumber(id)), fromView(listed.typeText)},
+    return {texts,
             mission_pictures::listIconPicture(decoded.image),
-            morvex::to_screen(morvex::kBlack)};
+            morvex::to_screen(morvex::kBlack),
+            {}};
 }
 
 void MissionWindow::endScan() {}
@@ -104,6 +118,36 @@ void MissionWindow::showImported(const morvex::Bitmap8& picture) {
     importKindLabel_->adjustSize();
     numberSpin()->setMaximum(k.highestNumber());
     numberSpin()->setValue(largest_.suggested(*kind));
+}
+
+// Each picture by its size: battle, mission and small mission pictures each count on from their
+// kind's suggestion, past the numbers in use.
+std::vector<std::optional<int>> MissionWindow::suggestNumbers(
+    const std::vector<const morvex::Bitmap8*>& pictures) const {
+    std::set<int> used = listedNumbers();
+    std::map<PictureKind, int> next;
+    std::vector<std::optional<int>> suggested;
+    for (const morvex::Bitmap8* picture : pictures) {
+        const std::optional<PictureKind> kind =
+            mission_pictures::kindBySize(picture->width, picture->height);
+        if (!kind) {
+            suggested.emplace_back();
+            continue;
+        }
+        const mission_pictures::PictureKindInfo& k = mission_pictures::info(*kind);
+        int number = next.try_emplace(*kind, largest_.suggested(*kind)).first->second;
+        while (used.count(number + k.idBase) != 0) {
+            ++number;
+        }
+        if (!mission_pictures::acceptsNumber(*kind, number)) {
+            suggested.emplace_back();
+            continue;
+        }
+        suggested.emplace_back(number);
+        used.insert(number + k.idBase);
+        next[*kind] = number + 1;
+    }
+    return suggested;
 }
 
 // The picture keeps its width and takes the picture's proportions; the panel and the strip

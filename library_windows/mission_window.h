@@ -32,6 +32,8 @@ class MissionWindow : public LibraryWindowBase {
     int idBase(int row) const override;
     void importStarted() override;
     void showImported(const morvex::Bitmap8& picture) override;
+    std::vector<std::optional<int>> suggestNumbers(
+        const std::vector<const morvex::Bitmap8*>& pictures) const override;
 
   private:
     // The kind of the entry at row by its type text, as a rename decides it.

@@ -9,6 +9,7 @@
 #include "library/row_run_codec.h"
 #include "library/thumbnail.h"
 #include "library_windows/caption_panel.h"
+#include "library_windows/foreign_format.h"
 #include "library_windows/library_window_kinds.h"
 #include "library_windows/picture_images.h"
 
@@ -42,11 +43,22 @@ void ShipWindow::beginScan() {
 ShipWindow::ListEntry ShipWindow::listEntry(const morvex::ImageEntry& entry) {
     const morvex::ImageRecord& record = entry.record;
     largestGroupId_ = std::max(largestGroupId_, int(record.group_id));
+    if (std::optional<ForeignPicture> foreign = foreignPicture(kind(), entry)) {
+        morvex::ScreenImage icon;
+        if (foreign->picture.width > 0) {
+            icon = morvex::thumbnail(foreign->picture, kIconSide, kIconSide);
+        }
+        return {{QString::number(record.group_id)},
+                std::move(icon),
+                morvex::to_screen(morvex::kBlack),
+                QString::fromStdString(foreign->label)};
+    }
     const morvex::DecodedScreen decoded = morvex::decode_row_run_display(
         morvex::record_side(record.block_width), morvex::record_side(record.block_height),
         entry.pixels, withBlackFill(entry.palette));
     morvex::ScreenImage icon = morvex::thumbnail(decoded.image, kIconSide, kIconSide);
-    return {{QString::number(record.group_id)}, std::move(icon), morvex::to_screen(morvex::kBlack)};
+    return {
+        {QString::number(record.group_id)}, std::move(icon), morvex::to_screen(morvex::kBlack), {}};
 }
 
 void ShipWindow::endScan() {

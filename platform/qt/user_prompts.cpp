@@ -55,6 +55,19 @@ class RealPrompts final : public UserPrompts {
         return runDialog(dialog);
     }
 
+    std::optional<QStringList> openFiles(QWidget* parent,
+                                         const FileDialogRequest& request) override {
+        QFileDialog* dialog = makeDialog(parent, request);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFiles);
+        std::optional<QStringList> chosen;
+        if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+            chosen = dialog->selectedFiles();
+        }
+        delete dialog;
+        return chosen;
+    }
+
     std::optional<QString> saveFile(QWidget* parent, const FileDialogRequest& request) override {
         QFileDialog* dialog = makeDialog(parent, request);
         dialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -75,6 +88,14 @@ class RealPrompts final : public UserPrompts {
             default:
                 return Answer::Cancel;
         }
+    }
+
+    bool askYesNo(QWidget* parent, const QString& text, const QString& caption) override {
+        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                        parent);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
     }
 };
 

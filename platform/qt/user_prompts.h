@@ -36,10 +36,16 @@ class UserPrompts {
     virtual void message(QWidget* parent, const QString& text, const QString& caption) = 0;
     // An open dialog for an existing file; the chosen native path, or nothing when cancelled.
     virtual std::optional<QString> openFile(QWidget* parent, const FileDialogRequest& request) = 0;
+    // An open dialog for one or more existing files; the chosen native paths, or nothing when
+    // cancelled.
+    virtual std::optional<QStringList> openFiles(QWidget* parent,
+                                                 const FileDialogRequest& request) = 0;
     // A save dialog that confirms replacing an existing file.
     virtual std::optional<QString> saveFile(QWidget* parent, const FileDialogRequest& request) = 0;
     // A modal question with the buttons Yes, No and Cancel.
     virtual Answer askYesNoCancel(QWidget* parent, const QString& text, const QString& caption) = 0;
+    // A modal question with the buttons Yes and No; true for Yes (closing the box is No).
+    virtual bool askYesNo(QWidget* parent, const QString& text, const QString& caption) = 0;
 };
 
 // The prompts in use; the real dialogs unless a test installed others.

@@ -412,6 +412,7 @@ TEST_P(ImageSearchDecodes, WithEachKindsDecoder) {
         found.palette = image.palette;
         found.pixels = image.pixels;
     }
+    found.record.image_format = found.kind == LibraryKind::Ship ? kFormatRowRun : kFormatTwoByte;
     found.record.block_width = std::uint32_t(c.size);
     found.record.block_height = std::uint32_t(c.size);
     const DecodedScreen shown = decode_found_image(found);
@@ -427,6 +428,57 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"MapYellowTint", LibraryKind::Map, 0xFFC8C800u, 16},
                       DecodeCase{"ShipPaletteAsStored", LibraryKind::Ship, 0xFFC81E0Au, 180}),
     [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
+
+// A find stored in another format than its kind's own: decoded by that format, over black,
+// without the kind's tint; an unknown format shows nothing.
+struct OtherFormatCase {
+    const char* name;
+    LibraryKind kind;
+    std::uint16_t format;
+    std::uint32_t pixel;  // pixel (1, 1); 0: no picture at all
+};
+
+class ImageSearchOtherFormats : public ::testing::TestWithParam<OtherFormatCase> {};
+
+TEST_P(ImageSearchOtherFormats, DecodeByTheirFormat) {
+    const OtherFormatCase& c = GetParam();
+    constexpr int kSide = 4;
+    FoundImage found;
+    found.kind = c.kind;
+    found.record.image_format = c.format;
+    found.record.block_width = kSide;
+    found.record.block_height = kSide;
+    // Blue, green, red, alpha: red (200, 30, 10) at half alpha.
+    for (int i = 0; i < kSide * kSide; ++i) {
+        found.pixels.insert(found.pixels.end(), {10, 30, 200, 128});
+    }
+    const DecodedScreen shown = decode_found_image(found);
+    if (c.pixel == 0) {
+        EXPECT_EQ(shown.image.width, 0);
+        EXPECT_TRUE(shown.image.pixels.empty());
+        return;
+    }
+    ASSERT_EQ(shown.image.width, kSide);
+    ASSERT_EQ(shown.image.height, kSide);
+    const std::uint32_t p = shown.image.at(1, 1);
+    EXPECT_EQ(p >> 24, 0xFFu);
+    // Half of each channel over black, whatever the rounding.
+    EXPECT_NEAR(int((p >> 16) & 0xFF), 100, 1);
+    EXPECT_NEAR(int((p >> 8) & 0xFF), 15, 1);
+    EXPECT_NEAR(int(p & 0xFF), 5, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ImageSearchOtherFormats,
+                         ::testing::Values(OtherFormatCase{"Hull32Bit", LibraryKind::Hull, 25, 1},
+                                           OtherFormatCase{"Map32Bit", LibraryKind::Map, 25, 1},
+                                           OtherFormatCase{"Ship32Bit", LibraryKind::Ship, 25, 1},
+                                           OtherFormatCase{"HullUnknown", LibraryKind::Hull, 9, 0},
+                                           OtherFormatCase{"ShipUnknown", LibraryKind::Ship, 9, 0},
+                                           OtherFormatCase{"ShipWithoutFormat", LibraryKind::Ship,
+                                                           0, 0}),
+                         [](const ::testing::TestParamInfo<OtherFormatCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace morvex

@@ -337,6 +337,46 @@ class CraftPreviewTest : public QObject {
         QCOMPARE(read_file(game_ + QStringLiteral("resdata.txt")), resdata);
     }
 
+    // A HULL picture stored as 32-bit pixels shows as stored (no green tint), over black where
+    // it is transparent; one of an unknown format shows nothing.
+    void images_of_other_formats_show_by_their_format_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("32-bit") << 25 << true;
+        QTest::newRow("unknown") << 9 << false;
+    }
+    void images_of_other_formats_show_by_their_format() {
+        QFETCH(int, format);
+        QFETCH(bool, shown);
+        const std::string library = (game_ + QStringLiteral("Resdata/HULLOTHER.DAT")).toStdString();
+        QVERIFY(create_empty_library(LibraryKind::Hull, library).ok());
+        NewImage image;
+        image.image_format = std::uint16_t(format);
+        image.width = image.height = 32;
+        image.group_id = kHullGroupId;
+        image.image_id = demo::craft_hull_id(1);
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                // Blue, green, red, alpha: opaque red, the top row transparent.
+                image.pixels.insert(image.pixels.end(),
+                                    {0, 0, 200, std::uint8_t(y == 0 ? 0 : 255)});
+            }
+        }
+        QVERIFY(append_image(library, image).ok());
+        open();
+        insert_unsaved_line(QStringLiteral("Resdata\\HULLOTHER.DAT"));
+        select(1);
+        QCOMPARE(label("Label1")->text(), QStringLiteral("HULLOTHER.DAT"));
+        const QImage hull = label("Image1")->pixmap().toImage();
+        if (!shown) {
+            QVERIFY(hull.isNull());
+            return;
+        }
+        QCOMPARE(hull.size(), QSize(32, 32));
+        QCOMPARE(hull.pixel(16, 16), qRgb(200, 0, 0));
+        QCOMPARE(hull.pixel(16, 0), qRgb(0, 0, 0));
+    }
+
     void images_not_found_show_none() {
         open();
         resdataText()->setPlainText(QStringLiteral("Resdata\\MISSING.DAT\nResdata\\HULLDEMO.DAT"));

@@ -157,17 +157,17 @@ class EveryKindWindowTest : public QObject {
         QTest::addColumn<int>("bits");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
-        QTest::newRow("hull 24-bit") << LibraryKind::Hull << 24 << 32 << 32;
+        QTest::newRow("hull 24-bit MAP size") << LibraryKind::Hull << 24 << 16 << 16;
         QTest::newRow("hull one row too many") << LibraryKind::Hull << 8 << 32 << 33;
         QTest::newRow("hull the MAP size") << LibraryKind::Hull << 8 << 16 << 16;
-        QTest::newRow("map 24-bit") << LibraryKind::Map << 24 << 16 << 16;
+        QTest::newRow("map 24-bit HULL size") << LibraryKind::Map << 24 << 32 << 32;
         QTest::newRow("map one column too many") << LibraryKind::Map << 8 << 17 << 16;
         QTest::newRow("map the HULL size") << LibraryKind::Map << 8 << 32 << 32;
-        QTest::newRow("ship 24-bit") << LibraryKind::Ship << 24 << 180 << 180;
+        QTest::newRow("ship 24-bit 180 x 181") << LibraryKind::Ship << 24 << 180 << 181;
         QTest::newRow("ship one row too many") << LibraryKind::Ship << 8 << 180 << 181;
         QTest::newRow("ship one column too few") << LibraryKind::Ship << 8 << 179 << 180;
         QTest::newRow("ship a mission picture") << LibraryKind::Ship << 8 << 260 << 260;
-        QTest::newRow("mission 24-bit mission size") << LibraryKind::Mission << 24 << 260 << 260;
+        QTest::newRow("mission 24-bit 261 x 260") << LibraryKind::Mission << 24 << 261 << 260;
         QTest::newRow("mission 260 x 261") << LibraryKind::Mission << 8 << 260 << 261;
         QTest::newRow("mission 510 x 259") << LibraryKind::Mission << 8 << 510 << 259;
         QTest::newRow("mission 100 x 76") << LibraryKind::Mission << 8 << 100 << 76;
@@ -210,6 +210,21 @@ class EveryKindWindowTest : public QObject {
         }
         QCOMPARE(scene.image()->pixmap().toImage(), shownBefore);
         QCOMPARE(scene.panel()->geometry(), panelBefore);
+    }
+
+    // A picture of more colours than a palette holds is taken when its size is the kind's.
+    void importTakesA24BitPictureOfTheKindsSize_data() { addKindRows(); }
+    void importTakesA24BitPictureOfTheKindsSize() {
+        QFETCH(LibraryKind, kind);
+        Scene scene(kind);
+        const morvex::PictureSize good = goodSize(kind);
+        const QString bmp = scene.workspace.filePath("colours.bmp");
+        fixtures::write24BitBmp(bmp.toStdString(), good.width, good.height);
+        QVERIFY(scene.importFile(bmp));
+        QVERIFY(scene.prompts.messages.isEmpty());
+        QVERIFY(scene.base()->importedPicture());
+        QCOMPARE(scene.base()->importedPicture()->width, good.width);
+        QCOMPARE(scene.base()->importedPicture()->height, good.height);
     }
 
     // No message box, no beep: the status bar says it (status_reasons_test.cpp).

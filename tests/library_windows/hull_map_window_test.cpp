@@ -463,7 +463,7 @@ class HullMapWindowTest : public QObject {
         QCOMPARE(scene.prompts.dialogs.size(), 2);
         const platform::FileDialogRequest& first = scene.prompts.dialogs[0];
         QCOMPARE(first.title, QStringLiteral("Open BMP"));
-        QCOMPARE(first.filter, QStringLiteral("Bitmaps (*.bmp)|*.bmp"));
+        QCOMPARE(first.filter, QStringLiteral("Pictures (*.png *.bmp)|*.png;*.bmp"));
         QCOMPARE(first.defaultSuffix, QStringLiteral("bmp"));
         QCOMPARE(first.initialFolder, QString());
         QCOMPARE(first.fileName, QString());

@@ -249,7 +249,7 @@ class ShipWindowTest : public QObject {
         QCOMPARE(uint(shown.pixel(90, 100)), 0xFF00FF00u);
         const platform::FileDialogRequest& dialog = scene.prompts.dialogs.front();
         QCOMPARE(dialog.title, QStringLiteral("Open BMP"));
-        QCOMPARE(dialog.filter, QStringLiteral("Bitmaps (*.bmp)|*.bmp"));
+        QCOMPARE(dialog.filter, QStringLiteral("Pictures (*.png *.bmp)|*.png;*.bmp"));
     }
 
     void addAppendsAGroupUnderTheSpinsNumber_data() {

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <deque>
 
 #include "platform/qt/user_prompts.h"
@@ -25,7 +26,10 @@ class ScriptedPrompts final : public platform::UserPrompts {
     ~ScriptedPrompts() override { platform::setPrompts(nullptr); }
 
     // The next file dialog returns this path; an empty QString means "cancelled".
-    void answerNextDialog(const QString& path) { answers_.push_back(path); }
+    void answerNextDialog(const QString& path) { answers_.push_back({path}); }
+    // The next file dialog returns these paths (an open dialog for several files); an empty
+    // list means "cancelled".
+    void answerNextDialogFiles(const QStringList& paths) { answers_.push_back(paths); }
     // The next Yes/No/Cancel question gets this answer; unscripted questions are cancelled.
     void answerNextQuestion(platform::Answer answer) { replies_.push_back(answer); }
 
@@ -35,6 +39,15 @@ class ScriptedPrompts final : public platform::UserPrompts {
     }
     std::optional<QString> openFile(QWidget*, const platform::FileDialogRequest& r) override {
         return answer(r);
+    }
+    std::optional<QStringList> openFiles(QWidget*, const platform::FileDialogRequest& r) override {
+        dialogs.append(r);
+        QStringList paths = next();
+        paths.removeAll(QString());
+        if (paths.isEmpty()) {
+            return std::nullopt;
+        }
+        return paths;
     }
     std::optional<QString> saveFile(QWidget*, const platform::FileDialogRequest& r) override {
         return answer(r);
@@ -49,6 +62,16 @@ class ScriptedPrompts final : public platform::UserPrompts {
         replies_.pop_front();
         return reply;
     }
+    // Takes its answer from the queue of answerNextQuestion (Yes or not); unscripted: No.
+    bool askYesNo(QWidget*, const QString& text, const QString& caption) override {
+        questions.append({text, caption});
+        if (replies_.empty()) {
+            return false;
+        }
+        const platform::Answer reply = replies_.front();
+        replies_.pop_front();
+        return reply == platform::Answer::Yes;
+    }
 
     int beeps = 0;
     QList<ShownMessage> messages;
@@ -56,19 +79,23 @@ class ScriptedPrompts final : public platform::UserPrompts {
     QList<AskedQuestion> questions;
 
   private:
+    QStringList next() {
+        if (answers_.empty()) {
+            return {};
+        }
+        QStringList paths = answers_.front();
+        answers_.pop_front();
+        return paths;
+    }
     std::optional<QString> answer(const platform::FileDialogRequest& r) {
         dialogs.append(r);
-        if (answers_.empty()) {
+        const QStringList paths = next();
+        if (paths.isEmpty() || paths.front().isEmpty()) {
             return std::nullopt;
         }
-        QString path = answers_.front();
-        answers_.pop_front();
-        if (path.isEmpty()) {
-            return std::nullopt;
-        }
-        return path;
+        return paths.front();
     }
-    std::deque<QString> answers_;
+    std::deque<QStringList> answers_;
     std::deque<platform::Answer> replies_;
 };
 
