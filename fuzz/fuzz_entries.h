@@ -37,18 +37,12 @@ struct Target {
 };
 
 inline constexpr Target kTargets[] = {
-    {"read_entries", read_entries_input},
-    {"walk_entries", walk_entries_input},
-    {"identify_kind", identify_kind_input},
-    {"two_byte_decode", two_byte_decode_input},
-    {"row_run_decode", row_run_decode_input},
-    {"row_run7_decode", row_run7_decode_input},
-    {"bgra32_decode", bgra32_decode_input},
-    {"block_decode", block_decode_input},
-    {"bmp_reader", bmp_reader_input},
-    {"craft_names", craft_names_input},
-    {"shiplist_line", shiplist_line_input},
-    {"ini_file", ini_file_input},
+    {"read_entries", read_entries_input},     {"walk_entries", walk_entries_input},
+    {"identify_kind", identify_kind_input},   {"two_byte_decode", two_byte_decode_input},
+    {"row_run_decode", row_run_decode_input}, {"row_run7_decode", row_run7_decode_input},
+    {"bgra32_decode", bgra32_decode_input},   {"block_decode", block_decode_input},
+    {"bmp_reader", bmp_reader_input},         {"craft_names", craft_names_input},
+    {"shiplist_line", shiplist_line_input},   {"ini_file", ini_file_input},
     {"wine_registry", wine_registry_input},
 };
 
