@@ -6,8 +6,8 @@
 //
 // The format is the record's image format number: 25 for the packed and block-compressed
 // pictures too (their colour count, listed, tells them apart); an entry of a format no decoder
-// reads is listed like the others. Only the records are read. A library whose entries stop early is listed up to the faulty
-// entry, the reason goes to err and the exit code is 1.
+// reads is listed like the others. Only the records are read. A library whose entries stop
+// early is listed up to the faulty entry, the reason goes to err and the exit code is 1.
 #include "cli/commands.h"
 #include "library/container.h"
 

@@ -1,8 +1,8 @@
-// Fuzz target: the three decoders of the two-byte encoding and its RGBA decoder. The input starts with the width
-// and height (signed 16-bit), the colour function, the colour count and the palette; the rest
-// is the pixel data. Sizes that are refused cost nothing and are all tried; allowed pictures
-// above kLargestFuzzedPixels are left to the size tests, so that the fuzzer spends its time
-// on the data rather than on filling large pictures.
+// Fuzz target: the three decoders of the two-byte encoding and its RGBA decoder. The input starts
+// with the width and height (signed 16-bit), the colour function, the colour count and the palette;
+// the rest is the pixel data. Sizes that are refused cost nothing and are all tried; allowed
+// pictures above kLargestFuzzedPixels are left to the size tests, so that the fuzzer spends its
+// time on the data rather than on filling large pictures.
 #include "fuzz/decoded_size_check.h"
 #include "fuzz/fuzz_entries.h"
 #include "fuzz/input_reader.h"

@@ -90,9 +90,8 @@ std::uint64_t most_32bit_data(const ImageRecord& record) {
 // lies costs no more than that.
 std::uint64_t most_pixel_data(const ImageRecord& record) {
     const bool is_32bit = record.image_format == kFormat32Bit;
-    const std::uint64_t ceiling = is_32bit
-                                      ? most_lzma_data(kMaxImagePixels * kRgbaPixelBytes)
-                                      : 2 * std::uint64_t(kMaxImagePixels);
+    const std::uint64_t ceiling = is_32bit ? most_lzma_data(kMaxImagePixels * kRgbaPixelBytes)
+                                           : 2 * std::uint64_t(kMaxImagePixels);
     const std::uint64_t width = record.block_width;
     const std::uint64_t height = record.block_height;
     if (!image_size_allowed(int(std::min<std::uint64_t>(width, INT_MAX)),

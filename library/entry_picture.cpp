@@ -62,8 +62,8 @@ ScreenImage screen_over(const RgbaImage& image, ScreenPixel background) {
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* p = image.pixels.data() + i * kRgbaPixelBytes;
         const std::uint32_t a = p[3];
-        out.pixels[i] = 0xFF000000u | blend(p[0], br, a) << 16 | blend(p[1], bg, a) << 8 |
-                        blend(p[2], bb, a);
+        out.pixels[i] =
+            0xFF000000u | blend(p[0], br, a) << 16 | blend(p[1], bg, a) << 8 | blend(p[2], bb, a);
     }
     return out;
 }

@@ -71,13 +71,13 @@ Decoded8 decode_row_run7_indexed(int width, int height, std::span<const std::uin
     if (!image_size_allowed(width, height)) {
         return {};
     }
-    Palette extended(palette.begin(), palette.begin() + std::ptrdiff_t(std::min<std::size_t>(
-                                                            palette.size(), 256)));
+    Palette extended(palette.begin(),
+                     palette.begin() + std::ptrdiff_t(std::min<std::size_t>(palette.size(), 256)));
     extended.resize(256, kBlack);
     Decoded8 out{Bitmap8(width, height, std::move(extended), 0), false};
     Bitmap8& image = out.image;
-    out.complete = walk_rows(width, height, data,
-                             [&](int y, int x, std::uint8_t i) { image.at(x, y) = i; });
+    out.complete =
+        walk_rows(width, height, data, [&](int y, int x, std::uint8_t i) { image.at(x, y) = i; });
     return out;
 }
 

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev googletest
           libbenchmark-dev clang-format clang imagemagick python3-pil xvfb xauth ccache
-          pkg-config libsquish-dev)
+          pkg-config libsquish-dev liblzma-dev)
 # PNG files and the colour quantizer of Import (optional in CMake, found through pkg-config).
 packages+=(libpng-dev libimagequant-dev)
 packages+=("$@")

@@ -32,16 +32,16 @@ class CliListEveryFormat : public ::testing::TestWithParam<LibraryKind> {};
 TEST_P(CliListEveryFormat, ListsEveryEntryWithItsFormatNumber) {
     testing::ScratchFolder folder;
     const std::string path = folder.file("EVERY.DAT");
-    const testing::EveryFormatLibrary library = testing::write_every_format_library(GetParam(), path);
+    const testing::EveryFormatLibrary library =
+        testing::write_every_format_library(GetParam(), path);
     const testing::CliRun run = testing::run_cli({"list", path}, folder.path());
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.err, "");
 
     const auto lines = fields_of_lines(run.out);
     ASSERT_EQ(lines.size(), 1 + library.entries.size()) << run.out;
-    const std::string own = GetParam() == LibraryKind::Hull || GetParam() == LibraryKind::Map
-                                ? "24"
-                                : "23";
+    const std::string own =
+        GetParam() == LibraryKind::Hull || GetParam() == LibraryKind::Map ? "24" : "23";
     const std::vector<std::string> formats = {own, "7", "25", "25", "25", "25", "25", "99"};
     for (const testing::EveryFormatEntry& e : library.entries) {
         const std::vector<std::string>& f = lines[std::size_t(e.ordinal)];
@@ -58,7 +58,9 @@ TEST_P(CliListEveryFormat, ListsEveryEntryWithItsFormatNumber) {
 INSTANTIATE_TEST_SUITE_P(Kinds, CliListEveryFormat,
                          ::testing::Values(LibraryKind::Hull, LibraryKind::Map, LibraryKind::Ship,
                                            LibraryKind::Mission),
-                         [](const auto& info) { return std::string(describe(info.param).cliName); });
+                         [](const auto& info) {
+                             return std::string(describe(info.param).cliName);
+                         });
 
 }  // namespace
 }  // namespace morvex

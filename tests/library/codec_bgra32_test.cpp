@@ -122,8 +122,7 @@ Bytes with_properties(std::initializer_list<std::uint8_t> props, Bytes rest) {
 INSTANTIATE_TEST_SUITE_P(
     Damage, Lzma32DamageTest,
     ::testing::Values(
-        DamageCase{"Empty", {}},
-        DamageCase{"PropertiesCutShort", {0x5D, 0, 0, 1}},
+        DamageCase{"Empty", {}}, DamageCase{"PropertiesCutShort", {0x5D, 0, 0, 1}},
         DamageCase{"PropertiesOnly", {0x5D, 0, 0, 1, 0}},
         // lc/lp/pb byte past 9 * 5 * 5.
         DamageCase{"BadPropertiesByte", with_properties({225, 0, 0, 1, 0}, Bytes(64, 0))},

@@ -60,22 +60,21 @@ TEST_P(RowRun7OpsTest, DrawsTheOps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ops, RowRun7OpsTest,
-    ::testing::Values(
-        OpsCase{"SkipThenIndices", 4, 1, {2, 0x81, 3, 1, 2, 0, 0}, ".120|", true},
-        OpsCase{"TwoRows", 2, 2, {1, 2, 1, 2, 1, 0x82, 0}, "12|..|", true},
-        // An index past the palette reads as opaque black.
-        OpsCase{"IndexPastPalette", 2, 1, {1, 2, 7, 1, 0}, "#1|", true},
-        // Pixels right of the picture and rows below it are read but not drawn.
-        OpsCase{"PastTheRight", 2, 1, {2, 0x81, 3, 1, 2, 0, 0}, ".1|", true},
-        OpsCase{"RowsBelow", 1, 1, {1, 1, 1, 1, 1, 2, 0}, "1|", false},
-        OpsCase{"SkipPastTheRight", 2, 1, {2, 0xFF, 1, 2, 0}, "..|", true},
-        OpsCase{"EmptyByteRun", 2, 1, {2, 0, 1, 1, 0}, "1.|", true},
-        // Data ending early draws what is there; the rest stays transparent.
-        OpsCase{"CutInsideARun", 4, 2, {1, 4, 1, 2}, "12..|....|", false},
-        OpsCase{"CutAfterARow", 1, 2, {1, 1, 1}, "1|.|", false},
-        OpsCase{"NoFinalZero", 1, 1, {1, 1, 1}, "1|", false},
-        OpsCase{"Empty", 2, 1, {}, "..|", false},
-        OpsCase{"EndsAtOnce", 2, 1, {0}, "..|", false}),
+    ::testing::Values(OpsCase{"SkipThenIndices", 4, 1, {2, 0x81, 3, 1, 2, 0, 0}, ".120|", true},
+                      OpsCase{"TwoRows", 2, 2, {1, 2, 1, 2, 1, 0x82, 0}, "12|..|", true},
+                      // An index past the palette reads as opaque black.
+                      OpsCase{"IndexPastPalette", 2, 1, {1, 2, 7, 1, 0}, "#1|", true},
+                      // Pixels right of the picture and rows below it are read but not drawn.
+                      OpsCase{"PastTheRight", 2, 1, {2, 0x81, 3, 1, 2, 0, 0}, ".1|", true},
+                      OpsCase{"RowsBelow", 1, 1, {1, 1, 1, 1, 1, 2, 0}, "1|", false},
+                      OpsCase{"SkipPastTheRight", 2, 1, {2, 0xFF, 1, 2, 0}, "..|", true},
+                      OpsCase{"EmptyByteRun", 2, 1, {2, 0, 1, 1, 0}, "1.|", true},
+                      // Data ending early draws what is there; the rest stays transparent.
+                      OpsCase{"CutInsideARun", 4, 2, {1, 4, 1, 2}, "12..|....|", false},
+                      OpsCase{"CutAfterARow", 1, 2, {1, 1, 1}, "1|.|", false},
+                      OpsCase{"NoFinalZero", 1, 1, {1, 1, 1}, "1|", false},
+                      OpsCase{"Empty", 2, 1, {}, "..|", false},
+                      OpsCase{"EndsAtOnce", 2, 1, {0}, "..|", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RowRun7Test, EncodedPicturesComeBackWhole) {

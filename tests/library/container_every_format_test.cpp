@@ -5,8 +5,8 @@
 #include <string>
 
 #include "container_fixture.h"
-#include "library/decoded_image.h"
 #include "library/container.h"
+#include "library/decoded_image.h"
 #include "library/entry_picture.h"
 #include "tests/support/every_format_library.h"
 
@@ -16,6 +16,12 @@ namespace {
 using testing::Bytes;
 using testing::EveryFormatLibrary;
 using testing::ScratchFolder;
+
+#ifdef MORVEX_HAVE_SQUISH
+constexpr bool kHaveSquish = true;
+#else
+constexpr bool kHaveSquish = false;
+#endif
 
 class EveryFormatLibraryTest : public ::testing::TestWithParam<LibraryKind> {
   protected:
@@ -45,8 +51,8 @@ TEST_P(EveryFormatLibraryTest, EveryEntryReadsBackWithItsFormatAndPicture) {
     for (const testing::EveryFormatEntry& e : library.entries) {
         SCOPED_TRACE(e.label);
         const ImageEntry& entry = contents->entries[std::size_t(e.ordinal - 1)];
-        labels.push_back(format_label(pixel_format(entry.record, entry.pixels.size()),
-                                      entry.record));
+        labels.push_back(
+            format_label(pixel_format(entry.record, entry.pixels.size()), entry.record));
         // Format 25 has no palette, whatever its colour count; the others have theirs.
         EXPECT_EQ(entry.palette.size(), entry.record.image_format == kFormat32Bit
                                             ? 0u
@@ -57,14 +63,21 @@ TEST_P(EveryFormatLibraryTest, EveryEntryReadsBackWithItsFormatAndPicture) {
             EXPECT_EQ(decoded.image.width, e.width);
             EXPECT_TRUE(decoded.image.pixels == e.exact->pixels);
         }
+        const bool block_decoder_built = e.format == PixelFormat::Bc5 ||
+                                         e.format == PixelFormat::Bc7 ||
+                                         (e.format == PixelFormat::Bc3 && kHaveSquish);
+        if (block_decoder_built) {
+            EXPECT_TRUE(decoded.complete);
+            EXPECT_EQ(decoded.image.width, e.width);
+            EXPECT_EQ(decoded.image.height, e.height);
+        }
         if (e.format == PixelFormat::Unknown) {
             EXPECT_TRUE(decoded.image.pixels.empty());
             EXPECT_FALSE(decoded.complete);
         }
     }
-    const std::string own = GetParam() == LibraryKind::Hull || GetParam() == LibraryKind::Map
-                                ? "24"
-                                : "23";
+    const std::string own =
+        GetParam() == LibraryKind::Hull || GetParam() == LibraryKind::Map ? "24" : "23";
     EXPECT_EQ(labels, (std::vector<std::string>{own, "7", "25", "25C", "BC3", "BC5", "BC7", "99"}));
 }
 
@@ -105,7 +118,9 @@ TEST_P(EveryFormatLibraryTest, AddingAPictureKeepsTheLibraryWalking) {
 INSTANTIATE_TEST_SUITE_P(Kinds, EveryFormatLibraryTest,
                          ::testing::Values(LibraryKind::Hull, LibraryKind::Map, LibraryKind::Ship,
                                            LibraryKind::Mission),
-                         [](const auto& info) { return std::string(describe(info.param).cliName); });
+                         [](const auto& info) {
+                             return std::string(describe(info.param).cliName);
+                         });
 
 // The pixel offset the readers expect: after the palette, and format 25 has none.
 struct OffsetCase {
@@ -132,11 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OffsetCase{"RowRunWithPalette", 23, 1, 47, true},
                       OffsetCase{"RowRunWithoutRoomForPalette", 23, 1, 44, false},
                       OffsetCase{"RowRun7WithPalette", 7, 2, 50, true},
-                      OffsetCase{"Raw32", 25, 0, 44, true},
-                      OffsetCase{"Lzma32", 25, 1, 44, true},
+                      OffsetCase{"Raw32", 25, 0, 44, true}, OffsetCase{"Lzma32", 25, 1, 44, true},
                       OffsetCase{"Lzma32AsIfPaletted", 25, 1, 47, false},
-                      OffsetCase{"Bc3", 25, 2, 44, true},
-                      OffsetCase{"Bc5", 25, 3, 44, true},
+                      OffsetCase{"Bc3", 25, 2, 44, true}, OffsetCase{"Bc5", 25, 3, 44, true},
                       OffsetCase{"Format25OfAnUnknownMarker", 25, 9, 44, true},
                       OffsetCase{"Unknown", 99, 2, 50, true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -164,8 +177,7 @@ TEST_P(PixelDataBoundTest, TakesTheBoundAndRefusesOneByteMore) {
 
     for (const std::uint64_t bytes : {c.most, c.most + 1}) {
         testing::TestEntry e;
-        e.record = *make_image_record(c.format, c.width, c.height, 26000, 1, c.colour_count,
-                                      bytes);
+        e.record = *make_image_record(c.format, c.width, c.height, 26000, 1, c.colour_count, bytes);
         e.palette = testing::test_palette(e.record.palette_entries());
         e.pixels = Bytes(bytes, 0);
         ScratchFolder folder;
@@ -184,11 +196,9 @@ INSTANTIATE_TEST_SUITE_P(
         BoundCase{"RowRun", 23, 2, 5, 3, 3 * kRowRunRow + 1},
         BoundCase{"RowRun7", 7, 2, 5, 3, 3 * kRowRunRow + 1},
         // Colour count 0: raw pixels, or the blocks when they take more (1 x 1: one block).
-        BoundCase{"Raw32", 25, 0, 8, 8, 8 * 8 * 4},
-        BoundCase{"Raw32OfOnePixel", 25, 0, 1, 1, 16},
+        BoundCase{"Raw32", 25, 0, 8, 8, 8 * 8 * 4}, BoundCase{"Raw32OfOnePixel", 25, 0, 1, 1, 16},
         BoundCase{"Lzma32", 25, 1, 8, 8, 256 + 256 / 64 + 5 + 65536},
-        BoundCase{"Bc3", 25, 2, 5, 3, 2 * 16},
-        BoundCase{"Bc5", 25, 3, 8, 8, 4 * 16},
+        BoundCase{"Bc3", 25, 2, 5, 3, 2 * 16}, BoundCase{"Bc5", 25, 3, 8, 8, 4 * 16},
         BoundCase{"Format25OfAnUnknownMarker", 25, 7, 5, 3, 3 * kRowRunRow + 1},
         BoundCase{"Unknown", 99, 0, 5, 3, 3 * kRowRunRow + 1}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -13,8 +13,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Rgba = std::array<std::uint8_t, 4>;
 
-const Palette kPalette = {make_colour(10, 20, 30), make_colour(200, 100, 50),
-                          make_colour(1, 2, 3)};
+const Palette kPalette = {make_colour(10, 20, 30), make_colour(200, 100, 50), make_colour(1, 2, 3)};
 
 Rgba pixel(const RgbaImage& image, int x, int y) {
     const std::uint8_t* p = image.at(x, y);
@@ -70,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         PixelCase{"Skip", {2, 193, 129, 40, 0, 0}, {0, 0, 0, 0}, {10, 20, 30, 40}, true},
         PixelCase{"RunCutShort", {1, 130, 90, 1, 255}, {200, 100, 50, 90}, {0, 0, 0, 0}, false},
         PixelCase{"PastThePalette", {1, 2, 9, 1, 0}, {0, 0, 0, 255}, {200, 100, 50, 255}, true},
-        PixelCase{"PastTheRight", {1, 3, 1, 1, 1, 0}, {200, 100, 50, 255}, {200, 100, 50, 255},
-                  true}),
+        PixelCase{
+            "PastTheRight", {1, 3, 1, 1, 1, 0}, {200, 100, 50, 255}, {200, 100, 50, 255}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OwnFormatRgba, EncodedPicturesComeBackWithTheirAlpha) {
@@ -154,12 +153,12 @@ TEST_P(ScreenOverTest, BlendsByAlpha) {
 
 INSTANTIATE_TEST_SUITE_P(
     Alphas, ScreenOverTest,
-    ::testing::Values(BlendCase{"Opaque", {10, 20, 30, 255}, 0xFF123456u, 0xFF0A141Eu},
-                      BlendCase{"Transparent", {10, 20, 30, 0}, 0xFF123456u, 0xFF123456u},
-                      BlendCase{"HalfOverBlack", {200, 100, 50, 128}, 0xFF000000u, 0xFF643219u},
-                      BlendCase{"HalfOverWhite", {0, 0, 0, 128}, 0xFFFFFFFFu, 0xFF7F7F7Fu},
-                      BlendCase{"DefaultBackgroundIsBlack", {255, 255, 255, 51}, 0xFF000000u,
-                                0xFF333333u}),
+    ::testing::Values(
+        BlendCase{"Opaque", {10, 20, 30, 255}, 0xFF123456u, 0xFF0A141Eu},
+        BlendCase{"Transparent", {10, 20, 30, 0}, 0xFF123456u, 0xFF123456u},
+        BlendCase{"HalfOverBlack", {200, 100, 50, 128}, 0xFF000000u, 0xFF643219u},
+        BlendCase{"HalfOverWhite", {0, 0, 0, 128}, 0xFFFFFFFFu, 0xFF7F7F7Fu},
+        BlendCase{"DefaultBackgroundIsBlack", {255, 255, 255, 51}, 0xFF000000u, 0xFF333333u}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScreenOver, KeepsTheSizeAndRowOrder) {

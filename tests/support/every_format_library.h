@@ -120,8 +120,8 @@ struct Made {
 };
 
 inline Palette fixture_palette() {
-    return {make_colour(9, 9, 9),       make_colour(220, 30, 40), make_colour(30, 200, 60),
-            make_colour(40, 60, 230),   make_colour(250, 250, 250), make_colour(128, 64, 0),
+    return {make_colour(9, 9, 9),     make_colour(220, 30, 40),   make_colour(30, 200, 60),
+            make_colour(40, 60, 230), make_colour(250, 250, 250), make_colour(128, 64, 0),
             make_colour(0, 128, 128)};
 }
 
@@ -132,7 +132,8 @@ inline std::vector<Made> make_every_format(LibraryKind kind, int width, int heig
     const IndexedPicture with_alpha = banded_picture(width, height, colours, true);
     if (own_format(kind) == PixelFormat::TwoByte) {
         made.push_back({kFormatTwoByte, std::uint32_t(colours), palette,
-                        encode_two_byte_shaded(with_alpha), expected_rgba(with_alpha, palette, true)});
+                        encode_two_byte_shaded(with_alpha),
+                        expected_rgba(with_alpha, palette, true)});
     } else {
         made.push_back({kFormatRowRun, std::uint32_t(colours), palette,
                         encode_row_run23(with_alpha), expected_rgba(with_alpha, palette, true)});
@@ -144,7 +145,10 @@ inline std::vector<Made> make_every_format(LibraryKind kind, int width, int heig
     made.push_back({kFormat32Bit, 0, {}, encode_bgra32(gradient), gradient});
     bool lzma_exact = false;
     Bytes packed = lzma_pixels(gradient, lzma_exact);
-    made.push_back({kFormat32Bit, 1, {}, std::move(packed),
+    made.push_back({kFormat32Bit,
+                    1,
+                    {},
+                    std::move(packed),
                     lzma_exact ? std::optional<RgbaImage>(gradient) : std::nullopt});
     made.push_back({kFormat32Bit, 2, {}, bc3_blocks(gradient), std::nullopt});
     made.push_back({kFormat32Bit, 3, {}, seeded_blocks(width, height, 5, false), std::nullopt});
@@ -217,10 +221,11 @@ inline EveryFormatLibrary write_every_format_library(LibraryKind kind, const std
         library.entries.push_back(std::move(e));
     }
     header.group_count = std::uint16_t(groups.size());
-    header.group_block_length = kind == LibraryKind::Hull   ? std::uint32_t(kGroupRecordSize)
-                                : kind == LibraryKind::Ship ? std::uint32_t(kGroupRecordSize *
-                                                                            groups.size())
-                                                            : 0;
+    // As the writers keep it: a HULL library counts its one group record, a SHIP library each
+    // of its own, MAP and BATTLE/MISSION none.
+    if (kind == LibraryKind::Hull || kind == LibraryKind::Ship) {
+        header.group_block_length = std::uint32_t(kGroupRecordSize * groups.size());
+    }
     Bytes file;
     const HeaderBytes head = header.serialize();
     file.insert(file.end(), head.begin(), head.end());
