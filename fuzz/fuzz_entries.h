@@ -22,12 +22,12 @@ void walk_entries_input(Input data);
 void identify_kind_input(Input data);
 void two_byte_decode_input(Input data);
 void row_run_decode_input(Input data);
-void block_decode_input(Input data);
 void bmp_reader_input(Input data);
 void craft_names_input(Input data);
 void shiplist_line_input(Input data);
 void ini_file_input(Input data);
 void wine_registry_input(Input data);
+void block_decode_input(Input data);
 
 struct Target {
     std::string_view name;  // the folder name under fuzz/corpus and fuzz/crashers
@@ -35,12 +35,17 @@ struct Target {
 };
 
 inline constexpr Target kTargets[] = {
-    {"read_entries", read_entries_input},     {"walk_entries", walk_entries_input},
-    {"identify_kind", identify_kind_input},   {"two_byte_decode", two_byte_decode_input},
-    {"row_run_decode", row_run_decode_input}, {"block_decode", block_decode_input},
-    {"bmp_reader", bmp_reader_input},         {"craft_names", craft_names_input},
-    {"shiplist_line", shiplist_line_input},   {"ini_file", ini_file_input},
+    {"read_entries", read_entries_input},
+    {"walk_entries", walk_entries_input},
+    {"identify_kind", identify_kind_input},
+    {"two_byte_decode", two_byte_decode_input},
+    {"row_run_decode", row_run_decode_input},
+    {"bmp_reader", bmp_reader_input},
+    {"craft_names", craft_names_input},
+    {"shiplist_line", shiplist_line_input},
+    {"ini_file", ini_file_input},
     {"wine_registry", wine_registry_input},
+    {"block_decode", block_decode_input},
 };
 
 // A promise of the code under test was broken: stop here so that the fuzzer keeps the input.
