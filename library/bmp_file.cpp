@@ -221,7 +221,7 @@ int picture_row(const Header& h, int r, int height) {
     return h.height > 0 ? height - 1 - r : r;
 }
 
-// 1, 4 or 8 bits an index, the leftmost pixel in the highest bits of a byte.
+// 1, 2, 4 or 8 bits an index, the leftmost pixel in the highest bits of a byte.
 void read_uncompressed(Bytes b, const Header& h, Bitmap8& bitmap) {
     const std::uint64_t stride = row_stride(h);
     for (int r = 0; r < bitmap.height; ++r) {
