@@ -216,8 +216,8 @@ morvex::Result<morvex::Bitmap8> decodeForExport(LibraryKind kind, morvex::ImageE
     if (!picture) {
         return R::failure(picture.error());
     }
-    // Drawn over black, as the game shows a picture on its screens, then reduced to the 256
-    // colours a BMP of 8 bits can hold.
+    // A BMP of 8 bits has no alpha and 256 colours at most: the picture is drawn over black,
+    // then reduced to the colours the file can hold.
     const morvex::QuantizeOptions options{256, false, false};
     morvex::Result<morvex::Bitmap8> reduced = morvex::quantize(opaqueOverBlack(*picture), options);
     if (!reduced) {

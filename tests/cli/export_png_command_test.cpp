@@ -14,6 +14,7 @@
 #include "library/container.h"
 #include "library/entry_picture.h"
 #include "picture_files.h"
+#include "pillow_reader.h"
 
 namespace morvex {
 namespace {
@@ -21,66 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Bytes;
 using testing::CliRun;
+using testing::PillowPicture;
 using testing::ScratchFolder;
-
-bool succeeds(const std::string& command) {
-    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// The system's Python first: the one on the path may be a separate installation without Pillow.
-const std::string& pillow_python() {
-    static const std::string python = [] {
-        for (const char* p : {"/usr/bin/python3", "python3"}) {
-            if (succeeds(std::string(p) + " -c 'from PIL import Image'")) {
-                return std::string(p);
-            }
-        }
-        return std::string();
-    }();
-    return python;
-}
-
-// Writes "MODE WIDTH HEIGHT\n" and then the picture's RGBA bytes, as Pillow reads argv[1],
-// to argv[2].
-constexpr const char* kPillowRead =
-    "import sys\n"
-    "from PIL import Image\n"
-    "im = Image.open(sys.argv[1])\n"
-    "im.load()\n"
-    "head = ('%s %d %d\\n' % (im.mode, im.width, im.height)).encode()\n"
-    "open(sys.argv[2], 'wb').write(head + im.convert('RGBA').tobytes())\n";
-
-struct PillowPicture {
-    std::string mode;
-    RgbaImage image;
-};
-
-// The PNG file as Pillow reads it; nothing when Pillow could not read it.
-std::optional<PillowPicture> pillow_read(const fs::path& png, const fs::path& scratch) {
-    const fs::path script = scratch / "read_png.py";
-    const fs::path out = scratch / "pillow.out";
-    const std::string text(kPillowRead);
-    testing::write_bytes(script.string(), Bytes(text.begin(), text.end()));
-    if (!succeeds(pillow_python() + " " + testing::shell_quoted(script.string()) + " " +
-                  testing::shell_quoted(png.string()) + " " +
-                  testing::shell_quoted(out.string()))) {
-        return std::nullopt;
-    }
-    const Bytes bytes = testing::read_bytes(out.string());
-    const auto newline = std::find(bytes.begin(), bytes.end(), std::uint8_t('\n'));
-    if (newline == bytes.end()) {
-        return std::nullopt;
-    }
-    const std::string head(bytes.begin(), newline);
-    PillowPicture picture;
-    const std::size_t space1 = head.find(' ');
-    const std::size_t space2 = head.find(' ', space1 + 1);
-    picture.mode = head.substr(0, space1);
-    picture.image.width = std::stoi(head.substr(space1 + 1, space2 - space1 - 1));
-    picture.image.height = std::stoi(head.substr(space2 + 1));
-    picture.image.pixels.assign(newline + 1, bytes.end());
-    return picture;
-}
 
 std::string rgba_text(const std::uint8_t* p) {
     return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) +
@@ -198,7 +141,7 @@ const AlphaCase kAlphaCases[] = {
 class CliExportPngAlpha : public ::testing::TestWithParam<AlphaCase> {};
 
 TEST_P(CliExportPngAlpha, PillowReadsTheGamesTransparency) {
-    if (pillow_python().empty()) {
+    if (testing::pillow_python().empty()) {
         GTEST_SKIP() << "no Python with Pillow";
     }
 #ifndef MORVEX_HAVE_PNG
@@ -217,7 +160,7 @@ TEST_P(CliExportPngAlpha, PillowReadsTheGamesTransparency) {
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.out, "wrote " + (out / c.file).string() + "\n");
 
-    const std::optional<PillowPicture> png = pillow_read(out / c.file, folder.path());
+    const std::optional<PillowPicture> png = testing::pillow_read(out / c.file, folder.path());
     ASSERT_TRUE(png.has_value());
     EXPECT_EQ(png->mode, "RGBA");
     ASSERT_EQ(png->image.width, c.image.width);
