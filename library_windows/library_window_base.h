@@ -189,5 +189,5 @@ class LibraryWindowBase : public LibraryWindow {
     QString captionBeforeEdit_;
     std::optional<morvex::Bitmap8> importedPicture_;
     bool importedIndex0Background_ = false;  // its fully transparent pixels are index 0
-    QString lastImportFile_;  // what the Import dialog returned last
+    QString lastImportFile_;                 // what the Import dialog returned last
 };

@@ -1,5 +1,5 @@
 // Every library window over a library that holds pictures of other image formats than its
-// kind's own (25, 7 and an unknown one), and Import of several files at once: a table over the
+// kind's own (25, 7, BC5 and an unknown one), and Import of several files at once: a table over the
 // kinds each time.
 #include <QDir>
 #include <QIcon>
@@ -96,7 +96,7 @@ class OtherFormatWindowTest : public QObject {
             captions << entry.caption;
         }
         QCOMPARE(fixtures::listCaptions(scene.w()), captions);
-        QCOMPARE(scene.status(), QStringLiteral("4 pictures"));
+        QCOMPARE(scene.status(), QStringLiteral("5 pictures"));
         QCOMPARE(scene.w()->windowTitle(), scene.caption());
         for (int row = 0; row < expected.size(); ++row) {
             const QImage icon = fixtures::listIcon(scene.w(), row);
@@ -125,18 +125,18 @@ class OtherFormatWindowTest : public QObject {
         OtherFormatScene scene(kind);
         QPushButton* exportButton = scene.button(button.toLatin1().constData());
         QVERIFY(!exportButton->isEnabled());
-        fixtures::selectRows(scene.w(), {0, 1, 2, 3});
+        fixtures::selectRows(scene.w(), {0, 1, 2, 3, 4});
         QVERIFY(exportButton->isEnabled());
         exportButton->click();
         const QStringList written = filesIn(scene.workspace.outputFolder());
-        QCOMPARE(written.size(), 3);
+        QCOMPARE(written.size(), 4);
         for (const QString& name : written) {
             QVERIFY2(name.endsWith(suffix), qPrintable(name));
         }
         QCOMPARE(scene.prompts.messages.size(), 1);
         QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Export"));
         QCOMPARE(scene.prompts.messages[0].text,
-                 QStringLiteral("3 of 4 pictures exported.\n\nCould not decode:\n") +
+                 QStringLiteral("4 of 5 pictures exported.\n\nCould not decode:\n") +
                      fixtures::otherFormatEntries(kind)[3].caption);
     }
 
@@ -147,13 +147,13 @@ class OtherFormatWindowTest : public QObject {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<std::vector<int>>("stored");
         QTest::newRow("hull 25") << LibraryKind::Hull << 1 << "6000"
-                                 << std::vector<int>{4700, 6000, 4900, 5000};
+                                 << std::vector<int>{4700, 6000, 4900, 5000, 5100};
         QTest::newRow("map 7") << LibraryKind::Map << 2 << "100"
-                               << std::vector<int>{4700, 4800, 100, 5000};
-        QTest::newRow("ship unknown")
-            << LibraryKind::Ship << 3 << "20100" << std::vector<int>{20001, 20002, 20003, 20100};
-        QTest::newRow("mission 25")
-            << LibraryKind::Mission << 1 << "7" << std::vector<int>{1, 8, 3, 4};
+                               << std::vector<int>{4700, 4800, 100, 5000, 5100};
+        QTest::newRow("ship unknown") << LibraryKind::Ship << 3 << "20100"
+                                      << std::vector<int>{20001, 20002, 20003, 20100, 20005};
+        QTest::newRow("mission BC5")
+            << LibraryKind::Mission << 4 << "7" << std::vector<int>{1, 2, 3, 4, 8};
     }
     void renumberingAnEntryOfAnotherFormat() {
         QFETCH(LibraryKind, kind);
