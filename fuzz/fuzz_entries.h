@@ -31,7 +31,6 @@ void craft_names_input(Input data);
 void shiplist_line_input(Input data);
 void ini_file_input(Input data);
 void wine_registry_input(Input data);
-void block_decode_input(Input data);
 
 struct Target {
     std::string_view name;  // the folder name under fuzz/corpus and fuzz/crashers
@@ -53,7 +52,6 @@ inline constexpr Target kTargets[] = {
     {"shiplist_line", shiplist_line_input},
     {"ini_file", ini_file_input},
     {"wine_registry", wine_registry_input},
-    {"block_decode", block_decode_input},
 };
 
 // A promise of the code under test was broken: stop here so that the fuzzer keeps the input.
