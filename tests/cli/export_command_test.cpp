@@ -406,6 +406,11 @@ TEST(CliExportFailure, AnEntryOfAnUnknownFormatIsNeverDecodedAsTheKindsOwn) {
 
     for (const bool png : {false, true}) {
         SCOPED_TRACE(png ? "PNG" : "BMP");
+#ifndef MORVEX_HAVE_PNG
+        if (png) {
+            continue;  // a build without libpng writes no PNG file at all
+        }
+#endif
         const std::filesystem::path out = folder.path() / (png ? "png" : "bmp");
         std::filesystem::create_directory(out);
         std::vector<std::string> args = {"export", "hull", library, out.string()};
