@@ -113,26 +113,29 @@ constexpr const std::uint8_t* weights_of(int index_bits) {
     return index_bits == 2 ? kWeights2 : index_bits == 3 ? kWeights3 : kWeights4;
 }
 
-// The 128 bits of a block, read from bit 0 of byte 0 upwards.
+// The 128 bits of a block, read from bit 0 of byte 0 upwards. Each read takes its bits from
+// where the last one ended; where the decoder's counts are constants the positions are too, and
+// the reads do not wait on each other.
 class BlockBits {
   public:
     explicit BlockBits(const std::uint8_t* block) { std::memcpy(&bits_, block, sizeof bits_); }
 
-    // The `count` bits (at most 64) that end at the top of what is left.
-    std::uint64_t top(int count) const { return std::uint64_t(bits_ >> (128 - count)); }
-
-    void skip(int count) { bits_ >>= count; }
+    void skip(int count) { at_ += count; }
 
     // The next `count` bits (at most 8) as a number, its first bit the lowest.
     unsigned read(int count) {
-        const unsigned value = unsigned(bits_) & ((1u << count) - 1);
-        bits_ >>= count;
+        const unsigned value = unsigned(bits_ >> at_) & ((1u << count) - 1);
+        at_ += count;
         return value;
     }
+
+    // The `count` bits (at most 64) that end at the top of the block.
+    std::uint64_t top(int count) const { return std::uint64_t(bits_ >> (128 - count)); }
 
   private:
     __extension__ using Bits = unsigned __int128;
     Bits bits_ = 0;
+    int at_ = 0;
 };
 
 constexpr std::uint64_t low_bits(int count) {
@@ -182,8 +185,7 @@ std::uint32_t rotate(std::uint32_t pixel, unsigned rotation) {
 template <int mode>
 void decode_mode(const std::uint8_t* block, std::uint8_t* out, std::size_t stride) {
     constexpr Bc7Mode m = kModes[std::size_t(mode)];
-    const BlockBits whole(block);
-    BlockBits bits = whole;
+    BlockBits bits(block);
     bits.skip(mode + 1);
     const unsigned partition = bits.read(m.partition_bits);
     const unsigned rotation = bits.read(m.rotation_bits);
@@ -257,7 +259,7 @@ void decode_mode(const std::uint8_t* block, std::uint8_t* out, std::size_t strid
     constexpr int first_field_bits = 16 * m.index_bits - m.subsets;
     constexpr int second_field_bits = m.second_index_bits > 0 ? 16 * m.second_index_bits - 1 : 0;
     std::uint64_t first_field =
-        whole.top(first_field_bits + second_field_bits) & low_bits(first_field_bits);
+        bits.top(first_field_bits + second_field_bits) & low_bits(first_field_bits);
     first_field = insert_anchor_bit(first_field, m.index_bits, 0);
     if constexpr (m.subsets >= 2) {
         first_field = insert_anchor_bit(first_field, m.index_bits, first_anchor);
@@ -273,17 +275,33 @@ void decode_mode(const std::uint8_t* block, std::uint8_t* out, std::size_t strid
     if constexpr (m.second_index_bits == 0) {
         // One index for colour and alpha.
         const std::uint8_t* weights = weights_of(m.index_bits);
-        for (int i = 0; i < 16; ++i) {
-            const unsigned s = (subset_map >> (2 * i)) & 3;
-            const unsigned index = unsigned(first_field >> (m.index_bits * i)) & kIndexMask;
-            pixels[i] = interpolate(lanes[2 * s], lanes[2 * s + 1], weights[index]);
+        constexpr int kValues = 1 << m.index_bits;
+        if constexpr (m.subsets * kValues < 16) {
+            // Fewer values than pixels: each value worked out once, then looked up.
+            std::uint32_t values[m.subsets * kValues];
+            for (int s = 0; s < m.subsets; ++s) {
+                for (int k = 0; k < kValues; ++k) {
+                    values[s * kValues + k] = interpolate(lanes[2 * s], lanes[2 * s + 1], weights[k]);
+                }
+            }
+            for (int i = 0; i < 16; ++i) {
+                const unsigned s = (subset_map >> (2 * i)) & 3;
+                const unsigned index = unsigned(first_field >> (m.index_bits * i)) & kIndexMask;
+                pixels[i] = values[s * kValues + index];
+            }
+        } else {
+            for (int i = 0; i < 16; ++i) {
+                const unsigned s = (subset_map >> (2 * i)) & 3;
+                const unsigned index = unsigned(first_field >> (m.index_bits * i)) & kIndexMask;
+                pixels[i] = interpolate(lanes[2 * s], lanes[2 * s + 1], weights[index]);
+            }
         }
     } else {
         // One subset; colour takes the first index and alpha the second, unless the index
         // selection bit swaps them.
         constexpr std::uint64_t kSecondMask = low_bits(m.second_index_bits);
         const std::uint64_t second_field =
-            insert_anchor_bit(whole.top(second_field_bits), m.second_index_bits, 0);
+            insert_anchor_bit(bits.top(second_field_bits), m.second_index_bits, 0);
         const std::uint8_t* first_weights = weights_of(m.index_bits);
         const std::uint8_t* second_weights = weights_of(m.second_index_bits);
         std::uint32_t first_values[1 << m.index_bits];
