@@ -167,7 +167,11 @@ DecodedRgba decode_bc3(int width, int height, std::span<const std::uint8_t> data
 }
 
 DecodedRgba decode_bc5(int width, int height, std::span<const std::uint8_t> data) {
-    return decode_blocks(width, height, data, decode_bc5_block);
+    // A lambda, not the function's address, so that the block decoder is inlined in the loop.
+    return decode_blocks(width, height, data,
+                         [](const std::uint8_t* block, std::uint8_t* out, std::size_t stride) {
+                             decode_bc5_block(block, out, stride);
+                         });
 }
 
 DecodedRgba decode_bc7(int width, int height, std::span<const std::uint8_t> data) {
