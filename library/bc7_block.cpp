@@ -281,7 +281,8 @@ void decode_mode(const std::uint8_t* block, std::uint8_t* out, std::size_t strid
             std::uint32_t values[m.subsets * kValues];
             for (int s = 0; s < m.subsets; ++s) {
                 for (int k = 0; k < kValues; ++k) {
-                    values[s * kValues + k] = interpolate(lanes[2 * s], lanes[2 * s + 1], weights[k]);
+                    values[s * kValues + k] =
+                        interpolate(lanes[2 * s], lanes[2 * s + 1], weights[k]);
                 }
             }
             for (int i = 0; i < 16; ++i) {
@@ -316,8 +317,8 @@ void decode_mode(const std::uint8_t* block, std::uint8_t* out, std::size_t strid
         for (int i = 0; i < 16; ++i) {
             const std::uint32_t first =
                 first_values[unsigned(first_field >> (m.index_bits * i)) & kIndexMask];
-            const std::uint32_t second = second_values[unsigned(
-                second_field >> (m.second_index_bits * i)) & kSecondMask];
+            const std::uint32_t second =
+                second_values[unsigned(second_field >> (m.second_index_bits * i)) & kSecondMask];
             pixels[i] = (first & first_keep) | (second & ~first_keep);
         }
     }

@@ -97,8 +97,8 @@ inline void channel_values(const std::uint8_t* channel_block, int shift, std::ui
     const std::uint32_t b = channel_block[1];
     const ChannelWeights& w = kChannelWeights[a > b ? 1 : 0];
     for (int i = 0; i < 8; ++i) {
-        const std::uint32_t sum = w.wa[std::size_t(i)] * a + w.wb[std::size_t(i)] * b +
-                                  w.add[std::size_t(i)];
+        const std::uint32_t sum =
+            w.wa[std::size_t(i)] * a + w.wb[std::size_t(i)] * b + w.add[std::size_t(i)];
         values[i] = (((sum * w.reciprocal) >> 16) << shift) | extra;
     }
 }
