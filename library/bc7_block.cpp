@@ -113,28 +113,42 @@ constexpr const std::uint8_t* weights_of(int index_bits) {
     return index_bits == 2 ? kWeights2 : index_bits == 3 ? kWeights3 : kWeights4;
 }
 
-// The 128 bits of a block, read from bit 0 of byte 0 upwards.
+// The 128 bits of a block, read from bit 0 of byte 0 upwards. Each read takes its bits from
+// where the last one ended; where the decoder's counts are constants the positions are too, and
+// the reads do not wait on each other.
 class BlockBits {
   public:
-    explicit BlockBits(const std::uint8_t* block) {
-        for (int i = 15; i >= 0; --i) {
-            bits_ = (bits_ << 8) | block[i];
-        }
-    }
+    explicit BlockBits(const std::uint8_t* block) { std::memcpy(&bits_, block, sizeof bits_); }
 
-    void skip(int count) { bits_ >>= count; }
+    void skip(int count) { at_ += count; }
 
     // The next `count` bits (at most 8) as a number, its first bit the lowest.
     unsigned read(int count) {
-        const unsigned value = unsigned(bits_) & ((1u << count) - 1);
-        bits_ >>= count;
+        const unsigned value = unsigned(bits_ >> at_) & ((1u << count) - 1);
+        at_ += count;
         return value;
     }
+
+    // The `count` bits (at most 64) that end at the top of the block.
+    std::uint64_t top(int count) const { return std::uint64_t(bits_ >> (128 - count)); }
 
   private:
     __extension__ using Bits = unsigned __int128;
     Bits bits_ = 0;
+    int at_ = 0;
 };
+
+constexpr std::uint64_t low_bits(int count) {
+    return count >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << count) - 1;
+}
+
+// Puts back the top bit, 0, of the index of the anchor pixel into a field of `bits`-bit indices
+// from which it was left out. Anchors are put back from the lowest pixel up.
+constexpr std::uint64_t insert_anchor_bit(std::uint64_t field, int bits, unsigned pixel) {
+    const unsigned at = pixel * unsigned(bits) + unsigned(bits) - 1;
+    const std::uint64_t below = (std::uint64_t(1) << at) - 1;
+    return (field & below) | ((field & ~below) << 1);
+}
 
 // An endpoint's four channels in the four 16-bit lanes of a word, red in the lowest; the
 // weighted sum of two endpoints then stays inside each lane (64 x 255 + 32 < 65536).
@@ -224,48 +238,88 @@ void decode_mode(const std::uint8_t* block, std::uint8_t* out, std::size_t strid
         lanes[e] = to_lanes(endpoint[e]);
     }
 
-    // Which subset each pixel belongs to, and which pixels are anchors.
+    // Which subset each pixel belongs to, and the anchor pixels of subsets 1 and 2 (pixel 0
+    // anchors subset 0), lowest first.
     std::uint32_t subset_map = 0;
-    unsigned anchors = 1;
+    unsigned first_anchor = 0;
+    unsigned second_anchor = 0;
     if constexpr (m.subsets == 2) {
         subset_map = kTwoSubsetMaps[partition];
-        anchors |= 1u << kAnchorOfTwo[partition];
+        first_anchor = kAnchorOfTwo[partition];
     } else if constexpr (m.subsets == 3) {
         subset_map = kThreeSubsetMaps[partition];
-        anchors |= (1u << kSecondAnchorOfThree[partition]) | (1u << kThirdAnchorOfThree[partition]);
+        const unsigned a = kSecondAnchorOfThree[partition];
+        const unsigned b = kThirdAnchorOfThree[partition];
+        first_anchor = a < b ? a : b;
+        second_anchor = a < b ? b : a;
     }
 
-    std::uint8_t first_index[16];
-    for (int i = 0; i < 16; ++i) {
-        first_index[i] = std::uint8_t(bits.read(m.index_bits - int((anchors >> i) & 1)));
+    // The indices fill the top of the block: the first indices, then the second ones. Each
+    // anchor's index is a bit short; with that bit put back, pixel i's index is at i x bits.
+    constexpr int first_field_bits = 16 * m.index_bits - m.subsets;
+    constexpr int second_field_bits = m.second_index_bits > 0 ? 16 * m.second_index_bits - 1 : 0;
+    std::uint64_t first_field =
+        bits.top(first_field_bits + second_field_bits) & low_bits(first_field_bits);
+    first_field = insert_anchor_bit(first_field, m.index_bits, 0);
+    if constexpr (m.subsets >= 2) {
+        first_field = insert_anchor_bit(first_field, m.index_bits, first_anchor);
     }
+    if constexpr (m.subsets == 3) {
+        first_field = insert_anchor_bit(first_field, m.index_bits, second_anchor);
+    }
+    (void)first_anchor;
+    (void)second_anchor;
+    constexpr std::uint64_t kIndexMask = low_bits(m.index_bits);
+
     std::uint32_t pixels[16];
     if constexpr (m.second_index_bits == 0) {
         // One index for colour and alpha.
         const std::uint8_t* weights = weights_of(m.index_bits);
-        for (int i = 0; i < 16; ++i) {
-            const unsigned s = (subset_map >> (2 * i)) & 3;
-            pixels[i] = interpolate(lanes[2 * s], lanes[2 * s + 1], weights[first_index[i]]);
+        constexpr int kValues = 1 << m.index_bits;
+        if constexpr (m.subsets * kValues < 16) {
+            // Fewer values than pixels: each value worked out once, then looked up.
+            std::uint32_t values[m.subsets * kValues];
+            for (int s = 0; s < m.subsets; ++s) {
+                for (int k = 0; k < kValues; ++k) {
+                    values[s * kValues + k] =
+                        interpolate(lanes[2 * s], lanes[2 * s + 1], weights[k]);
+                }
+            }
+            for (int i = 0; i < 16; ++i) {
+                const unsigned s = (subset_map >> (2 * i)) & 3;
+                const unsigned index = unsigned(first_field >> (m.index_bits * i)) & kIndexMask;
+                pixels[i] = values[s * kValues + index];
+            }
+        } else {
+            for (int i = 0; i < 16; ++i) {
+                const unsigned s = (subset_map >> (2 * i)) & 3;
+                const unsigned index = unsigned(first_field >> (m.index_bits * i)) & kIndexMask;
+                pixels[i] = interpolate(lanes[2 * s], lanes[2 * s + 1], weights[index]);
+            }
         }
     } else {
         // One subset; colour takes the first index and alpha the second, unless the index
         // selection bit swaps them.
-        std::uint8_t second_index[16];
-        for (int i = 0; i < 16; ++i) {
-            second_index[i] = std::uint8_t(bits.read(m.second_index_bits - (i == 0 ? 1 : 0)));
+        constexpr std::uint64_t kSecondMask = low_bits(m.second_index_bits);
+        const std::uint64_t second_field =
+            insert_anchor_bit(bits.top(second_field_bits), m.second_index_bits, 0);
+        const std::uint8_t* first_weights = weights_of(m.index_bits);
+        const std::uint8_t* second_weights = weights_of(m.second_index_bits);
+        std::uint32_t first_values[1 << m.index_bits];
+        std::uint32_t second_values[1 << m.second_index_bits];
+        for (int k = 0; k < (1 << m.index_bits); ++k) {
+            first_values[k] = interpolate(lanes[0], lanes[1], first_weights[k]);
         }
-        const std::uint8_t* colour_index = index_selection ? second_index : first_index;
-        const std::uint8_t* alpha_index = index_selection ? first_index : second_index;
-        const std::uint8_t* colour_weights =
-            weights_of(index_selection ? m.second_index_bits : m.index_bits);
-        const std::uint8_t* alpha_weights =
-            weights_of(index_selection ? m.index_bits : m.second_index_bits);
+        for (int k = 0; k < (1 << m.second_index_bits); ++k) {
+            second_values[k] = interpolate(lanes[0], lanes[1], second_weights[k]);
+        }
+        const std::uint32_t first_keep = index_selection ? kAlphaMask : ~kAlphaMask;
         for (int i = 0; i < 16; ++i) {
-            const std::uint32_t colour =
-                interpolate(lanes[0], lanes[1], colour_weights[colour_index[i]]);
-            const std::uint32_t alpha =
-                interpolate(lanes[0], lanes[1], alpha_weights[alpha_index[i]]);
-            pixels[i] = (colour & ~kAlphaMask) | (alpha & kAlphaMask);
+            const std::uint32_t first =
+                first_values[unsigned(first_field >> (m.index_bits * i)) & kIndexMask];
+            const std::uint32_t second =
+                second_values[unsigned(second_field >> (m.second_index_bits * i)) & kSecondMask];
+            pixels[i] = (first & first_keep) | (second & ~first_keep);
         }
     }
     if (m.rotation_bits > 0 && rotation != 0) {
@@ -273,8 +327,14 @@ void decode_mode(const std::uint8_t* block, std::uint8_t* out, std::size_t strid
             pixel = rotate(pixel, rotation);
         }
     }
+    // Two pixels a store: a row copied out of the array right after its four stores would wait
+    // for them to land.
     for (int row = 0; row < 4; ++row, out += stride) {
-        std::memcpy(out, pixels + 4 * row, 16);
+        for (int pair = 0; pair < 2; ++pair) {
+            const int i = 4 * row + 2 * pair;
+            const std::uint64_t both = pixels[i] | (std::uint64_t(pixels[i + 1]) << 32);
+            std::memcpy(out + 8 * pair, &both, sizeof both);
+        }
     }
 }
 

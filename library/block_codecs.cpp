@@ -61,51 +61,75 @@ DecodedRgba decode_blocks(int width, int height, std::span<const std::uint8_t> d
     return decoded;
 }
 
-// The values of one channel of a BC5 block from its two endpoints: endpoint 0 above endpoint
-// 1 gives six values between them; otherwise four, then 0 and 255. Values between are rounded
-// down.
-std::array<std::uint32_t, 8> channel_values(int a, int b) {
-    std::array<std::uint32_t, 8> values{std::uint32_t(a), std::uint32_t(b)};
-    if (a > b) {
-        for (int i = 1; i <= 6; ++i) {
-            values[std::size_t(i) + 1] = std::uint32_t(((7 - i) * a + i * b) / 7);
+// The values of one channel of a BC5 block from its two endpoints a and b: a above b gives six
+// values between them; otherwise four, then 0 and 255. Values between are rounded down. Each
+// value is (wa * a + wb * b + add) / d by index, without a branch: the division is a multiply
+// by 65536 / d rounded up and a shift, exact for every sum up to 7 x 255.
+struct ChannelWeights {
+    std::array<std::uint32_t, 8> wa;
+    std::array<std::uint32_t, 8> wb;
+    std::array<std::uint32_t, 8> add;
+    std::uint32_t reciprocal;
+};
+
+constexpr std::array<ChannelWeights, 2> kChannelWeights{{
+    // a <= b: four values between, then 0 and 255.
+    {{5, 0, 4, 3, 2, 1, 0, 0}, {0, 5, 1, 2, 3, 4, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 5 * 255}, 13108},
+    // a > b: six values between.
+    {{7, 0, 6, 5, 4, 3, 2, 1}, {0, 7, 1, 2, 3, 4, 5, 6}, {0, 0, 0, 0, 0, 0, 0, 0}, 9363},
+}};
+
+constexpr bool reciprocal_exact(std::uint32_t divisor, std::uint32_t reciprocal) {
+    for (std::uint32_t sum = 0; sum <= 7 * 255; ++sum) {
+        if ((sum * reciprocal) >> 16 != sum / divisor) {
+            return false;
         }
-    } else {
-        for (int i = 1; i <= 4; ++i) {
-            values[std::size_t(i) + 1] = std::uint32_t(((5 - i) * a + i * b) / 5);
-        }
-        values[6] = 0;
-        values[7] = 255;
     }
-    return values;
+    return true;
+}
+static_assert(reciprocal_exact(5, kChannelWeights[0].reciprocal));
+static_assert(reciprocal_exact(7, kChannelWeights[1].reciprocal));
+
+// The 8 values of a channel block, each shifted left by `shift` and or-ed with `extra`.
+inline void channel_values(const std::uint8_t* channel_block, int shift, std::uint32_t extra,
+                           std::uint32_t values[8]) {
+    const std::uint32_t a = channel_block[0];
+    const std::uint32_t b = channel_block[1];
+    const ChannelWeights& w = kChannelWeights[a > b ? 1 : 0];
+    for (int i = 0; i < 8; ++i) {
+        const std::uint32_t sum =
+            w.wa[std::size_t(i)] * a + w.wb[std::size_t(i)] * b + w.add[std::size_t(i)];
+        values[i] = (((sum * w.reciprocal) >> 16) << shift) | extra;
+    }
 }
 
-// The 3-bit indices of the 16 pixels of a channel block: its bytes 2 to 7.
-std::uint64_t channel_indices(const std::uint8_t* channel_block) {
-    std::uint64_t indices = 0;
-    for (int i = 7; i >= 2; --i) {
-        indices = (indices << 8) | channel_block[i];
-    }
-    return indices;
+// The 3-bit indices of the 16 pixels of a channel block: its bytes 2 to 7, pixel 0 lowest.
+inline std::uint64_t channel_indices(const std::uint8_t* channel_block) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, channel_block, sizeof word);
+    return word >> 16;
 }
 
 // BC5: a channel block of red, then one of green; blue 0, alpha 255.
 void decode_bc5_block(const std::uint8_t* block, std::uint8_t* out, std::size_t stride) {
-    const std::array<std::uint32_t, 8> red = channel_values(block[0], block[1]);
-    std::array<std::uint32_t, 8> green_alpha = channel_values(block[8], block[9]);
-    for (std::uint32_t& v : green_alpha) {
-        v = (v << 8) | 0xFF000000u;
-    }
-    std::uint64_t red_indices = channel_indices(block);
-    std::uint64_t green_indices = channel_indices(block + 8);
+    std::uint32_t red[8];
+    std::uint32_t green_alpha[8];
+    channel_values(block, 0, 0, red);
+    channel_values(block + 8, 8, 0xFF000000u, green_alpha);
+    const std::uint64_t red_indices = channel_indices(block);
+    const std::uint64_t green_indices = channel_indices(block + 8);
+    // Two pixels a store: pixels gathered in a small array and copied as a row would be read
+    // back before their stores have landed, which stalls.
     for (int row = 0; row < 4; ++row, out += stride) {
-        std::uint32_t pixels[4];
-        for (std::uint32_t& pixel : pixels) {
-            pixel = red[red_indices & 7] | green_alpha[green_indices & 7];
-            red_indices >>= 3;
-            green_indices >>= 3;
+        for (int pair = 0; pair < 2; ++pair) {
+            const int shift = 3 * (4 * row + 2 * pair);
+            const std::uint64_t left =
+                red[(red_indices >> shift) & 7] | green_alpha[(green_indices >> shift) & 7];
+            const std::uint64_t right = red[(red_indices >> (shift + 3)) & 7] |
+                                        green_alpha[(green_indices >> (shift + 3)) & 7];
+            const std::uint64_t both = left | (right << 32);
+            std::memcpy(out + 8 * pair, &both, sizeof both);
         }
-        std::memcpy(out, pixels, sizeof pixels);
     }
 }
 
@@ -143,7 +167,11 @@ DecodedRgba decode_bc3(int width, int height, std::span<const std::uint8_t> data
 }
 
 DecodedRgba decode_bc5(int width, int height, std::span<const std::uint8_t> data) {
-    return decode_blocks(width, height, data, decode_bc5_block);
+    // A lambda, not the function's address, so that the block decoder is inlined in the loop.
+    return decode_blocks(width, height, data,
+                         [](const std::uint8_t* block, std::uint8_t* out, std::size_t stride) {
+                             decode_bc5_block(block, out, stride);
+                         });
 }
 
 DecodedRgba decode_bc7(int width, int height, std::span<const std::uint8_t> data) {
