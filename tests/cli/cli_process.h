@@ -6,11 +6,13 @@
 #include <unistd.h>
 #endif
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace morvex::testing {
@@ -59,7 +61,15 @@ inline CliRun run_cli(const std::vector<std::string>& args, const std::filesyste
     // cmd.exe /c drops the first and the last quote of the whole line: one more pair keeps them.
     command = "\"" + command + " >" + shell_quoted(out.string()) + " 2>" +
               shell_quoted(err.string()) + " <NUL\"";
-    const int status = std::system(command.c_str());
+    // Under Wine, cmd.exe now and then fails to start a program that is there: it exits with
+    // 9009 ("Can't recognize ... as an internal or external command"), a code morvex-cli never
+    // returns. The program is then started again, at most twice more.
+    constexpr int kCommandNotStarted = 9009;
+    int status = std::system(command.c_str());
+    for (int again = 0; again < 2 && status == kCommandNotStarted; ++again) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        status = std::system(command.c_str());
+    }
     CliRun run;
     run.exit_code = status;
 #else
