@@ -167,16 +167,26 @@ bool SigilmarkWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched != shipList_->viewport()) {
         return QWidget::eventFilter(watched, event);
     }
+    const auto lineAt = [this, event] {
+        const QModelIndex index =
+            shipList_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        return index.isValid() ? index.row() : -1;
+    };
     switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             selectionAtPress_ = listSelection();
-            swallowRelease_ =
-                lineClickTaken(static_cast<QMouseEvent*>(event)->position().toPoint());
-            return swallowRelease_;
+            // With a change not applied, the window takes the click on a line (press and
+            // release) from the list and asks on the release, as a button does.
+            pressedLine_ = applyButton_->isEnabled() ? lineAt() : -1;
+            return pressedLine_ >= 0;
         case QEvent::MouseButtonRelease:
-            if (swallowRelease_) {
-                swallowRelease_ = false;
+            if (pressedLine_ >= 0) {
+                const int line = pressedLine_;
+                pressedLine_ = -1;
+                if (lineAt() == line) {
+                    lineClicked(line);
+                }
                 return true;
             }
             break;
@@ -186,25 +196,22 @@ bool SigilmarkWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-// A press on a line while a change is not applied: the question comes before the list moves,
-// and the window then does what the click would have done. True when the click is settled
-// here and the list must not see it.
-bool SigilmarkWindow::lineClickTaken(const QPoint& at) {
-    const QModelIndex index = shipList_->indexAt(at);
-    if (!applyButton_->isEnabled() || !index.isValid()) {
-        return false;
+// A click on a line while a change is not applied: the question comes before the list moves,
+// and the window then does what the click would have done.
+void SigilmarkWindow::lineClicked(int line) {
+    if (!applyButton_->isEnabled()) {
+        return;
     }
-    if (index.row() == selectedLine_) {
+    if (line == selectedLine_) {
         // The line stays the selected one, so the change stays, applied or not.
         if (askToApply() == platform::Answer::Yes) {
             applyChange();
         }
-        return true;
+        return;
     }
     if (settleUnappliedChange()) {
-        shipList_->setCurrentRow(index.row());
+        shipList_->setCurrentRow(line);
     }
-    return true;
 }
 
 // A key on the list while a change is not applied. The list takes the key with the window

@@ -88,7 +88,7 @@ class SigilmarkWindow final : public QWidget {
     bool applyChange();
     platform::Answer askToApply();
     bool settleUnappliedChange();
-    bool lineClickTaken(const QPoint& at);
+    void lineClicked(int line);
     void lineKeyTaken(QEvent* event);
     void showCaption();
     void drawFrame();
@@ -124,9 +124,9 @@ class SigilmarkWindow final : public QWidget {
     int selectedLine_ = -1;
     bool lineRead_ = false;
     int selectionAtPress_ = -1;
-    bool swallowRelease_ = false;  // the press was settled by the window, not the list
-    bool holdSelection_ = false;   // while the list takes a key with a change not applied
-    int keyMovedTo_ = -1;          // the line that key selected
+    int pressedLine_ = -1;        // the line of a press taken from the list, or -1
+    bool holdSelection_ = false;  // while the list takes a key with a change not applied
+    int keyMovedTo_ = -1;         // the line that key selected
 };
 
 }  // namespace sigilmark
