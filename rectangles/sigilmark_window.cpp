@@ -176,15 +176,19 @@ bool SigilmarkWindow::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             selectionAtPress_ = listSelection();
-            // With a change not applied, the window takes the click on a line (press and
-            // release) from the list and asks on the release, as a button does.
+            // With a change not applied, the window takes the mouse buttons from the list: a
+            // press and release on one line is a click on it, asked on the release as a
+            // button does; nothing else selects a line.
             pressedLine_ = applyButton_->isEnabled() ? lineAt() : -1;
-            return pressedLine_ >= 0;
+            return applyButton_->isEnabled();
+        case QEvent::MouseMove:
+            return applyButton_->isEnabled() &&
+                   static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton;
         case QEvent::MouseButtonRelease:
-            if (pressedLine_ >= 0) {
+            if (applyButton_->isEnabled()) {
                 const int line = pressedLine_;
                 pressedLine_ = -1;
-                if (lineAt() == line) {
+                if (line >= 0 && lineAt() == line) {
                     lineClicked(line);
                 }
                 return true;

@@ -169,6 +169,8 @@ class SigilmarkWindowTest : public QObject {
     void clickOnTheSelectedLineKeepsTheChange();
     void leavingAChangeAsksFirst_data();
     void leavingAChangeAsksFirst();
+    void draggingOverTheLinesKeepsTheChange_data();
+    void draggingOverTheLinesKeepsTheChange();
     void lineEndsAsTheGameReadsThem_data();
     void lineEndsAsTheGameReadsThem();
     void damagedSheetsAreRefused_data();
@@ -781,6 +783,40 @@ void SigilmarkWindowTest::applyThatCannotWriteKeepsTheOldFile() {
     QCOMPARE(s.list()->item(0)->text(), QStringLiteral("Imperial craft, TIE, tie,1,10,20,30,40"));
     QVERIFY(s.button(7)->isEnabled());
     QCOMPARE(s.master->iconRect(), (IconRect{3, 4, 7, 8}));
+}
+
+// With a change not applied, the mouse dragged over the lines with its button held selects
+// none of them, and a press and release on different lines is no click: nothing is asked.
+void SigilmarkWindowTest::draggingOverTheLinesKeepsTheChange_data() {
+    QTest::addColumn<bool>("fromTheSelectedLine");
+    QTest::newRow("from the selected line") << true;
+    QTest::newRow("from below the last line") << false;
+}
+
+void SigilmarkWindowTest::draggingOverTheLinesKeepsTheChange() {
+    QFETCH(bool, fromTheSelectedLine);
+    Session s;
+    s.openBoth();
+    s.selectLine(1);
+    s.drawMode();
+    s.press(3, 4);
+    s.release(3, 4);
+    QWidget* lines = s.list()->viewport();
+    const QRect last = s.list()->visualItemRect(s.list()->item(s.list()->count() - 1));
+    const QPoint start = fromTheSelectedLine ? s.list()->visualItemRect(s.list()->item(1)).center()
+                                             : QPoint(last.center().x(), last.bottom() + 20);
+    const QPoint end = s.list()->visualItemRect(s.list()->item(0)).center();
+    sendMouse(lines, QEvent::MouseButtonPress, start);
+    for (int y = start.y(); y >= end.y(); y -= 3) {
+        sendMouse(lines, QEvent::MouseMove, {start.x(), y});
+    }
+    sendMouse(lines, QEvent::MouseButtonRelease, end);
+
+    QVERIFY(s.prompts.questions.isEmpty());
+    QCOMPARE(s.list()->row(s.list()->selectedItems().value(0)), 1);
+    QCOMPARE(s.master->selectedLine(), 1);
+    QCOMPARE(s.master->iconRect(), (IconRect{3, 4, 7, 8}));
+    QVERIFY(s.button(7)->isEnabled());
 }
 
 // However Apply fails (the button, or Yes to the question on closing, on another line or on
