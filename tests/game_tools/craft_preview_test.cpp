@@ -641,10 +641,11 @@ class CraftPreviewTest : public QObject {
         open();
         preview_->show();
         QVERIFY(QTest::qWaitForWindowExposed(preview_.get()));
+        QCOMPARE(preview_->refreshCount(), 2);  // the first show reads the first craft
         craftList()->setFocus();
         QTest::keyClick(craftList(), Qt::Key_Down);
         QCOMPARE(craftList()->currentIndex(), 1);
-        QCOMPARE(preview_->refreshCount(), 2);
+        QCOMPARE(preview_->refreshCount(), 3);
         QCOMPARE(label("Label2")->text(), QStringLiteral("MAPDEMO.DAT"));
     }
 

@@ -253,6 +253,12 @@ class LibraryWindowFitTest : public QObject {
                 Qt::LeftButton);
             const QString when = QStringLiteral("%1 Tile %2").arg(round).arg(
                 QLatin1String(sideBySide ? "side by side" : "one above the other"));
+            // Too many for 800 x 600: the area scrolls to the last window, one way only.
+            QScrollBar* bar =
+                sideBySide ? area->horizontalScrollBar() : area->verticalScrollBar();
+            QScrollBar* otherBar =
+                sideBySide ? area->verticalScrollBar() : area->horizontalScrollBar();
+            QTRY_VERIFY2(bar->isVisible() && !otherBar->isVisible(), qPrintable(when));
             const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::CreationOrder);
             QList<QRect> rects;
             for (QMdiSubWindow* subWindow : windows) {
@@ -283,10 +289,6 @@ class LibraryWindowFitTest : public QObject {
                 }
             }
             QCOMPARE(reach.topLeft(), QPoint(0, 0));
-            // Too many for 800 x 600: the area scrolls to the last window.
-            QScrollBar* bar =
-                sideBySide ? area->horizontalScrollBar() : area->verticalScrollBar();
-            QTRY_VERIFY2(bar->isVisible(), qPrintable(when));
             QCOMPARE(bar->maximum(),
                      sideBySide ? reach.width() - viewport.width()
                                 : reach.height() - viewport.height());
