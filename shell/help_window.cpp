@@ -75,8 +75,10 @@ HelpWindow::HelpWindow(QWidget* parent)
     connect(findEdit_, &QLineEdit::returnPressed, this, [this] { findNext(false); });
     connect(findEdit_, &QLineEdit::textEdited, findStatus_, &QLabel::clear);
 
+    // Wide enough for Help.txt's lines (at most 84 characters) beside the scroll bar.
     const QFontMetrics metrics(text_->font());
-    resize(metrics.horizontalAdvance(QLatin1Char('x')) * 90, metrics.lineSpacing() * 36);
+    resize(metrics.horizontalAdvance(QString(88, QLatin1Char('x'))) + 60,
+           metrics.lineSpacing() * 36);
 }
 
 void HelpWindow::showFile(const QString& path) {

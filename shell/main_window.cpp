@@ -325,6 +325,8 @@ void MainWindow::showHelp() {
     if (!helpWindow_) {
         helpWindow_ = new HelpWindow(this);
         helpWindow_->setAttribute(Qt::WA_DeleteOnClose);
+        // At the left, away from the tool windows at the screen's right edge.
+        helpWindow_->move(mdiArea_->mapToGlobal(QPoint(24, 24)));
     }
     helpWindow_->showFile(path);
 }
