@@ -231,17 +231,17 @@ QSize LibraryWindowBase::sizeHint() const {
 // the status bar.
 QSize LibraryWindowBase::minimumSizeHint() const {
     constexpr int kMargin = 8;
-    const QWidget* const shown[] = {refreshButton_,    exportButton_, importButton_,
-                                    addButton_,        exportPngButton_, numberSpin_,
-                                    picturePanel_,     swatches_};
+    const QWidget* const shown[] = {refreshButton_,   exportButton_, importButton_, addButton_,
+                                    exportPngButton_, numberSpin_,   picturePanel_, swatches_};
     QRect controls;
     for (const QWidget* control : shown) {
         if (control) {
             controls |= control->geometry();
         }
     }
-    return QSize(std::max({traits_.minimumWidth, traits_.listWidth, controls.right() + 1 + kMargin}),
-                 controls.bottom() + 1 + kMargin + kStatusBarHeight);
+    return QSize(
+        std::max({traits_.minimumWidth, traits_.listWidth, controls.right() + 1 + kMargin}),
+        controls.bottom() + 1 + kMargin + kStatusBarHeight);
 }
 
 std::string LibraryWindowBase::libraryFile() const {

@@ -470,8 +470,7 @@ void MainWindow::placeInSight(QMdiSubWindow* subWindow) {
         }
     }
     if (!subWindow->isMaximized()) {
-        subWindow->move(
-            shell::freePlacement(viewport->rect(), covered, others, subWindow->size()));
+        subWindow->move(shell::freePlacement(viewport->rect(), covered, others, subWindow->size()));
     }
     mdiArea_->setActiveSubWindow(subWindow);
     subWindow->raise();

@@ -105,7 +105,6 @@ void verifyWhole(QMdiSubWindow* subWindow, QSize least, bool withRows, const cha
              qPrintable(what + QStringLiteral(", lit %1").arg(lit)));
 }
 
-
 // Opens `copies` libraries of each kind, HULL, MAP, SHIP, BATTLE/MISSION in turn: the demo's
 // own, then copies of it.
 void openEveryKind(ShellFixture& f, int copies) {
@@ -251,11 +250,12 @@ class LibraryWindowFitTest : public QObject {
             QTest::mouseClick(
                 named<QToolButton>(master, sideBySide ? "SpeedButton4" : "SpeedButton5"),
                 Qt::LeftButton);
-            const QString when = QStringLiteral("%1 Tile %2").arg(round).arg(
-                QLatin1String(sideBySide ? "side by side" : "one above the other"));
+            const QString when =
+                QStringLiteral("%1 Tile %2")
+                    .arg(round)
+                    .arg(QLatin1String(sideBySide ? "side by side" : "one above the other"));
             // Too many for 800 x 600: the area scrolls to the last window, one way only.
-            QScrollBar* bar =
-                sideBySide ? area->horizontalScrollBar() : area->verticalScrollBar();
+            QScrollBar* bar = sideBySide ? area->horizontalScrollBar() : area->verticalScrollBar();
             QScrollBar* otherBar =
                 sideBySide ? area->verticalScrollBar() : area->horizontalScrollBar();
             QTRY_VERIFY2(bar->isVisible() && !otherBar->isVisible(), qPrintable(when));
@@ -289,9 +289,8 @@ class LibraryWindowFitTest : public QObject {
                 }
             }
             QCOMPARE(reach.topLeft(), QPoint(0, 0));
-            QCOMPARE(bar->maximum(),
-                     sideBySide ? reach.width() - viewport.width()
-                                : reach.height() - viewport.height());
+            QCOMPARE(bar->maximum(), sideBySide ? reach.width() - viewport.width()
+                                                : reach.height() - viewport.height());
             // The other way the tiles fill the viewport exactly.
             if (sideBySide) {
                 QCOMPARE(reach.height(), viewport.height());

@@ -4,11 +4,11 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QUrl>
@@ -336,8 +336,9 @@ class MainWindowTest : public QObject {
     // of Morvex's own, with Find: Ctrl+F, then Return for the next place, round to the first.
     void helpWithoutADesktopProgramShowsItsOwnWindow() {
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        const auto restoreHandler = qScopeGuard(
-            [this] { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openFileUrl"); });
+        const auto restoreHandler = qScopeGuard([this] {
+            QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openFileUrl");
+        });
         ShellFixture f;
         QVERIFY(shell_testing::writeBytes(f.programFolder() + QStringLiteral("Help.txt"),
                                           "Morvex help\r\nKeys: F1 Help\r\nThe end\r\n"));

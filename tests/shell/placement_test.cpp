@@ -31,17 +31,16 @@ class PlacementTest : public QObject {
             << QSize(100, 50) << QList<QSize>{{60, 10}, {60, 10}} << TileDirection::SideBySide
             << QList<QRect>{{0, 0, 60, 40}, {60, 0, 60, 40}};
         QTest::newRow("too tall one above the other: the vertical bar's strip is left free")
-            << QSize(100, 50) << QList<QSize>{{10, 30}, {10, 30}}
-            << TileDirection::OneAboveTheOther << QList<QRect>{{0, 0, 90, 30}, {0, 30, 90, 30}};
+            << QSize(100, 50) << QList<QSize>{{10, 30}, {10, 30}} << TileDirection::OneAboveTheOther
+            << QList<QRect>{{0, 0, 90, 30}, {0, 30, 90, 30}};
         QTest::newRow("the horizontal bar makes them too tall: both bars")
             << QSize(100, 50) << QList<QSize>{{60, 45}, {60, 45}} << TileDirection::SideBySide
             << QList<QRect>{{0, 0, 60, 45}, {60, 0, 60, 45}};
         QTest::newRow("one window wider than the area, one above the other")
             << QSize(100, 50) << QList<QSize>{{150, 10}, {10, 10}}
-            << TileDirection::OneAboveTheOther
-            << QList<QRect>{{0, 0, 150, 20}, {0, 20, 100, 20}};
-        QTest::newRow("no window") << QSize(100, 50) << QList<QSize>{} << TileDirection::SideBySide
-                                   << QList<QRect>{};
+            << TileDirection::OneAboveTheOther << QList<QRect>{{0, 0, 150, 20}, {0, 20, 100, 20}};
+        QTest::newRow("no window")
+            << QSize(100, 50) << QList<QSize>{} << TileDirection::SideBySide << QList<QRect>{};
     }
     void tilesInAScrollArea() {
         QFETCH(QSize, viewport);
@@ -74,9 +73,8 @@ class PlacementTest : public QObject {
         QTest::newRow("nothing free: over a window, never behind the tool window")
             << QRect(0, 0, 500, 400) << QList<QRect>{{300, 0, 200, 400}}
             << QList<QRect>{{0, 0, 300, 400}} << QPoint(0, 0);
-        QTest::newRow("an area smaller than the window") << QRect(0, 0, 200, 200)
-                                                          << QList<QRect>{} << QList<QRect>{}
-                                                          << QPoint(0, 0);
+        QTest::newRow("an area smaller than the window")
+            << QRect(0, 0, 200, 200) << QList<QRect>{} << QList<QRect>{} << QPoint(0, 0);
     }
     void newWindowCorner() {
         QFETCH(QRect, area);
