@@ -201,8 +201,10 @@ const CheckCase kCases[] = {
      1},
     {"ResdataLineCutToANameThatDoesNotExist",
      [](const fs::path& game) {
+         // The whole name is a library; what the game reads of it is none.
          const std::string name = "Resdata\\" + std::string(250, 'L') + ".DAT";
-         write_library(game, name, LibraryKind::Map, {});
+         write_library(game, "Resdata\\LONG.DAT", LibraryKind::Map, {});
+         fs::rename(in_game(game, "Resdata\\LONG.DAT"), in_game(game, name));
          write_resdata(game, with(kDemoResdata, {name}));
      },
      {"error: resdata.txt:6: Line 6 is longer than 255 characters: the game cuts it after "
@@ -219,8 +221,10 @@ const CheckCase kCases[] = {
      },
      {"error: resdata.txt:1: a carriage return inside the line: the game reads "
       "\"Resdata\\HULLDEMO.DAT\\rResdata\\MAPDEMO.DAT\" as one name, which does not exist",
-      "HULLFOLD",
-      "MAPFOLD"},
+      "warning: xwingalliance.exe: 71 HULL numbers of crafts are in no listed library (first: "
+      "craft 1 100, craft 2 200, craft 3 300, ...); a listed library is missing (error above)",
+      "warning: xwingalliance.exe: 218 MAP numbers of crafts are in no listed library (first: "
+      "craft 1 100, craft 2 200, craft 3 300, ...); a listed library is missing (error above)"},
      "1 errors, 2 warnings",
      1},
     {"LibraryListedTwice",

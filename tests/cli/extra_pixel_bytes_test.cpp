@@ -13,6 +13,7 @@
 #include "cli_process.h"
 #include "library/byte_order.h"
 #include "library/dat_records.h"
+#include "tests/library/container_fixture.h"
 #include "tests/support/every_format_library.h"
 
 namespace morvex {
@@ -114,15 +115,15 @@ std::vector<GrownCase> grown_cases() {
     return cases;
 }
 
+std::string grown_case_name(const ::testing::TestParamInfo<GrownCase>& info) {
+    static const char* const kNames[] = {"TwoByte", "RowRun", "RowRun7", "Bgra32", "Lzma32",
+                                         "Bc3",     "Bc5",    "Bc7",     "Unknown"};
+    return std::string(describe(std::get<0>(info.param)).cliName) + "_" +
+           kNames[int(std::get<1>(info.param))];
+}
+
 INSTANTIATE_TEST_SUITE_P(KindsAndFormats, CliExtraPixelBytes, ::testing::ValuesIn(grown_cases()),
-                         [](const auto& info) {
-                             const auto [kind, format] = info.param;
-                             static const char* const kNames[] = {
-                                 "TwoByte", "RowRun", "RowRun7", "Bgra32", "Lzma32",
-                                 "Bc3",     "Bc5",    "Bc7",     "Unknown"};
-                             return std::string(describe(kind).cliName) + "_" +
-                                    kNames[int(format)];
-                         });
+                         grown_case_name);
 
 }  // namespace
 }  // namespace morvex
