@@ -86,7 +86,8 @@ std::string Findings::report() const {
 }
 
 std::string format_finding(const Finding& finding) {
-    std::string text = std::string(severity_word(finding.severity)) + ": " + printable(finding.file);
+    std::string text =
+        std::string(severity_word(finding.severity)) + ": " + printable(finding.file);
     if (finding.line) {
         text += ":" + std::to_string(*finding.line);
     }

@@ -47,8 +47,8 @@ struct ListedLibrary {
 // listed twice is there twice), and whether lines it reads or would read name no library.
 struct ResdataReading {
     std::vector<ListedLibrary> libraries;
-    bool library_missing = false;    // a line it reads names no file
-    bool libraries_unread = false;   // lines after an empty line or past 10000 bytes
+    bool library_missing = false;   // a line it reads names no file
+    bool libraries_unread = false;  // lines after an empty line or past 10000 bytes
 };
 
 // Reads resdata.txt; findings name an empty line before the last listed library, text past

@@ -279,6 +279,13 @@ const CheckCase kCases[] = {
      {"error: resdata.txt:6: The listed library Resdata\\GONE.DAT does not exist"},
      "1 errors, 0 warnings",
      1},
+    {"ResdataControlCharactersInAMissingName",
+     [](const fs::path& game) {
+         write_resdata(game, with(kDemoResdata, {"Resdata\\GONE\t\x1b[2J.DAT"}));
+     },
+     {"error: resdata.txt:6: The listed library Resdata\\GONE\\t\\x1b[2J.DAT does not exist"},
+     "1 errors, 0 warnings",
+     1},
     {"NotALibrary",
      [](const fs::path& game) {
          write_text(in_game(game, "Resdata\\JUNK.DAT"), "Not a library at all, just text.");

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <tuple>
 #include <utility>
-#include <string>
 #include <vector>
 
 #include "cli_process.h"
