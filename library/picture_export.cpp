@@ -138,7 +138,10 @@ Status make_export_folder(const std::string& folder) {
         error = std::make_error_code(std::errc::not_a_directory);
     }
     if (error) {
-        return Status::failure("Cannot create the folder " + folder + ": " + error.message());
+        // Some systems end their texts in a line break.
+        std::string reason = error.message();
+        reason.erase(reason.find_last_not_of(" \r\n") + 1);
+        return Status::failure("Cannot create the folder " + folder + ": " + reason);
     }
     return Status::success();
 }

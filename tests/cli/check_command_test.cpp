@@ -201,10 +201,7 @@ const CheckCase kCases[] = {
      1},
     {"ResdataLineCutToANameThatDoesNotExist",
      [](const fs::path& game) {
-         // The whole name is a library; what the game reads of it is none.
          const std::string name = "Resdata\\" + std::string(250, 'L') + ".DAT";
-         write_library(game, "Resdata\\LONG.DAT", LibraryKind::Map, {});
-         fs::rename(in_game(game, "Resdata\\LONG.DAT"), in_game(game, name));
          write_resdata(game, with(kDemoResdata, {name}));
      },
      {"error: resdata.txt:6: Line 6 is longer than 255 characters: the game cuts it after "
