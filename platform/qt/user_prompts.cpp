@@ -62,6 +62,10 @@ class ColumnWidener final : public QObject {
         if (!view) {
             return;  // a native dialog: the platform sizes it
         }
+        // The widths the dialog's layout gives at its present size.
+        if (QLayout* layout = dialog_->layout()) {
+            layout->activate();
+        }
         QHeaderView* header = view->header();
         const QString sampleDate =
             QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
@@ -74,17 +78,16 @@ class ColumnWidener final : public QObject {
             }
             int width = std::max(header->sectionSize(i), header->sectionSizeHint(i));
             if (i == last) {
-                // The last column stretches over what is left: its own need is the larger of
-                // its header and a date.
-                width = std::max(header->sectionSizeHint(i), dateWidth);
-            } else if (i > 0) {
+                width = std::max(width, dateWidth);  // the last column holds the dates
+            }
+            if (i > 0) {
                 header->resizeSection(i, width);
             }
             wanted += width;
         }
-        wanted += view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view) +
-                  2 * view->frameWidth();
-        const int missing = wanted - view->width();
+        // Room for the vertical scroll bar that a long folder brings.
+        wanted += view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+        const int missing = wanted - view->viewport()->width();
         if (missing <= 0) {
             return;
         }

@@ -173,8 +173,8 @@ class StatusReasonsTest : public QObject {
         QCOMPARE(scene.w()->width(), 225);
         const QStringList captions = fixtures::listCaptions(scene.w());
 
-        QVERIFY(fixtures::editCaption(scene.w(), 0, QStringLiteral("65650")));
-        QCOMPARE(scene.status(), QStringLiteral("65650 is not a multiple of 100"));
+        QVERIFY(fixtures::editCaption(scene.w(), 0, QStringLiteral("65450")));
+        QCOMPARE(scene.status(), QStringLiteral("65450 is not a multiple of 100"));
         verifyShownWhole(scene);
         QVERIFY(fixtures::editCaption(scene.w(), 0, QStringLiteral("65600")));
         QCOMPARE(scene.status(), QStringLiteral("65600 is outside 0 to 65500"));
@@ -187,8 +187,8 @@ class StatusReasonsTest : public QObject {
         const int side = morvex::describe(libraryKind).sizes[0].width;
         fixtures::write8BitBmp(bmp.toStdString(), side, side);
         QVERIFY(scene.importFile(bmp));
-        scene.spin()->setValue(65450);
-        QCOMPARE(scene.status(), QStringLiteral("65450 is not a multiple of 100"));
+        scene.spin()->setValue(65350);
+        QCOMPARE(scene.status(), QStringLiteral("65350 is not a multiple of 100"));
         verifyShownWhole(scene);
 
         // The file changes between the edit and the write.

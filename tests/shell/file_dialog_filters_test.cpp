@@ -52,7 +52,11 @@ void noteColumns(QFileDialog* dialog, SeenDialog* seen) {
         }
         total += header->sectionSize(i);
         if (header->sectionSize(i) < header->sectionSizeHint(i)) {
-            seen->elidedColumns << view->model()->headerData(i, Qt::Horizontal).toString();
+            seen->elidedColumns << QStringLiteral("%1 (%2 < %3, view %4)")
+                                       .arg(view->model()->headerData(i, Qt::Horizontal).toString())
+                                       .arg(header->sectionSize(i))
+                                       .arg(header->sectionSizeHint(i))
+                                       .arg(view->viewport()->width());
         }
     }
     seen->columnsInView = total <= view->viewport()->width();
