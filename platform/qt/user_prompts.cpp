@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLocale>
@@ -41,8 +42,9 @@ void fitTitle(QMessageBox& box) {
 }
 
 // When the file dialog is shown, its detail view's columns (Size, Type, Date Modified) get at
-// least the width of their headers and of a date, and the dialog widens until all of them
-// fit beside the folder list, as far as the screen allows.
+// least the width of their headers, of a size such as "999.9 KiB" and of a date, and later of
+// what the folder's files show in them; the dialog widens until all of them fit beside the
+// folder list, as far as the screen allows.
 class ColumnWidener final : public QObject {
   public:
     explicit ColumnWidener(QFileDialog* dialog) : QObject(dialog), dialog_(dialog) {
@@ -52,6 +54,7 @@ class ColumnWidener final : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == dialog_ && event->type() == QEvent::Show) {
             widen();
+            watchFolders();
         }
         return false;
     }
@@ -70,14 +73,20 @@ class ColumnWidener final : public QObject {
         const QString sampleDate =
             QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
         const int dateWidth = view->fontMetrics().horizontalAdvance(sampleDate) + kColumnMargin;
+        const QString sampleSize = QLocale().formattedDataSize(1023948);  // "999.9 KiB"
+        const int sizeWidth = view->fontMetrics().horizontalAdvance(sampleSize) + kColumnMargin;
         const int last = header->count() - 1;
         int wanted = 0;
         for (int i = 0; i < header->count(); ++i) {
             if (header->isSectionHidden(i)) {
                 continue;
             }
-            int width = std::max(header->sectionSize(i), header->sectionSizeHint(i));
-            if (i == last) {
+            // What the listed files show (nothing before the folder is read).
+            int width = std::max({header->sectionSize(i), header->sectionSizeHint(i),
+                                  static_cast<QAbstractItemView*>(view)->sizeHintForColumn(i)});
+            if (i == 1) {
+                width = std::max(width, sizeWidth);  // the second column holds the sizes
+            } else if (i == last) {
                 width = std::max(width, dateWidth);  // the last column holds the dates
             }
             if (i > 0) {
@@ -98,7 +107,19 @@ class ColumnWidener final : public QObject {
         dialog_->resize(std::max(width, dialog_->width()), dialog_->height());
     }
 
+    // Each folder, once read, widens the columns to what its files show.
+    void watchFolders() {
+        auto* view = dialog_->findChild<QTreeView*>(QStringLiteral("treeView"));
+        auto* model = view ? qobject_cast<QFileSystemModel*>(view->model()) : nullptr;
+        if (model && !watching_) {
+            watching_ = true;
+            connect(model, &QFileSystemModel::directoryLoaded, this, [this] { widen(); },
+                    Qt::QueuedConnection);
+        }
+    }
+
     QFileDialog* dialog_;
+    bool watching_ = false;
 };
 
 QFileDialog* makeDialog(QWidget* parent, const FileDialogRequest& request) {

@@ -2,6 +2,8 @@
 // is the selected one, no filter shows a pattern twice, and the dialog opens wide enough to
 // show every column of its detail view whole. The real message boxes show their title whole.
 #include <QApplication>
+#include <algorithm>
+#include <memory>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMdiArea>
@@ -51,7 +53,8 @@ void noteColumns(QFileDialog* dialog, SeenDialog* seen) {
             continue;
         }
         total += header->sectionSize(i);
-        if (header->sectionSize(i) < header->sectionSizeHint(i)) {
+        const int shown = static_cast<QAbstractItemView*>(view)->sizeHintForColumn(i);
+        if (header->sectionSize(i) < std::max(header->sectionSizeHint(i), shown)) {
             seen->elidedColumns << QStringLiteral("%1 (%2 < %3, view %4)")
                                        .arg(view->model()->headerData(i, Qt::Horizontal).toString())
                                        .arg(header->sectionSize(i))
@@ -62,13 +65,25 @@ void noteColumns(QFileDialog* dialog, SeenDialog* seen) {
     seen->columnsInView = total <= view->viewport()->width();
 }
 
-void watchForFileDialog(SeenDialog* seen) {
+// With filesShown, the dialog is looked at once its folder's files are listed (and a moment
+// later, when the dialog has taken their widths).
+void watchForFileDialog(SeenDialog* seen, bool filesShown = false) {
     auto* poll = new QTimer;
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, seen] {
+    auto listed = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, seen, filesShown, listed] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible()) {
             return;
+        }
+        if (filesShown) {
+            auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            if (view && view->model()->rowCount(view->rootIndex()) == 0) {
+                return;
+            }
+            if (++*listed < 10) {
+                return;
+            }
         }
         // A native dialog has no widgets of its own.
         *seen = {true, dialog->windowTitle(), dialog->selectedNameFilter(), dialog->nameFilters(),
@@ -123,11 +138,12 @@ class FileDialogFiltersTest : public QObject {
     // dialog opens at that width, in every dialog of Morvex (they are made alike).
     void fileDialogShowsItsColumnsWhole() {
         ShellFixture f;
+        f.prepare(QStringLiteral("hull"), QStringLiteral("resdata/HULL_WITH_A_LONG_NAME.DAT"));
         f.start();
         platform::setPrompts(nullptr);
         answerChooser(f.windows.chooser, 1);
         SeenDialog seen;
-        watchForFileDialog(&seen);
+        watchForFileDialog(&seen, true);
         QTest::mouseClick(named<QToolButton>(f.master(), "SpeedButton2"), Qt::LeftButton);
         QVERIFY(seen.seen);
         QVERIFY2(seen.elidedColumns.isEmpty(), qPrintable(seen.elidedColumns.join(", ")));
