@@ -287,8 +287,7 @@ std::string_view importErrorText(LibraryKind kind) {
     return morvex::describe(kind).importRefusal;
 }
 
-std::string importSizeRefusal(LibraryKind kind, std::string_view fileName, int width,
-                              int height) {
+std::string importSizeRefusal(LibraryKind kind, std::string_view fileName, int width, int height) {
     const auto size = [](int w, int h) { return std::to_string(w) + " x " + std::to_string(h); };
     // The kind as the chooser names it: "HULL library" -> "HULL".
     std::string_view kindText = morvex::describe(kind).chooserText;

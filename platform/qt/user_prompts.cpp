@@ -113,8 +113,9 @@ class ColumnWidener final : public QObject {
         auto* model = view ? qobject_cast<QFileSystemModel*>(view->model()) : nullptr;
         if (model && !watching_) {
             watching_ = true;
-            connect(model, &QFileSystemModel::directoryLoaded, this, [this] { widen(); },
-                    Qt::QueuedConnection);
+            connect(
+                model, &QFileSystemModel::directoryLoaded, this, [this] { widen(); },
+                Qt::QueuedConnection);
         }
     }
 

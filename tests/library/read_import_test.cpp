@@ -237,16 +237,16 @@ TEST_P(ImportSizeRefusal, NamesTheFileItsSizeAndTheKindsSizes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ImportSizeRefusal,
-    ::testing::Values(
-        SizeRefusalCase{LibraryKind::Hull, "craft.png", 40, 40,
-                        "craft.png is 40 x 40; a HULL picture is 32 x 32"},
-        SizeRefusalCase{LibraryKind::Map, "m.bmp", 32, 32,
-                        "m.bmp is 32 x 32; a MAP picture is 16 x 16"},
-        SizeRefusalCase{LibraryKind::Ship, "x-wing.bmp", 180, 181,
-                        "x-wing.bmp is 180 x 181; a SHIP picture is 180 x 180"},
-        SizeRefusalCase{LibraryKind::Mission, "b.png", 511, 260,
-                        "b.png is 511 x 260; a BATTLE/MISSION picture is 510 x 260, 260 x 260 "
-                        "or 100 x 75"}));
+    ::testing::Values(SizeRefusalCase{LibraryKind::Hull, "craft.png", 40, 40,
+                                      "craft.png is 40 x 40; a HULL picture is 32 x 32"},
+                      SizeRefusalCase{LibraryKind::Map, "m.bmp", 32, 32,
+                                      "m.bmp is 32 x 32; a MAP picture is 16 x 16"},
+                      SizeRefusalCase{LibraryKind::Ship, "x-wing.bmp", 180, 181,
+                                      "x-wing.bmp is 180 x 181; a SHIP picture is 180 x 180"},
+                      SizeRefusalCase{
+                          LibraryKind::Mission, "b.png", 511, 260,
+                          "b.png is 511 x 260; a BATTLE/MISSION picture is 510 x 260, 260 x 260 "
+                          "or 100 x 75"}));
 
 TEST(ImportRefusal, NamesAFileThatIsNoPicture) {
     EXPECT_EQ(picture_rules::notAPictureText("notes.txt"),

@@ -203,13 +203,15 @@ class EveryKindWindowTest : public QObject {
         QVERIFY(!shownBefore.isNull());
         const QRect panelBefore = scene.panel()->geometry();
 
-        const QString name = bits == 32 ? QStringLiteral("craft.png") : QStringLiteral("refused.bmp");
+        const QString name =
+            bits == 32 ? QStringLiteral("craft.png") : QStringLiteral("refused.bmp");
         const QString file = scene.workspace.filePath(name);
         if (bits == 32) {
 #ifndef MORVEX_HAVE_PNG
             QSKIP("PNG files are not written without libpng");
 #endif
-            QVERIFY(morvex::write_png_file(file.toStdString(), morvex::RgbaImage(width, height)).ok());
+            QVERIFY(
+                morvex::write_png_file(file.toStdString(), morvex::RgbaImage(width, height)).ok());
         } else if (bits == 24) {
             fixtures::write24BitBmp(file.toStdString(), width, height);
         } else {
@@ -230,7 +232,9 @@ class EveryKindWindowTest : public QObject {
     }
 
     // A picture of more colours than a palette holds is taken when its size is the kind's.
-    void importTakesA24BitPictureOfTheKindsSize_data() { addKindRows(); }
+    void importTakesA24BitPictureOfTheKindsSize_data() {
+        addKindRows();
+    }
     void importTakesA24BitPictureOfTheKindsSize() {
         QFETCH(LibraryKind, kind);
         Scene scene(kind);
@@ -245,7 +249,9 @@ class EveryKindWindowTest : public QObject {
     }
 
     // No message box, no beep: the status bar says it (status_reasons_test.cpp).
-    void importOfAFileThatIsNoBitmapSaysNothing_data() { addKindRows(); }
+    void importOfAFileThatIsNoBitmapSaysNothing_data() {
+        addKindRows();
+    }
     void importOfAFileThatIsNoBitmapSaysNothing() {
         QFETCH(LibraryKind, kind);
         Scene scene(kind);
@@ -268,7 +274,9 @@ class EveryKindWindowTest : public QObject {
     }
     // "<- Add" on a library that became a folder: an "Error" naming the file, the folder left
     // as it is, the list read again (empty) and nothing left to add.
-    void addToALibraryReplacedByAFolderTells_data() { addKindRows(); }
+    void addToALibraryReplacedByAFolderTells_data() {
+        addKindRows();
+    }
     void addToALibraryReplacedByAFolderTells() {
         QFETCH(LibraryKind, kind);
         Scene scene(kind);

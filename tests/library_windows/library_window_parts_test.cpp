@@ -22,8 +22,8 @@ class LibraryWindowPartsTest : public QObject {
         QTest::addColumn<QString>("message");
         QTest::newRow("all written")
             << 3 << QStringList() << QStringList() << "3 pictures exported to /o";
-        QTest::newRow("one written") << 1 << QStringList() << QStringList()
-                                     << "1 picture exported to /o";
+        QTest::newRow("one written")
+            << 1 << QStringList() << QStringList() << "1 picture exported to /o";
         QTest::newRow("one file not written")
             << 2 << QStringList{"/o/hull_1_2.bmp"} << QStringList()
             << "2 of 3 pictures exported to /o\n\nCould not write:\n/o/hull_1_2.bmp";

@@ -135,10 +135,10 @@ class OtherFormatWindowTest : public QObject {
         }
         QCOMPARE(scene.prompts.messages.size(), 1);
         QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Export"));
-        QCOMPARE(scene.prompts.messages[0].text,
-                 QStringLiteral("4 of 5 pictures exported to ") + scene.workspace.outputFolder() +
-                     QStringLiteral("\n\nCould not decode:\n") +
-                     fixtures::otherFormatEntries(kind)[3].caption);
+        QCOMPARE(scene.prompts.messages[0].text, QStringLiteral("4 of 5 pictures exported to ") +
+                                                     scene.workspace.outputFolder() +
+                                                     QStringLiteral("\n\nCould not decode:\n") +
+                                                     fixtures::otherFormatEntries(kind)[3].caption);
     }
 
     // F2 edits the number alone; the renamed entry keeps its format's label.

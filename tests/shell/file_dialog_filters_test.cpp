@@ -2,13 +2,13 @@
 // is the selected one, no filter shows a pattern twice, and the dialog opens wide enough to
 // show every column of its detail view whole. The real message boxes show their title whole.
 #include <QApplication>
-#include <algorithm>
-#include <memory>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QTreeView>
+#include <algorithm>
+#include <memory>
 
 #include "platform/qt/user_prompts.h"
 #include "shell/main_window.h"
@@ -23,8 +23,7 @@ using shell_testing::ShellFixture;
 namespace {
 
 const QStringList kHeldFilters{"All DAT (*.dat)", "HULLs (hull*.dat)", "MAPs (map*.dat)",
-                               "SHIPs (ship*.dat)",
-                               "BATTLE/MISSION (MIS*.dat BATTL*.dat)"};
+                               "SHIPs (ship*.dat)", "BATTLE/MISSION (MIS*.dat BATTL*.dat)"};
 
 // What the file dialog showed when it came up; it is then cancelled.
 struct SeenDialog {

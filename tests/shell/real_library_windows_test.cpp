@@ -110,9 +110,8 @@ class RealLibraryWindowsTest : public QObject {
         QVERIFY(morvex::demo::write_demo_game(f.gameFolder().toStdString()).ok());
         f.start();
         const QString upper = QStringLiteral("Resdata/") + name;
-        f.openThroughTheButton(item, QFileInfo::exists(f.path(upper))
-                                         ? upper
-                                         : QStringLiteral("resdata/") + name);
+        f.openThroughTheButton(
+            item, QFileInfo::exists(f.path(upper)) ? upper : QStringLiteral("resdata/") + name);
         QCOMPARE(f.master()->libraryWindows().size(), 1);
         LibraryWindow* window = f.master()->libraryWindows().at(0);
         QVERIFY(QTest::qWaitForWindowExposed(f.master()));
@@ -144,10 +143,9 @@ class RealLibraryWindowsTest : public QObject {
         QTest::mouseClick(exportPng, Qt::LeftButton);
         QCOMPARE(f.prompts.messages.size(), 1);
         QCOMPARE(f.prompts.messages.at(0).caption, QStringLiteral("Export"));
-        QCOMPARE(f.prompts.messages.at(0).text,
-                 QStringLiteral("%1 pictures exported to %2OutPut")
-                     .arg(selected)
-                     .arg(f.programFolder()));
+        QCOMPARE(f.prompts.messages.at(0).text, QStringLiteral("%1 pictures exported to %2OutPut")
+                                                    .arg(selected)
+                                                    .arg(f.programFolder()));
     }
 };
 
