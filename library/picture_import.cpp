@@ -85,6 +85,26 @@ std::optional<PngHeader> read_png_header(const std::string& path) {
     return header;
 }
 
+// True when the file starts as a BMP file does ("BM"); nothing when it cannot be read.
+std::optional<bool> starts_as_bmp(const std::string& path) {
+    Result<BinaryFile> file = BinaryFile::open(path, BinaryFile::Mode::Read);
+    if (!file) {
+        return std::nullopt;
+    }
+    const std::optional<std::uint64_t> size = file->size();
+    if (!size) {
+        return std::nullopt;
+    }
+    std::array<std::uint8_t, 2> head{};
+    if (*size < head.size()) {
+        return false;
+    }
+    if (!file->read_exact(head.data(), head.size())) {
+        return std::nullopt;
+    }
+    return head[0] == 'B' && head[1] == 'M';
+}
+
 std::string file_name(const std::string& path) {
     return path_text(file_system_path(path).filename());
 }
@@ -119,6 +139,7 @@ ImportedBitmap read_import(LibraryKind kind, const std::string& path,
         Result<BmpFile> file = read_bmp_file(path);
         if (!file) {
             imported.error = file.error();
+            imported.not_a_picture = starts_as_bmp(path) == false;
             return imported;
         }
         imported.bits_per_pixel = file->bits_per_pixel;

@@ -28,6 +28,8 @@ struct ImportedBitmap {
     int width = 0;
     int height = 0;
     std::string error;  // NotABitmap only
+    // NotABitmap: the file was read and starts as neither a PNG nor a BMP file.
+    bool not_a_picture = false;
     // Row-run kinds: index 0 marks the fully transparent pixels of the file, stored as skips
     // (otherwise the colour of the top-left pixel is the background, as for 8-bit bitmaps).
     bool index0_background = false;

@@ -287,6 +287,27 @@ std::string_view importErrorText(LibraryKind kind) {
     return morvex::describe(kind).importRefusal;
 }
 
+std::string importSizeRefusal(LibraryKind kind, std::string_view fileName, int width, int height) {
+    const auto size = [](int w, int h) { return std::to_string(w) + " x " + std::to_string(h); };
+    // The kind as the chooser names it: "HULL library" -> "HULL".
+    std::string_view kindText = morvex::describe(kind).chooserText;
+    kindText = kindText.substr(0, kindText.rfind(" library"));
+    std::string text = std::string(fileName) + " is " + size(width, height) + "; a " +
+                       std::string(kindText) + " picture is ";
+    const std::span<const PictureSize> sizes = importSizes(kind);
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        if (i > 0) {
+            text += i + 1 == sizes.size() ? " or " : ", ";
+        }
+        text += size(sizes[i].width, sizes[i].height);
+    }
+    return text;
+}
+
+std::string notAPictureText(std::string_view fileName) {
+    return std::string(fileName) + " is neither a PNG nor a BMP picture";
+}
+
 std::optional<AddNumbers> addNumbers(LibraryKind kind, int pictureWidth) {
     const morvex::KindDescription& d = morvex::describe(kind);
     if (kind != LibraryKind::Mission) {

@@ -78,8 +78,17 @@ std::span<const PictureSize> importSizes(LibraryKind kind);
 // True when Import takes a picture of that size, whatever its depth: one of the sizes.
 bool acceptsImport(LibraryKind kind, int width, int height);
 
-// The text shown under "Format error" for a picture of any other size.
+// The text shown under "Format error" for a picture of any other size (morvex-cli).
 std::string_view importErrorText(LibraryKind kind);
+
+// The library windows' refusal of a picture of another size, naming the file, its size and the
+// kind's sizes: "craft.png is 40 x 40; a HULL picture is 32 x 32", "big.bmp is 300 x 200; a
+// BATTLE/MISSION picture is 510 x 260, 260 x 260 or 100 x 75".
+std::string importSizeRefusal(LibraryKind kind, std::string_view fileName, int width, int height);
+
+// The library windows' refusal of a file that holds no picture Import reads:
+// "notes.txt is neither a PNG nor a BMP picture".
+std::string notAPictureText(std::string_view fileName);
 
 // ----- Add -----
 

@@ -36,7 +36,9 @@ bool ExportReport::anyShared() const {
 
 QString ExportReport::message() const {
     if (complete()) {
-        return QStringLiteral("Picture exported");
+        return QStringLiteral("%1 %2 exported to %3")
+            .arg(written)
+            .arg(written == 1 ? QStringLiteral("picture") : QStringLiteral("pictures"), folder);
     }
     int skipped = 0;
     QString sharing;
@@ -48,8 +50,9 @@ QString ExportReport::message() const {
         }
     }
     const int attempted = written + int(unwritten.size()) + int(undecoded.size()) + skipped;
-    QString text = QStringLiteral("%1 of %2 pictures exported").arg(written).arg(attempted);
-    text += sharing.isEmpty() ? QStringLiteral(".") : sharing;
+    QString text =
+        QStringLiteral("%1 of %2 pictures exported to %3").arg(written).arg(attempted).arg(folder);
+    text += sharing;
     if (!unwritten.isEmpty()) {
         text += QStringLiteral("\n\nCould not write:\n") + unwritten.join(QLatin1Char('\n'));
     }

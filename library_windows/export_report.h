@@ -1,4 +1,4 @@
-// What one Export BMP click achieved, and the message that tells the user.
+// What one Export BMP or Export PNG click achieved, and the message that tells the user.
 #pragma once
 
 #include <QList>
@@ -17,6 +17,7 @@ struct ExportReport {
     QStringList unwritten;  // native paths of the files that could not be written
     QStringList undecoded;  // the pictures (as the list shows them) that did not decode
     QList<SharedName> shared;
+    QString folder;  // where the pictures go, as the user knows it
 
     // Notes that the entry's picture goes to the name, which an earlier entry of this export
     // may already have taken; true when the name is still free.
@@ -25,8 +26,9 @@ struct ExportReport {
     bool complete() const { return unwritten.isEmpty() && undecoded.isEmpty() && !anyShared(); }
     bool anyShared() const;
 
-    // "Picture exported" when every selected picture was written; otherwise how many were
-    // written, which entries share a name ("N of M pictures exported; entries 12 and 30 share
-    // the name hull_26000_4700.bmp") and which files and pictures were not.
+    // "3 pictures exported to FOLDER" when every selected picture was written; otherwise how
+    // many were written, which entries share a name ("N of M pictures exported to FOLDER;
+    // entries 12 and 30 share the name hull_26000_4700.bmp") and which files and pictures
+    // were not.
     QString message() const;
 };

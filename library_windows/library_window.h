@@ -20,8 +20,9 @@ class LibraryWindow : public QWidget {
     virtual void setLibraryPath(const QString& path) = 0;
     virtual QString libraryPath() const = 0;
     // Tells the user, in the window's status bar, why something did not happen or happened
-    // otherwise than asked ("4750 is not a multiple of 100"). The next Refresh replaces it
-    // with the picture count.
+    // otherwise than asked ("4750 is not a multiple of 100"). The next Refresh, or the next
+    // action that succeeds, replaces it with the picture count. A reason wider than the bar
+    // is shown elided in the middle, and whole as the bar's tooltip.
     virtual void showStatusReason(const QString& reason) = 0;
 
   public slots:

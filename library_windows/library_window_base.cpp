@@ -26,6 +26,7 @@
 #include "library/ship_copy.h"
 #include "library_windows/caption_edit_delegate.h"
 #include "library_windows/caption_panel.h"
+#include "library_windows/elided_status_bar.h"
 #include "library_windows/export_report.h"
 #include "library_windows/picture_images.h"
 #include "library_windows/swatch_strip.h"
@@ -188,7 +189,7 @@ void LibraryWindowBase::buildControls() {
         connect(swatches_, &SwatchStrip::released, this, &LibraryWindowBase::colourPanelAt);
     }
 
-    status_ = new QStatusBar(this);
+    status_ = new ElidedStatusBar(this);
     status_->setObjectName(QStringLiteral("StatusBar1"));
     status_->setSizeGripEnabled(false);
 
@@ -220,6 +221,13 @@ QString LibraryWindowBase::restingStatus() const {
 
 void LibraryWindowBase::showStatusReason(const QString& reason) {
     status_->showMessage(reason);
+}
+
+// An action that did what was asked: the reason a former one left goes.
+void LibraryWindowBase::clearStatusReason() {
+    if (status_->currentMessage() != restingStatus()) {
+        status_->showMessage(restingStatus());
+    }
 }
 
 QSize LibraryWindowBase::sizeHint() const {
@@ -363,6 +371,7 @@ void LibraryWindowBase::finishRename(int row, const QString& text) {
         return;
     }
     listModel_->setText(row, 0, text);
+    clearStatusReason();
     bool oldIsNumber = false;
     const int oldNumber = captionBeforeEdit_.toInt(&oldIsNumber);
     if (!oldIsNumber) {
@@ -397,14 +406,10 @@ void LibraryWindowBase::renameTimerFired() {
     }
 }
 
-// The list, read again, shows another number than the one typed: say why.
-void LibraryWindowBase::tellDroppedRename(const PendingRename& rename) {
-    const int row = rename.position - 1;
-    const QString now =
-        row < listRowCount()
-            ? QStringLiteral("entry %1 now holds %2").arg(rename.position).arg(entryCaption(row))
-            : QStringLiteral("entry %1 is gone").arg(rename.position);
-    showStatusReason(fileName() + QStringLiteral(" changed on disk: ") + now);
+// The list, read again, shows another number than the one typed: say why, in words that fit
+// the narrowest window (the list shows what the entry holds now).
+void LibraryWindowBase::tellDroppedRename(const PendingRename&) {
+    showStatusReason(QStringLiteral("Changed on disk: not renamed"));
 }
 
 // True when every pending rename changed the file; a write failure is shown and ends the
@@ -458,6 +463,7 @@ void LibraryWindowBase::exportSelected(morvex::ExportFileType type) {
         return;
     }
     ExportReport report;
+    report.folder = fromStd(platform::native_path(outputFolder));
     for (const morvex::ExportedEntry& entry : outcome->entries) {
         switch (entry.state) {
             case morvex::ExportState::NoName:
@@ -483,6 +489,7 @@ void LibraryWindowBase::exportSelected(morvex::ExportFileType type) {
     for (int ordinal : outcome->unreached) {
         report.undecoded << listModel_->shownText(ordinal - 1);
     }
+    clearStatusReason();
     platform::beepAndTell(this, report.message(), QStringLiteral("Export"));
 }
 
@@ -511,22 +518,37 @@ void LibraryWindowBase::importBitmap() {
     const QString& path = chosen->constFirst();
     morvex::ImportedBitmap file = morvex::read_import(kind(), path.toStdString());
     if (file.state == morvex::ImportState::NotABitmap) {
-        // Not a bitmap at all: no message box, a word in the status bar.
-        showStatusReason(QStringLiteral("Not a BMP file: ") +
-                         fromStd(platform::file_name_part(path.toStdString())));
+        // Not a picture at all: no message box, a word in the status bar.
+        showStatusReason(unreadableText(path, file));
         return;
     }
     if (file.state == morvex::ImportState::Refused) {
-        const std::string_view refusal = picture_rules::importErrorText(kind());
-        platform::beepAndTell(this, QString::fromLatin1(refusal.data(), qsizetype(refusal.size())),
-                              QStringLiteral("Format error"));
+        platform::beepAndTell(this, sizeRefusalText(path, file), QStringLiteral("Format error"));
         return;
     }
     importedPicture_ = std::move(file.picture);
     importedIndex0Background_ = file.index0_background;
     addButton_->setEnabled(true);
     numberSpin_->setEnabled(true);
+    clearStatusReason();
     showImported(*importedPicture_);
+}
+
+// "notes.txt is neither a PNG nor a BMP picture", or what the reader found wrong in the file.
+QString LibraryWindowBase::unreadableText(const QString& path,
+                                          const morvex::ImportedBitmap& file) const {
+    const std::string name = platform::file_name_part(path.toStdString());
+    if (file.not_a_picture || file.error.empty()) {
+        return fromStd(picture_rules::notAPictureText(name));
+    }
+    return fromStd(file.error);
+}
+
+// "craft.png is 40 x 40; a HULL picture is 32 x 32".
+QString LibraryWindowBase::sizeRefusalText(const QString& path,
+                                           const morvex::ImportedBitmap& file) const {
+    return fromStd(picture_rules::importSizeRefusal(
+        kind(), platform::file_name_part(path.toStdString()), file.width, file.height));
 }
 
 // Several files: the pictures the kind takes get numbers one after another from the window's
@@ -541,23 +563,19 @@ void LibraryWindowBase::importSeveral(const QStringList& paths) {
         morvex::ImportedBitmap file = morvex::read_import(kind(), path.toStdString());
         const QString name = fromStd(platform::file_name_part(path.toStdString()));
         if (file.state == morvex::ImportState::NotABitmap) {
-            notPictures << name;
+            notPictures << unreadableText(path, file);
         } else if (file.state == morvex::ImportState::Refused || !file.picture) {
-            refused << name;
+            refused << sizeRefusalText(path, file);
         } else {
             pictures.push_back({std::move(*file.picture), file.index0_background, 0});
             names << name;
         }
     }
     if (!notPictures.isEmpty()) {
-        showStatusReason(QStringLiteral("Not a BMP file: ") +
-                         notPictures.join(QStringLiteral(", ")));
+        showStatusReason(notPictures.join(QStringLiteral("; ")));
     }
     if (!refused.isEmpty()) {
-        const std::string_view refusal = picture_rules::importErrorText(kind());
-        platform::beepAndTell(this,
-                              QString::fromLatin1(refusal.data(), qsizetype(refusal.size())) +
-                                  QStringLiteral("\n\n") + refused.join(QLatin1Char('\n')),
+        platform::beepAndTell(this, refused.join(QLatin1Char('\n')),
                               QStringLiteral("Format error"));
     }
     if (pictures.empty() || !editable_) {

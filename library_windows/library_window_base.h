@@ -37,6 +37,7 @@
 #include "library/container.h"
 #include "library/library_kind.h"
 #include "library/picture_export.h"
+#include "library/picture_import.h"
 #include "library/result.h"
 #include "library_windows/library_list_model.h"
 #include "library_windows/library_window.h"
@@ -46,7 +47,7 @@ class CaptionPanel;
 class QLabel;
 class QPushButton;
 class QSpinBox;
-class QStatusBar;
+class ElidedStatusBar;
 class QTimer;
 class QTreeView;
 class SwatchStrip;
@@ -145,6 +146,9 @@ class LibraryWindowBase : public LibraryWindow {
     void exportSelected(morvex::ExportFileType type);
     void importBitmap();
     void importSeveral(const QStringList& paths);
+    // Why Import does not take the file at path that read_import() read as `file`.
+    QString unreadableText(const QString& path, const morvex::ImportedBitmap& file) const;
+    QString sizeRefusalText(const QString& path, const morvex::ImportedBitmap& file) const;
     std::string shipCopyPath() const;
     void addPicture();
     void checkAddNumber();
@@ -162,6 +166,7 @@ class LibraryWindowBase : public LibraryWindow {
     std::optional<int> numberHolder(int row, int storedNumber) const;
 
     QString restingStatus() const;  // "%d pictures", what Refresh shows
+    void clearStatusReason();
     int listRowCount() const;
     bool isRowSelected(int row) const;
 
@@ -174,7 +179,7 @@ class LibraryWindowBase : public LibraryWindow {
     CaptionPanel* picturePanel_ = nullptr;
     QLabel* picture_ = nullptr;
     QSpinBox* numberSpin_ = nullptr;
-    QStatusBar* status_ = nullptr;
+    ElidedStatusBar* status_ = nullptr;
     QTimer* renameTimer_ = nullptr;
     SwatchStrip* swatches_ = nullptr;
 

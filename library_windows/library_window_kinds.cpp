@@ -61,11 +61,11 @@ LibraryWindowTraits makeShip() {
     t.importAt = QPoint(184, 88);
     t.spin = QRect(296, 56, 81, 22);
     t.addAt = QPoint(296, 88);
-    t.exportPngAt = QPoint(296, 24);
-    t.panel = QRect(184, 120, 197, 197);
+    t.exportPngAt = QPoint(296, 120);
+    t.panel = QRect(184, 152, 197, 197);
     t.panelCaption = QStringLiteral("180 x 180");
     t.image = QRect(8, 8, 180, 180);
-    t.swatchStripAt = QPoint(184, 320);
+    t.swatchStripAt = QPoint(184, 352);
     return t;
 }
 
@@ -83,11 +83,11 @@ LibraryWindowTraits makeMission() {
     t.importAt = QPoint(264, 88);
     t.spin = QRect(366, 56, 81, 22);
     t.addAt = QPoint(366, 88);
-    t.exportPngAt = QPoint(366, 24);
-    t.panel = QRect(264, 120, 223, 221);
+    t.exportPngAt = QPoint(366, 120);
+    t.panel = QRect(264, 152, 223, 221);
     t.panelCaption = QStringLiteral("510x260  260x260 100x75");
     t.image = QRect(8, 8, 204, 204);
-    t.swatchStripAt = QPoint(264, 352);
+    t.swatchStripAt = QPoint(264, 384);
     return t;
 }
 

@@ -39,7 +39,8 @@ struct LibraryWindowTraits {
     QPoint refreshAt;
     QPoint exportAt;
     QPoint importAt;
-    // "Export PNG": beside "Refresh" where the row has room, else below "<- Add".
+    // "Export PNG": below "<- Add" in every kind, the one place that the narrowest window
+    // (HULL and MAP, 225 wide) has for it.
     QPoint exportPngAt;
 
     // The number spin and "<- Add". The range, step and first value are the kind's numbers.

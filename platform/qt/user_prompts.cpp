@@ -1,14 +1,127 @@
 #include "platform/qt/user_prompts.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSpacerItem>
+#include <QStyle>
+#include <QTreeView>
+#include <algorithm>
 
 #include "platform/qt/shown_paths.h"
 
 namespace platform {
 namespace {
+
+// Room that a title bar takes beside its text: the window menu and the buttons to minimise,
+// maximise and close, as window managers draw them at scale 1.
+constexpr int kTitleBarButtons = 160;
+// Room beside a column's text in the file dialog's detail view.
+constexpr int kColumnMargin = 16;
+
+// A message box at least as wide as its title needs, so that the title bar shows it whole
+// (a short text would make the box narrower than "Export").
+void fitTitle(QMessageBox& box) {
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int least =
+        QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) * 3 / 2 + kTitleBarButtons;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(least, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+}
+
+// When the file dialog is shown, its detail view's columns (Size, Type, Date Modified) get at
+// least the width of their headers, of a size such as "999.9 KiB" and of a date, and later of
+// what the folder's files show in them; the dialog widens until all of them fit beside the
+// folder list, as far as the screen allows.
+class ColumnWidener final : public QObject {
+  public:
+    explicit ColumnWidener(QFileDialog* dialog) : QObject(dialog), dialog_(dialog) {
+        dialog->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == dialog_ && event->type() == QEvent::Show) {
+            widen();
+            watchFolders();
+        }
+        return false;
+    }
+
+  private:
+    void widen() {
+        auto* view = dialog_->findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!view) {
+            return;  // a native dialog: the platform sizes it
+        }
+        // The widths the dialog's layout gives at its present size.
+        if (QLayout* layout = dialog_->layout()) {
+            layout->activate();
+        }
+        QHeaderView* header = view->header();
+        const QString sampleDate =
+            QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+        const int dateWidth = view->fontMetrics().horizontalAdvance(sampleDate) + kColumnMargin;
+        const QString sampleSize = QLocale().formattedDataSize(1023948);  // "999.9 KiB"
+        const int sizeWidth = view->fontMetrics().horizontalAdvance(sampleSize) + kColumnMargin;
+        const int last = header->count() - 1;
+        int wanted = 0;
+        for (int i = 0; i < header->count(); ++i) {
+            if (header->isSectionHidden(i)) {
+                continue;
+            }
+            // What the listed files show (nothing before the folder is read).
+            int width = std::max({header->sectionSize(i), header->sectionSizeHint(i),
+                                  static_cast<QAbstractItemView*>(view)->sizeHintForColumn(i)});
+            if (i == 1) {
+                width = std::max(width, sizeWidth);  // the second column holds the sizes
+            } else if (i == last) {
+                width = std::max(width, dateWidth);  // the last column holds the dates
+            }
+            if (i > 0) {
+                header->resizeSection(i, width);
+            }
+            wanted += width;
+        }
+        // Room for the vertical scroll bar that a long folder brings.
+        wanted += view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+        const int missing = wanted - view->viewport()->width();
+        if (missing <= 0) {
+            return;
+        }
+        int width = dialog_->width() + missing;
+        if (const QScreen* screen = dialog_->screen()) {
+            width = std::min(width, screen->availableGeometry().width());
+        }
+        dialog_->resize(std::max(width, dialog_->width()), dialog_->height());
+    }
+
+    // Each folder, once read, widens the columns to what its files show.
+    void watchFolders() {
+        auto* view = dialog_->findChild<QTreeView*>(QStringLiteral("treeView"));
+        auto* model = view ? qobject_cast<QFileSystemModel*>(view->model()) : nullptr;
+        if (model && !watching_) {
+            watching_ = true;
+            connect(
+                model, &QFileSystemModel::directoryLoaded, this, [this] { widen(); },
+                Qt::QueuedConnection);
+        }
+    }
+
+    QFileDialog* dialog_;
+    bool watching_ = false;
+};
 
 QFileDialog* makeDialog(QWidget* parent, const FileDialogRequest& request) {
     auto* dialog = new QFileDialog(parent, request.title, shownPaths(request.initialFolder));
@@ -27,6 +140,7 @@ QFileDialog* makeDialog(QWidget* parent, const FileDialogRequest& request) {
     // Names match their patterns without regard to case, as on Windows.
     dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
     dialog->setSizeGripEnabled(true);
+    new ColumnWidener(dialog);
     return dialog;
 }
 
@@ -45,6 +159,7 @@ class RealPrompts final : public UserPrompts {
 
     void message(QWidget* parent, const QString& text, const QString& caption) override {
         QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
+        fitTitle(box);
         box.exec();
     }
 
@@ -80,6 +195,7 @@ class RealPrompts final : public UserPrompts {
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::Cancel);
+        fitTitle(box);
         switch (box.exec()) {
             case QMessageBox::Yes:
                 return Answer::Yes;
@@ -111,6 +227,7 @@ class RealPrompts final : public UserPrompts {
                         parent);
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
+        fitTitle(box);
         return box.exec() == QMessageBox::Yes;
     }
 };
@@ -136,12 +253,17 @@ QStringList qtFilters(const QString& windowsFilter) {
         QString patterns = parts.at(i + 1);
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
         // A description that already ends in its patterns (names match without regard to
-        // case) shows them once: "Bitmaps (*.bmp)", "HULLs  (hull*.dat)".
-        if (description.endsWith(QLatin1Char('(') + patterns + QLatin1Char(')'),
-                                 Qt::CaseInsensitive)) {
+        // case) shows them once: "Bitmaps (*.bmp)", "HULLs  (hull*.dat)". One that ends in
+        // another form of them ("BATTLE/MISSION (battl/mis*.dat)") takes the patterns in its
+        // place: the dialog filters by the last parentheses, and each pattern shows once.
+        const QString ownPatterns = QLatin1Char('(') + patterns + QLatin1Char(')');
+        if (description.endsWith(ownPatterns, Qt::CaseInsensitive)) {
             filters << description;
+        } else if (const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+                   open >= 0 && description.endsWith(QLatin1Char(')'))) {
+            filters << description.left(open) + ownPatterns;
         } else {
-            filters << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
+            filters << description + QLatin1Char(' ') + ownPatterns;
         }
     }
     return filters;

@@ -32,7 +32,7 @@ class UserPrompts {
     virtual ~UserPrompts() = default;
     // The default system beep (MessageBeep 0).
     virtual void beep() = 0;
-    // A modal message box with one OK button.
+    // A modal message box with one OK button, wide enough to show its caption whole.
     virtual void message(QWidget* parent, const QString& text, const QString& caption) = 0;
     // An open dialog for an existing file; the chosen native path, or nothing when cancelled.
     virtual std::optional<QString> openFile(QWidget* parent, const FileDialogRequest& request) = 0;
@@ -57,7 +57,9 @@ UserPrompts& prompts();
 // Installs other prompts (not owned); nullptr restores the real dialogs.
 void setPrompts(UserPrompts* prompts);
 
-// Turns "desc|pattern|desc|pattern" into Qt's filter list ("desc (pattern pattern)").
+// Turns "desc|pattern|desc|pattern" into Qt's filter list ("desc (pattern pattern)"), each
+// pattern shown once: a description that ends in its own parentheses keeps them when they hold
+// the patterns ("HULLs  (hull*.dat)"), else the patterns take their place.
 QStringList qtFilters(const QString& windowsFilter);
 
 // Beep, then the message box: the usual answer to a failure the user must know about.

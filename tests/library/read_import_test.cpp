@@ -188,6 +188,71 @@ TEST(ReadImport, APngThatIsNoPictureIsNamedAsUnreadable) {
     EXPECT_NE(imported.error.find("\"cut.png\""), std::string::npos) << imported.error;
 }
 
+// Only a file that starts as neither a PNG nor a BMP is "not a picture"; a damaged BMP keeps
+// the reader's reason.
+struct NotAPictureCase {
+    std::string name;
+    std::string file;
+    Bytes bytes;
+    bool not_a_picture;
+};
+
+class ReadImportNotAPicture : public ::testing::TestWithParam<NotAPictureCase> {};
+
+TEST_P(ReadImportNotAPicture, SaysWhetherTheFileIsAPictureAtAll) {
+    const NotAPictureCase& c = GetParam();
+    ScratchFolder folder;
+    const std::string path = folder.file(c.file);
+    testing::write_bytes(path, c.bytes);
+    const ImportedBitmap imported = read_import(LibraryKind::Hull, path);
+    EXPECT_EQ(imported.state, ImportState::NotABitmap);
+    EXPECT_EQ(imported.not_a_picture, c.not_a_picture) << imported.error;
+    EXPECT_FALSE(imported.error.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadImportNotAPicture,
+    ::testing::Values(NotAPictureCase{"Text", "notes.txt", Bytes{'n', 'o', 't', 'e', 's'}, true},
+                      NotAPictureCase{"Empty", "empty.bmp", Bytes{}, true},
+                      NotAPictureCase{"OneByte", "b.bmp", Bytes{'B'}, true},
+                      NotAPictureCase{"CutBmpHeader", "cut.bmp", Bytes{'B', 'M', 0, 0}, false},
+                      NotAPictureCase{"CutPng", "cut.png",
+                                      Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, false}),
+    [](const auto& info) { return info.param.name; });
+
+struct SizeRefusalCase {
+    LibraryKind kind;
+    std::string file;
+    int width;
+    int height;
+    std::string text;
+};
+
+class ImportSizeRefusal : public ::testing::TestWithParam<SizeRefusalCase> {};
+
+TEST_P(ImportSizeRefusal, NamesTheFileItsSizeAndTheKindsSizes) {
+    const SizeRefusalCase& c = GetParam();
+    EXPECT_EQ(picture_rules::importSizeRefusal(c.kind, c.file, c.width, c.height), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ImportSizeRefusal,
+    ::testing::Values(SizeRefusalCase{LibraryKind::Hull, "craft.png", 40, 40,
+                                      "craft.png is 40 x 40; a HULL picture is 32 x 32"},
+                      SizeRefusalCase{LibraryKind::Map, "m.bmp", 32, 32,
+                                      "m.bmp is 32 x 32; a MAP picture is 16 x 16"},
+                      SizeRefusalCase{LibraryKind::Ship, "x-wing.bmp", 180, 181,
+                                      "x-wing.bmp is 180 x 181; a SHIP picture is 180 x 180"},
+                      SizeRefusalCase{
+                          LibraryKind::Mission, "b.png", 511, 260,
+                          "b.png is 511 x 260; a BATTLE/MISSION picture is 510 x 260, 260 x 260 "
+                          "or 100 x 75"}));
+
+TEST(ImportRefusal, NamesAFileThatIsNoPicture) {
+    EXPECT_EQ(picture_rules::notAPictureText("notes.txt"),
+              "notes.txt is neither a PNG nor a BMP picture");
+}
+
 #ifdef MORVEX_HAVE_PNG
 
 // Fully transparent pixels are the background of the row-run kinds only.

@@ -236,9 +236,10 @@ class EveryFormatWindowTest : public QObject {
         QCOMPARE(s.scene.prompts.messages.size(), 1);
         QCOMPARE(s.scene.prompts.messages[0].caption, QStringLiteral("Export"));
         QCOMPARE(s.scene.prompts.messages[0].text,
-                 QStringLiteral("%1 of %2 pictures exported.\n\nCould not decode:\n")
+                 QStringLiteral("%1 of %2 pictures exported to %3\n\nCould not decode:\n")
                          .arg(expectedFiles.size())
-                         .arg(entries.size()) +
+                         .arg(entries.size())
+                         .arg(folder) +
                      notWritten.join('\n'));
 
         for (std::size_t i = 0; i < entries.size(); ++i) {

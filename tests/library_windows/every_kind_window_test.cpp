@@ -12,6 +12,8 @@
 #include <memory>
 
 #include "library/library_kinds.h"
+#include "library/png_file.h"
+#include "library/rgba_image.h"
 #include "library_windows/library_window.h"
 #include "library_windows/library_window_base.h"
 #include "tests/library_windows/fixtures/library_fixtures.h"
@@ -55,17 +57,20 @@ struct Scene : fixtures::WindowScene {
     }
 };
 
-// What Import says of a bitmap the kind does not take.
-QString refusalText(LibraryKind kind) {
+// What Import says of a picture the kind does not take: the file, its size and the kind's
+// sizes.
+QString refusalText(LibraryKind kind, const QString& file, int width, int height) {
+    const QString size = QStringLiteral("%1 is %2 x %3; ").arg(file).arg(width).arg(height);
     switch (kind) {
         case LibraryKind::Hull:
-            return QStringLiteral("Must be a valid 32 x 32 x 256 BMP");
+            return size + QStringLiteral("a HULL picture is 32 x 32");
         case LibraryKind::Map:
-            return QStringLiteral("Must be a valid 16 x 16 x 256 BMP");
+            return size + QStringLiteral("a MAP picture is 16 x 16");
         case LibraryKind::Ship:
-            return QStringLiteral("Must be a valid 180 x 180 x 256 BMP");
+            return size + QStringLiteral("a SHIP picture is 180 x 180");
         case LibraryKind::Mission:
-            return QStringLiteral("Need a 510x260 or 260x260 or 100x75 BMP");
+            return size +
+                   QStringLiteral("a BATTLE/MISSION picture is 510 x 260, 260 x 260 or 100 x 75");
     }
     return {};
 }
@@ -148,7 +153,8 @@ class EveryKindWindowTest : public QObject {
         scene.button("Button2")->click();
         QVERIFY(QFile::exists(scene.workspace.outputFolder() + "/" + exported));
         QCOMPARE(scene.prompts.messages.size(), 1);
-        QCOMPARE(scene.prompts.messages[0].text, QStringLiteral("Picture exported"));
+        QCOMPARE(scene.prompts.messages[0].text,
+                 QStringLiteral("1 picture exported to ") + scene.workspace.outputFolder());
         QCOMPARE(storedNumbers(kind, scene.file()), stored);
     }
 
@@ -172,6 +178,11 @@ class EveryKindWindowTest : public QObject {
         QTest::newRow("mission 510 x 259") << LibraryKind::Mission << 8 << 510 << 259;
         QTest::newRow("mission 100 x 76") << LibraryKind::Mission << 8 << 100 << 76;
         QTest::newRow("mission a ship picture") << LibraryKind::Mission << 8 << 180 << 180;
+        // bits 32: a PNG file with an alpha channel.
+        QTest::newRow("hull PNG 40 x 40") << LibraryKind::Hull << 32 << 40 << 40;
+        QTest::newRow("map PNG of the HULL size") << LibraryKind::Map << 32 << 32 << 32;
+        QTest::newRow("ship PNG 200 x 180") << LibraryKind::Ship << 32 << 200 << 180;
+        QTest::newRow("mission PNG 260 x 200") << LibraryKind::Mission << 32 << 260 << 200;
     }
     // A refused bitmap says why under "Format error", takes back "<- Add" and leaves the
     // preview of the picture imported before as it was.
@@ -192,15 +203,23 @@ class EveryKindWindowTest : public QObject {
         QVERIFY(!shownBefore.isNull());
         const QRect panelBefore = scene.panel()->geometry();
 
-        const QString bmp = scene.workspace.filePath("refused.bmp");
-        if (bits == 24) {
-            fixtures::write24BitBmp(bmp.toStdString(), width, height);
+        const QString name =
+            bits == 32 ? QStringLiteral("craft.png") : QStringLiteral("refused.bmp");
+        const QString file = scene.workspace.filePath(name);
+        if (bits == 32) {
+#ifndef MORVEX_HAVE_PNG
+            QSKIP("PNG files are not written without libpng");
+#endif
+            QVERIFY(
+                morvex::write_png_file(file.toStdString(), morvex::RgbaImage(width, height)).ok());
+        } else if (bits == 24) {
+            fixtures::write24BitBmp(file.toStdString(), width, height);
         } else {
-            fixtures::write8BitBmp(bmp.toStdString(), width, height);
+            fixtures::write8BitBmp(file.toStdString(), width, height);
         }
-        QVERIFY(!scene.importFile(bmp));
+        QVERIFY(!scene.importFile(file));
         QCOMPARE(scene.prompts.messages.size(), 1);
-        QCOMPARE(scene.prompts.messages[0].text, refusalText(kind));
+        QCOMPARE(scene.prompts.messages[0].text, refusalText(kind, name, width, height));
         QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Format error"));
         QCOMPARE(scene.prompts.beeps, 1);
         QVERIFY(!scene.spin()->isEnabled());
@@ -213,7 +232,9 @@ class EveryKindWindowTest : public QObject {
     }
 
     // A picture of more colours than a palette holds is taken when its size is the kind's.
-    void importTakesA24BitPictureOfTheKindsSize_data() { addKindRows(); }
+    void importTakesA24BitPictureOfTheKindsSize_data() {
+        addKindRows();
+    }
     void importTakesA24BitPictureOfTheKindsSize() {
         QFETCH(LibraryKind, kind);
         Scene scene(kind);
@@ -228,7 +249,9 @@ class EveryKindWindowTest : public QObject {
     }
 
     // No message box, no beep: the status bar says it (status_reasons_test.cpp).
-    void importOfAFileThatIsNoBitmapSaysNothing_data() { addKindRows(); }
+    void importOfAFileThatIsNoBitmapSaysNothing_data() {
+        addKindRows();
+    }
     void importOfAFileThatIsNoBitmapSaysNothing() {
         QFETCH(LibraryKind, kind);
         Scene scene(kind);
@@ -251,7 +274,9 @@ class EveryKindWindowTest : public QObject {
     }
     // "<- Add" on a library that became a folder: an "Error" naming the file, the folder left
     // as it is, the list read again (empty) and nothing left to add.
-    void addToALibraryReplacedByAFolderTells_data() { addKindRows(); }
+    void addToALibraryReplacedByAFolderTells_data() {
+        addKindRows();
+    }
     void addToALibraryReplacedByAFolderTells() {
         QFETCH(LibraryKind, kind);
         Scene scene(kind);

@@ -360,7 +360,8 @@ class HullMapWindowTest : public QObject {
             QVERIFY2(QFile::exists(stem + id + ".bmp"), id);
         }
         QCOMPARE(scene.prompts.messages.size(), 1);
-        QCOMPARE(scene.prompts.messages[0].text, QStringLiteral("Picture exported"));
+        QCOMPARE(scene.prompts.messages[0].text,
+                 QStringLiteral("3 pictures exported to ") + scene.workspace.outputFolder());
         QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Export"));
         QCOMPARE(scene.prompts.beeps, 1);
 
@@ -382,7 +383,8 @@ class HullMapWindowTest : public QObject {
         fixtures::selectRows(scene.window.get(), {0, 1});
         scene.button("Button2")->click();
         QCOMPARE(scene.prompts.messages.size(), 1);
-        QCOMPARE(scene.prompts.messages[0].text, QStringLiteral("Picture exported"));
+        QCOMPARE(scene.prompts.messages[0].text,
+                 QStringLiteral("2 pictures exported to ") + scene.workspace.outputFolder());
         QCOMPARE(QDir(scene.workspace.outputFolder()).entryList(QDir::Files),
                  (QStringList{"hull_26000_4700.bmp", "hull_26000_4800.bmp"}));
     }
@@ -428,8 +430,8 @@ class HullMapWindowTest : public QObject {
         QCOMPARE(scene.prompts.messages.size(), 1);
         QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Export"));
         QCOMPARE(scene.prompts.messages[0].text,
-                 QStringLiteral("3 of 4 pictures exported; entries 2 and 4 share the name "
-                                "hull_26000_4700.bmp"));
+                 QStringLiteral("3 of 4 pictures exported to ") + scene.workspace.outputFolder() +
+                     QStringLiteral("; entries 2 and 4 share the name hull_26000_4700.bmp"));
         QCOMPARE(QDir(scene.workspace.outputFolder()).entryList(QDir::Files).size(), 3);
     }
 

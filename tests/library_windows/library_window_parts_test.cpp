@@ -20,13 +20,16 @@ class LibraryWindowPartsTest : public QObject {
         QTest::addColumn<QStringList>("unwritten");
         QTest::addColumn<QStringList>("undecoded");
         QTest::addColumn<QString>("message");
-        QTest::newRow("all written") << 3 << QStringList() << QStringList() << "Picture exported";
+        QTest::newRow("all written")
+            << 3 << QStringList() << QStringList() << "3 pictures exported to /o";
+        QTest::newRow("one written")
+            << 1 << QStringList() << QStringList() << "1 picture exported to /o";
         QTest::newRow("one file not written")
             << 2 << QStringList{"/o/hull_1_2.bmp"} << QStringList()
-            << "2 of 3 pictures exported.\n\nCould not write:\n/o/hull_1_2.bmp";
+            << "2 of 3 pictures exported to /o\n\nCould not write:\n/o/hull_1_2.bmp";
         QTest::newRow("nothing written")
             << 0 << QStringList{"/o/a.bmp", "/o/b.bmp"} << QStringList{"20001"}
-            << "0 of 3 pictures exported.\n\nCould not write:\n/o/a.bmp\n/o/b.bmp"
+            << "0 of 3 pictures exported to /o\n\nCould not write:\n/o/a.bmp\n/o/b.bmp"
                "\n\nCould not decode:\n20001";
     }
     void exportMessages() {
@@ -34,7 +37,7 @@ class LibraryWindowPartsTest : public QObject {
         QFETCH(QStringList, unwritten);
         QFETCH(QStringList, undecoded);
         QFETCH(QString, message);
-        const ExportReport report{written, unwritten, undecoded};
+        const ExportReport report{written, unwritten, undecoded, {}, QStringLiteral("/o")};
         QCOMPARE(report.message(), message);
         QCOMPARE(report.complete(), unwritten.isEmpty() && undecoded.isEmpty());
     }
@@ -169,7 +172,8 @@ class LibraryWindowPartsTest : public QObject {
     }
 
     // Each kind's window lives in its own rectangle: the controls fit inside the window and
-    // right of the list, and the geometry is keyed by the kind it describes.
+    // right of the list, no two of them overlap, "Export PNG" has the same place below
+    // "<- Add" in every kind, and the geometry is keyed by the kind it describes.
     void kindsAreLaidOutConsistently_data() {
         QTest::addColumn<const LibraryWindowTraits*>("traits");
         for (const morvex::KindDescription& kind : morvex::kLibraryKinds) {
@@ -182,11 +186,21 @@ class LibraryWindowPartsTest : public QObject {
         const QRect client(QPoint(0, 0), traits->windowSize);
         const QRect right(traits->listWidth, 0, client.width() - traits->listWidth,
                           client.height() - kStatusBarHeight);
-        for (QPoint at : {traits->refreshAt, traits->exportAt, traits->importAt, traits->addAt}) {
-            QVERIFY(right.contains(QRect(at, kButtonSize)));
+        QList<QRect> controls{traits->spin, traits->panel};
+        for (QPoint at : {traits->refreshAt, traits->exportAt, traits->importAt, traits->addAt,
+                          traits->exportPngAt}) {
+            controls << QRect(at, kButtonSize);
         }
-        QVERIFY(right.contains(traits->spin));
-        QVERIFY(right.contains(traits->panel));
+        if (traits->swatchStripAt) {
+            controls << QRect(*traits->swatchStripAt, QSize(193, 32));
+        }
+        for (qsizetype i = 0; i < controls.size(); ++i) {
+            QVERIFY(right.contains(controls[i]));
+            for (qsizetype j = i + 1; j < controls.size(); ++j) {
+                QVERIFY2(!controls[i].intersects(controls[j]), qPrintable(QString::number(j)));
+            }
+        }
+        QCOMPARE(traits->exportPngAt, traits->addAt + QPoint(0, 32));
         QVERIFY(QRect(QPoint(0, 0), traits->panel.size()).contains(traits->image));
         const morvex::KindDescription& kind = morvex::describe(traits->kind);
         QVERIFY(kind.captionPrefix.ends_with(" ("));

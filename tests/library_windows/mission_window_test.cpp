@@ -199,7 +199,8 @@ class MissionWindowTest : public QObject {
         QCOMPARE(QDir(scene.workspace.outputFolder()).entryList(QDir::Files, QDir::Name),
                  QStringList({"BATTLE_5.bmp", "MISSION_5.bmp", "sMISSION_3.bmp"}));
         QCOMPARE(scene.prompts.messages.size(), 1);
-        QCOMPARE(scene.prompts.messages[0].text, QStringLiteral("Picture exported"));
+        QCOMPARE(scene.prompts.messages[0].text,
+                 QStringLiteral("3 pictures exported to ") + scene.workspace.outputFolder());
         QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Export"));
         QCOMPARE(scene.prompts.beeps, 1);
 
@@ -253,9 +254,9 @@ class MissionWindowTest : public QObject {
         QTest::addColumn<int>("stripTop");
         QTest::addColumn<QString>("label");
         QTest::addColumn<int>("spinMaximum");
-        QTest::newRow("battle") << 510 << 260 << 104 << 120 << 248 << "BATTLE id:" << 99;
-        QTest::newRow("mission") << 260 << 260 << 204 << 220 << 348 << "MISSION id:" << 998;
-        QTest::newRow("small mission") << 100 << 75 << 153 << 169 << 297 << "mission id:" << 999;
+        QTest::newRow("battle") << 510 << 260 << 104 << 120 << 280 << "BATTLE id:" << 99;
+        QTest::newRow("mission") << 260 << 260 << 204 << 220 << 380 << "MISSION id:" << 998;
+        QTest::newRow("small mission") << 100 << 75 << 153 << 169 << 329 << "mission id:" << 999;
     }
     void previewFitsThePicture() {
         QFETCH(int, width);
@@ -269,7 +270,7 @@ class MissionWindowTest : public QObject {
         QCOMPARE(scene.panel()->caption(), QStringLiteral("510x260  260x260 100x75"));
         QVERIFY(scene.importOfSize(width, height));
         QCOMPARE(scene.image()->geometry(), QRect(8, 8, 204, imageHeight));
-        QCOMPARE(scene.panel()->geometry(), QRect(264, 120, 223, panelHeight));
+        QCOMPARE(scene.panel()->geometry(), QRect(264, 152, 223, panelHeight));
         QCOMPARE(scene.strip()->geometry(), QRect(264, stripTop, 193, 32));
         QCOMPARE(scene.label()->text(), label);
         QCOMPARE(scene.spin()->maximum(), spinMaximum);
@@ -466,9 +467,10 @@ class MissionWindowTest : public QObject {
         QCOMPARE(scene.spin()->maximum(), 999);
         QCOMPARE(scene.label()->pos(), QPoint(368, 40));
         QCOMPARE(scene.label()->text(), QString());
-        QCOMPARE(scene.panel()->geometry(), QRect(264, 120, 223, 221));
+        QCOMPARE(scene.button("ExportPng")->geometry(), QRect(366, 120, 81, 25));
+        QCOMPARE(scene.panel()->geometry(), QRect(264, 152, 223, 221));
         QCOMPARE(scene.image()->geometry(), QRect(8, 8, 204, 204));
-        QCOMPARE(scene.strip()->geometry(), QRect(264, 352, 193, 32));
+        QCOMPARE(scene.strip()->geometry(), QRect(264, 384, 193, 32));
         QCOMPARE(control<QStatusBar>(w, "StatusBar1")->geometry(),
                  QRect(0, w->height() - 19, w->width(), 19));
     }

@@ -135,9 +135,10 @@ class OtherFormatWindowTest : public QObject {
         }
         QCOMPARE(scene.prompts.messages.size(), 1);
         QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Export"));
-        QCOMPARE(scene.prompts.messages[0].text,
-                 QStringLiteral("4 of 5 pictures exported.\n\nCould not decode:\n") +
-                     fixtures::otherFormatEntries(kind)[3].caption);
+        QCOMPARE(scene.prompts.messages[0].text, QStringLiteral("4 of 5 pictures exported to ") +
+                                                     scene.workspace.outputFolder() +
+                                                     QStringLiteral("\n\nCould not decode:\n") +
+                                                     fixtures::otherFormatEntries(kind)[3].caption);
     }
 
     // F2 edits the number alone; the renamed entry keeps its format's label.
@@ -267,8 +268,8 @@ class OtherFormatWindowTest : public QObject {
         QCOMPARE(scene.prompts.messages.size(), 1);
         QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Format error"));
         QCOMPARE(scene.prompts.messages[0].text,
-                 QStringLiteral("Must be a valid 180 x 180 x 256 BMP\n\nb.bmp"));
-        QCOMPARE(scene.status(), QStringLiteral("Not a BMP file: notes.bmp"));
+                 QStringLiteral("b.bmp is 32 x 32; a SHIP picture is 180 x 180"));
+        QCOMPARE(scene.status(), QStringLiteral("notes.bmp is neither a PNG nor a BMP picture"));
         QCOMPARE(scene.prompts.questions.size(), 1);
         QVERIFY(scene.prompts.questions[0].text.endsWith("a.bmp -> 20004\nc.bmp -> 20005"));
         QCOMPARE(fixtures::fileBytes(scene.file()), before);

@@ -185,7 +185,8 @@ class ShipWindowTest : public QObject {
         QCOMPARE(output.entryList(QDir::Files),
                  QStringList({"ship_20001.bmp", "ship_20003.bmp", "ship_20004.bmp"}));
         QCOMPARE(scene.prompts.messages.size(), 1);
-        QCOMPARE(scene.prompts.messages[0].text, QStringLiteral("Picture exported"));
+        QCOMPARE(scene.prompts.messages[0].text,
+                 QStringLiteral("3 pictures exported to ") + scene.workspace.outputFolder());
         QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Export"));
         QCOMPARE(scene.prompts.beeps, 1);
 
@@ -431,9 +432,10 @@ class ShipWindowTest : public QObject {
         QCOMPARE(scene.spin()->minimum(), 20001);
         QCOMPARE(scene.spin()->maximum(), 20254);
         QCOMPARE(scene.spin()->singleStep(), 1);
-        QCOMPARE(scene.panel()->geometry(), QRect(184, 120, 197, 197));
+        QCOMPARE(scene.button("ExportPng")->geometry(), QRect(296, 120, 81, 25));
+        QCOMPARE(scene.panel()->geometry(), QRect(184, 152, 197, 197));
         QCOMPARE(scene.image()->geometry(), QRect(8, 8, 180, 180));
-        QCOMPARE(control<QWidget>(w, "Image2")->geometry(), QRect(184, 320, 193, 32));
+        QCOMPARE(control<QWidget>(w, "Image2")->geometry(), QRect(184, 352, 193, 32));
         QCOMPARE(control<QStatusBar>(w, "StatusBar1")->geometry(),
                  QRect(0, w->height() - 19, w->width(), 19));
     }

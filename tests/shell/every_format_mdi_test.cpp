@@ -93,9 +93,10 @@ class EveryFormatMdiTest : public QObject {
         QCOMPARE(written.size(), int(made.entries.size()) - 1);
         QCOMPARE(f.prompts.messages.size(), 1);
         QCOMPARE(f.prompts.messages.at(0).text,
-                 QStringLiteral("%1 of %2 pictures exported.\n\nCould not decode:\n")
+                 QStringLiteral("%1 of %2 pictures exported to %3\n\nCould not decode:\n")
                          .arg(made.entries.size() - 1)
-                         .arg(made.entries.size()) +
+                         .arg(made.entries.size())
+                         .arg(f.programFolder() + QStringLiteral("OutPut")) +
                      notDecoded.join('\n'));
     }
 };

@@ -1,8 +1,14 @@
 // The main window with the program's real library windows: each kind opens in its own window
 // class, and the window's first Refresh has run when it is shown.
+#include <QAbstractItemView>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSet>
+#include <QStatusBar>
 
+#include "demo/demo_game.h"
 #include "library_windows/library_window.h"
 #include "shell/main_window.h"
 #include "tests/shell/shell_fixture.h"
@@ -85,6 +91,61 @@ class RealLibraryWindowsTest : public QObject {
 
         f.master()->mdiArea()->subWindowList().at(0)->close();
         QTRY_COMPARE(f.master()->libraryWindows().size(), 0);
+    }
+
+    // Every kind has "Export PNG" in one place, just below "<- Add", whole in the window as the
+    // MDI area opens it; it exports the selected pictures and says how many, and where.
+    void exportPngHasOnePlaceInEveryKind_data() {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("HULL") << 1 << "HULLDEMO.DAT";
+        QTest::newRow("MAP") << 2 << "MAPDEMO.DAT";
+        QTest::newRow("SHIP") << 3 << "SHIPDEMO.DAT";
+        QTest::newRow("BATTLE/MISSION") << 4 << "MISSDEMO.DAT";
+    }
+    void exportPngHasOnePlaceInEveryKind() {
+        QFETCH(int, item);
+        QFETCH(QString, name);
+        ShellFixture f;
+        QVERIFY(morvex::demo::write_demo_game(f.gameFolder().toStdString()).ok());
+        f.start();
+        const QString upper = QStringLiteral("Resdata/") + name;
+        f.openThroughTheButton(
+            item, QFileInfo::exists(f.path(upper)) ? upper : QStringLiteral("resdata/") + name);
+        QCOMPARE(f.master()->libraryWindows().size(), 1);
+        LibraryWindow* window = f.master()->libraryWindows().at(0);
+        QVERIFY(QTest::qWaitForWindowExposed(f.master()));
+        auto* add = named<QPushButton>(window, "Button4");
+        auto* exportPng = named<QPushButton>(window, "ExportPng");
+        QCOMPARE(exportPng->geometry(), add->geometry().translated(0, 32));
+        const QRect above(0, 0, window->width(),
+                          named<QStatusBar>(window, "StatusBar1")->geometry().top());
+        QVERIFY(above.contains(exportPng->geometry()));
+        QVERIFY(exportPng->isVisible());
+        // Drawn there: the grab of the subwindow shows the button's text in its place.
+        QMdiSubWindow* subWindow = f.master()->mdiArea()->subWindowList().at(0);
+        const QImage shot = subWindow->grab().toImage();
+        const QRect inShot(exportPng->mapTo(subWindow, QPoint(0, 0)), exportPng->size());
+        QVERIFY(shot.rect().contains(inShot));
+        QSet<QRgb> colours;
+        for (int y = inShot.top(); y <= inShot.bottom(); ++y) {
+            for (int x = inShot.left(); x <= inShot.right(); ++x) {
+                colours.insert(shot.pixel(x, y));
+            }
+        }
+        QVERIFY2(colours.size() > 2, qPrintable(QString::number(colours.size())));
+
+        auto* list = named<QAbstractItemView>(window, "ListView1");
+        list->selectAll();
+        const int selected = list->model()->rowCount();
+        QVERIFY(selected > 1);
+        f.forgetPrompts();
+        QTest::mouseClick(exportPng, Qt::LeftButton);
+        QCOMPARE(f.prompts.messages.size(), 1);
+        QCOMPARE(f.prompts.messages.at(0).caption, QStringLiteral("Export"));
+        QCOMPARE(f.prompts.messages.at(0).text, QStringLiteral("%1 pictures exported to %2OutPut")
+                                                    .arg(selected)
+                                                    .arg(f.programFolder()));
     }
 };
 
