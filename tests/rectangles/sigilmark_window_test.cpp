@@ -928,8 +928,9 @@ void SigilmarkWindowTest::damagedSheetsAreRefused_data() {
     QByteArray badHeader = real;
     badHeader[14] = 20;  // a header of 20 bytes
     QTest::newRow("bad header") << badHeader << QStringLiteral("its header is of an unknown kind");
+    // Text where the header size should be.
     QTest::newRow("no bitmap") << QByteArray("BM this is no bitmap at all")
-                               << QStringLiteral("it ends inside its header");
+                               << QStringLiteral("its header is of an unknown kind");
     QTest::newRow("empty file") << QByteArray()
                                 << QStringLiteral("it does not start with a BMP header");
     QByteArray huge = sheetBmp(8, 8, 24);
@@ -939,6 +940,7 @@ void SigilmarkWindowTest::damagedSheetsAreRefused_data() {
         << QStringLiteral("the picture of 5000 x 4000 pixels is larger than 16777216 pixels");
     QByteArray fourBits = sheetBmp(8, 8, 24);
     fourBits[28] = 4;
+    putU32(fourBits, 10, 14 + 40 + 16 * 4);  // after the table of 16 entries
     QTest::newRow("4 bits a pixel")
         << fourBits
         << QStringLiteral("it has 4 bits a pixel; pictures of 8, 24 or 32 bits are read");
