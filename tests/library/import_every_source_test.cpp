@@ -90,20 +90,6 @@ std::uint8_t alpha_of(int k) {
     return 255;
 }
 
-// A 16-bit sample scaled to 8 bits, rounded.
-std::uint8_t scaled(std::uint32_t sample) {
-    return std::uint8_t((sample * 255 + 32767) / 65535);
-}
-
-std::uint16_t sample16(int k, int channel) {
-    return std::uint16_t((k * 4099 + channel * 20011 + 1234) % 65536);
-}
-
-void put16(Bytes& row, std::uint16_t v) {
-    row.push_back(std::uint8_t(v >> 8));
-    row.push_back(std::uint8_t(v));
-}
-
 // What a source gives: the file's bytes and the picture it holds, 8 bits a channel.
 struct Source {
     Bytes file;
@@ -121,6 +107,20 @@ struct PixelRule {
 };
 
 #ifdef MORVEX_HAVE_PNG
+
+// A 16-bit sample scaled to 8 bits, rounded.
+std::uint8_t scaled(std::uint32_t sample) {
+    return std::uint8_t((sample * 255 + 32767) / 65535);
+}
+
+std::uint16_t sample16(int k, int channel) {
+    return std::uint16_t((k * 4099 + channel * 20011 + 1234) % 65536);
+}
+
+void put16(Bytes& row, std::uint16_t v) {
+    row.push_back(std::uint8_t(v >> 8));
+    row.push_back(std::uint8_t(v));
+}
 
 Source png_source(int width, int height, int colour_type, int depth, const PixelRule& rule,
                   std::vector<std::uint16_t> trns = {}, std::vector<png_color> palette = {}) {
