@@ -2,7 +2,10 @@
 //
 // Bitmap8: an 8-bit palette bitmap, one palette index a pixel, rows from the top, no padding.
 // Its palette holds up to 256 colour values; an index at or past the palette's size reads as
-// black. ScreenImage: 32-bit screen pixels (0xFFRRGGBB), rows from the top, no padding.
+// black. A picture Import reduced from a picture file (any but an 8-bit BMP) also carries each
+// pixel's alpha, which the encoders store: index 0 then marks the transparent pixels and no
+// others (alpha 0), and every other pixel has alpha 1 to 255. ScreenImage: 32-bit screen pixels
+// (0xFFRRGGBB), rows from the top, no padding.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +20,7 @@ struct Bitmap8 {
     int height = 0;
     Palette palette;                   // at most 256 entries
     std::vector<std::uint8_t> pixels;  // width * height indices
+    std::vector<std::uint8_t> alpha;   // empty (no alpha of its own), or width * height
 
     Bitmap8() = default;
     Bitmap8(int w, int h, Palette p = {}, std::uint8_t fill = 0)

@@ -1,6 +1,7 @@
 #include "library/bmp_file.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,9 @@ namespace {
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::size_t kCoreHeaderSize = 12;
 constexpr std::size_t kInfoHeaderSize = 40;
+// The sizes of the headers that BMP files have: core, info, info with the three or four
+// colour masks, version 4 and version 5.
+constexpr std::array<std::size_t, 6> kHeaderSizes = {12, 40, 52, 56, 108, 124};
 constexpr std::uint32_t kRgb = 0;
 constexpr std::uint32_t kRle8 = 1;
 constexpr std::uint32_t kRle4 = 2;
@@ -67,13 +71,33 @@ struct Masks {
 // The masks of 16-bit pixels stored without masks of their own: 5 bits each, the top bit unused.
 constexpr Masks kMasks555 = {{10, 5}, {5, 5}, {0, 5}, {}};
 
+// Where the pixels can start at the earliest: after the file header, the header, the colour
+// masks that follow an info header, and the colour table of a picture of 1 to 8 bits (as many
+// entries as the header says, all that the depth can name when it says 0).
+std::uint64_t pixels_earliest(const Header& h) {
+    std::uint64_t end = kFileHeaderSize + h.header_size;
+    if (h.header_size == kInfoHeaderSize && h.compression == kBitfields) {
+        end += 12;
+    } else if (h.header_size == kInfoHeaderSize && h.compression == kAlphaBitfields) {
+        end += 16;
+    }
+    if (h.bits >= 1 && h.bits <= 8) {
+        // A count past 256 is refused with the table itself.
+        const std::uint64_t entries = h.colours_used != 0
+                                          ? std::min<std::uint64_t>(h.colours_used, 256)
+                                          : std::uint64_t(1) << h.bits;
+        end += entries * h.table_entry_size;
+    }
+    return end;
+}
+
 std::optional<std::string> read_header(Bytes b, Header& h) {
     if (b.size() < kFileHeaderSize + 4 || b[0] != 'B' || b[1] != 'M') {
         return "it does not start with a BMP header";
     }
     h.pixel_offset = read_u32(&b[10]);
     h.header_size = read_u32(&b[14]);
-    if (h.header_size != kCoreHeaderSize && h.header_size < kInfoHeaderSize) {
+    if (std::find(kHeaderSizes.begin(), kHeaderSizes.end(), h.header_size) == kHeaderSizes.end()) {
         return "its header is of an unknown kind";
     }
     if (h.header_size > b.size() - kFileHeaderSize) {
@@ -114,6 +138,9 @@ std::optional<std::string> read_header(Bytes b, Header& h) {
         return "the picture of " + std::to_string(h.width) + " x " + std::to_string(rows) +
                " pixels is larger than " + std::to_string(kMaxImagePixels) + " pixels";
     }
+    if (std::uint64_t(h.pixel_offset) < pixels_earliest(h)) {
+        return "its pixels start inside its headers or its colour table";
+    }
     return std::nullopt;
 }
 
@@ -134,13 +161,10 @@ std::optional<std::string> read_colour_table(Bytes b, const Header& h, Palette& 
     if (h.colours_used > 256) {
         return "its colour table has more than 256 entries";
     }
-    std::size_t entries = h.colours_used != 0 ? h.colours_used
-                          : h.bits <= 8       ? std::size_t(1) << h.bits
-                                              : 256;
-    // A table may be shorter than the header says when the pixels follow it sooner.
-    if (h.pixel_offset >= start) {
-        entries = std::min<std::size_t>(entries, (h.pixel_offset - start) / h.table_entry_size);
-    }
+    // The pixels start after the whole table (read_header), so all of it is read.
+    const std::size_t entries = h.colours_used != 0 ? h.colours_used
+                                : h.bits <= 8       ? std::size_t(1) << h.bits
+                                                    : 256;
     if (start + entries * h.table_entry_size > b.size()) {
         return "it ends inside its colour table";
     }
@@ -164,43 +188,53 @@ std::optional<Channel> channel_of(std::uint32_t mask) {
     return Channel{shift, bits};
 }
 
+// What is wrong with the masks of a pixel of `bits` bits, when anything is: a colour without
+// a mask, a mask that is not one run of bits, masks that share a bit, or a mask past the
+// pixel's bits. `alpha` is 0 when the file has no alpha mask.
+std::optional<std::string> mask_fault(std::uint32_t red, std::uint32_t green, std::uint32_t blue,
+                                      std::uint32_t alpha, int bits) {
+    if (red == 0 || green == 0 || blue == 0) {
+        return "its colour masks leave a colour out (a mask of 0)";
+    }
+    const std::array<std::uint32_t, 4> all = {red, green, blue, alpha};
+    std::uint64_t seen = 0;
+    for (const std::uint32_t mask : all) {
+        if (!channel_of(mask)) {
+            return "its colour masks are not runs of bits";
+        }
+        if ((seen & mask) != 0) {
+            return "its colour masks overlap";
+        }
+        seen |= mask;
+    }
+    if (bits < 32 && (seen >> bits) != 0) {
+        return "its colour masks reach past its " + std::to_string(bits) + "-bit pixels";
+    }
+    return std::nullopt;
+}
+
 // The red, green and blue masks, right after the 40 bytes of the info header: following a
-// header of that size, or inside a longer one.
+// header of that size, or inside a longer one. The alpha mask, where the file has one: the
+// fourth mask after a 40-byte header of BI_ALPHABITFIELDS, or inside a header of 56 bytes or
+// more. Absent, the pixels are opaque.
 std::optional<std::string> read_masks(Bytes b, const Header& h, Masks& masks) {
     constexpr std::size_t at = kFileHeaderSize + kInfoHeaderSize;
     if (h.header_size != kInfoHeaderSize && h.header_size < kInfoHeaderSize + 12) {
         return "its header has no room for its colour masks";
     }
-    if (at + 12 > b.size()) {
+    const bool has_alpha = h.header_size >= kInfoHeaderSize + 16 ||
+                           (h.header_size == kInfoHeaderSize && h.compression == kAlphaBitfields);
+    if (at + (has_alpha ? 16 : 12) > b.size()) {
         return "it ends inside its colour masks";
     }
-    const std::optional<Channel> red = channel_of(read_u32(&b[at]));
-    const std::optional<Channel> green = channel_of(read_u32(&b[at + 4]));
-    const std::optional<Channel> blue = channel_of(read_u32(&b[at + 8]));
-    if (!red || !green || !blue) {
-        return "its colour masks are not runs of bits";
+    const std::uint32_t red = read_u32(&b[at]);
+    const std::uint32_t green = read_u32(&b[at + 4]);
+    const std::uint32_t blue = read_u32(&b[at + 8]);
+    const std::uint32_t alpha = has_alpha ? read_u32(&b[at + 12]) : 0;
+    if (auto fault = mask_fault(red, green, blue, alpha, h.bits)) {
+        return fault;
     }
-    masks = {*red, *green, *blue, {}};
-    return std::nullopt;
-}
-
-// The alpha mask, where the file has one: the fourth mask after a 40-byte header of
-// BI_ALPHABITFIELDS, or inside a header of version 4 or later. Absent, the pixels are opaque.
-std::optional<std::string> read_alpha_mask(Bytes b, const Header& h, Masks& masks) {
-    constexpr std::size_t at = kFileHeaderSize + kInfoHeaderSize + 12;
-    const bool has_mask = h.header_size >= kInfoHeaderSize + 16 ||
-                          (h.header_size == kInfoHeaderSize && h.compression == kAlphaBitfields);
-    if (!has_mask) {
-        return std::nullopt;
-    }
-    if (at + 4 > b.size()) {
-        return "it ends inside its colour masks";
-    }
-    const std::optional<Channel> alpha = channel_of(read_u32(&b[at]));
-    if (!alpha) {
-        return "its colour masks are not runs of bits";
-    }
-    masks.alpha = *alpha;
+    masks = {*channel_of(red), *channel_of(green), *channel_of(blue), *channel_of(alpha)};
     return std::nullopt;
 }
 
@@ -463,9 +497,6 @@ Result<RgbaImage> rgba_checked(Bytes bytes) {
     if (masked) {
         masks.emplace();
         if (auto error = read_masks(bytes, h, *masks)) {
-            return Out::failure(*error);
-        }
-        if (auto error = read_alpha_mask(bytes, h, *masks)) {
             return Out::failure(*error);
         }
     } else if (h.bits == 16) {

@@ -9,7 +9,11 @@
 // 1, 2, 4 and 16 bits are read as RGBA pictures only (parse_bmp_rgba). Every size
 // and offset is checked against the length of the file; a damaged or truncated file is an
 // error, never a partial picture: no pixel is ever made up. Pictures above kMaxImagePixels
-// are refused before anything is allocated.
+// are refused before anything is allocated. A header that lies is refused with its reason: a
+// header size other than 12, 40, 52, 56, 108 or 124; pixels that start inside the headers, the
+// colour masks or the colour table (as many entries as the header says, all the depth can name
+// when it says 0); colour masks of 0, masks that overlap, that are not one run of bits or that
+// reach past the pixel's bits.
 //
 // Writing: an uncompressed, bottom-up 8-bit BMP with a colour table of 256 entries.
 #pragma once

@@ -118,6 +118,29 @@ bool has_transparent_pixel(const RgbaImage& image) {
     return false;
 }
 
+// The row-run kinds skip a background. In a picture without fully transparent pixels it is
+// the pixels exactly equal to the top-left one (colour and alpha), decided here on the source
+// before any reduction: they are made fully transparent, so that the quantizer gives them
+// index 0 and no other pixel joins them.
+void clear_top_left_background(RgbaImage& image) {
+    std::uint8_t top_left[kRgbaPixelBytes];
+    std::copy_n(image.pixels.data(), kRgbaPixelBytes, top_left);
+    for (std::size_t at = 0; at < image.pixels.size(); at += kRgbaPixelBytes) {
+        if (std::equal(top_left, top_left + kRgbaPixelBytes, image.pixels.data() + at)) {
+            image.pixels[at + 3] = 0;
+        }
+    }
+}
+
+// Each pixel's alpha, for the encoders to store.
+std::vector<std::uint8_t> alphas_of(const RgbaImage& image) {
+    std::vector<std::uint8_t> alpha(image.pixels.size() / kRgbaPixelBytes);
+    for (std::size_t i = 0; i < alpha.size(); ++i) {
+        alpha[i] = image.pixels[i * kRgbaPixelBytes + 3];
+    }
+    return alpha;
+}
+
 }  // namespace
 
 // 8-bit BMP files are taken as they are, palette and indices; any other picture is read into
@@ -159,7 +182,7 @@ ImportedBitmap read_import(LibraryKind kind, const std::string& path,
         imported.state = ImportState::Refused;
         return imported;
     }
-    const Result<RgbaImage> rgba = read_picture_file(path);
+    Result<RgbaImage> rgba = read_picture_file(path);
     if (!rgba) {
         imported.error = "\"" + file_name(path) + "\" cannot be read: " + rgba.error() + ".";
         return imported;
@@ -170,21 +193,26 @@ ImportedBitmap read_import(LibraryKind kind, const std::string& path,
         imported.state = ImportState::Refused;
         return imported;
     }
+    // Fully transparent pixels take index 0, whatever their colour, and the others at most 255
+    // colours from index 1, counted over the visible pixels only. Each keeps its alpha.
+    const bool row_run = describe(kind).encoding == PictureEncoding::RowRun;
+    if (row_run && !has_transparent_pixel(*rgba)) {
+        clear_top_left_background(*rgba);
+    }
     QuantizeOptions reduce;
     reduce.colours = kPaletteColours;
     reduce.dither = options.dither;
-    // Row-run kinds store the background as skips: fully transparent pixels become it.
-    reduce.transparent_index0 =
-        describe(kind).encoding == PictureEncoding::RowRun && has_transparent_pixel(*rgba);
+    reduce.transparent_index0 = true;
     Result<Bitmap8> reduced = quantize(*rgba, reduce);
     if (!reduced) {
         imported.error = "\"" + file_name(path) +
                          "\" cannot be reduced to 256 colours: " + reduced.error() + ".";
         return imported;
     }
+    reduced->alpha = alphas_of(*rgba);
     imported.state = ImportState::Accepted;
     imported.picture = std::move(*reduced);
-    imported.index0_background = reduce.transparent_index0;
+    imported.index0_background = row_run;
     return imported;
 }
 

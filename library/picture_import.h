@@ -30,8 +30,8 @@ struct ImportedBitmap {
     std::string error;  // NotABitmap only
     // NotABitmap: the file was read and starts as neither a PNG nor a BMP file.
     bool not_a_picture = false;
-    // Row-run kinds: index 0 marks the fully transparent pixels of the file, stored as skips
-    // (otherwise the colour of the top-left pixel is the background, as for 8-bit bitmaps).
+    // Row-run kinds, any picture but an 8-bit BMP: index 0 marks the background, stored as
+    // skips (an 8-bit BMP's background is the colour of its top-left pixel).
     bool index0_background = false;
 };
 
@@ -47,10 +47,12 @@ struct PictureToAdd {
 };
 
 // The picture at path (PNG or BMP of any depth), as Import of the kind takes or refuses it, by
-// its size alone. An 8-bit BMP is taken as it is, palette and indices. Any other picture is
-// reduced to 256 colours (taken exactly when it has no more); for SHIP and BATTLE/MISSION a
-// picture with fully transparent pixels gives them index 0 and at most 255 colours to the
-// rest, and index0_background is set.
+// its size alone. An 8-bit BMP is taken as it is, palette and indices. Any other picture keeps
+// its alpha (Bitmap8::alpha): its fully transparent pixels take index 0, whatever their
+// colour, and the others are reduced to 255 colours from index 1 (taken exactly when the
+// visible pixels have no more). For SHIP and BATTLE/MISSION index 0 is the background
+// (index0_background): the fully transparent pixels, or in a picture without any, the pixels
+// exactly equal to the top-left one, decided before the reduction.
 ImportedBitmap read_import(LibraryKind kind, const std::string& path,
                            const ImportOptions& options = {});
 

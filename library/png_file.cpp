@@ -38,6 +38,11 @@ struct PngSession {
     std::span<const std::uint8_t> input;
     std::size_t position = 0;
     bool ran_out = false;
+    // Set once every row is read: libpng then asks for more data only to check the end of the
+    // image data, which can inflate to far more than the picture, and gets none.
+    bool rows_read = false;
+    png_uint_32 height = 0;
+    bool interlaced = false;
     // Writing: where the encoded bytes go.
     std::vector<std::uint8_t>* output = nullptr;
     char message[200] = {};
@@ -55,8 +60,22 @@ void on_error(png_structp png, png_const_charp text) {
 
 void on_warning(png_structp, png_const_charp) {}
 
+// True once libpng has finished the last row of the last pass: the row counter has passed the
+// last row (a plain picture) or the pass counter the seventh pass (an interlaced one).
+bool all_rows_done(png_structp png, const PngSession& s) {
+    if (s.height == 0) {
+        return false;  // the header is not read yet
+    }
+    return s.interlaced ? png_get_current_pass_number(png) >= 7
+                        : png_get_current_row_number(png) >= s.height;
+}
+
 void read_bytes(png_structp png, png_bytep out, png_size_t size) {
     PngSession& s = *static_cast<PngSession*>(png_get_io_ptr(png));
+    if (all_rows_done(png, s)) {
+        s.rows_read = true;
+        png_error(png, "every row is read");
+    }
     if (size > s.input.size() - s.position) {
         s.ran_out = true;
         png_error(png, "the file ends early");
@@ -73,7 +92,7 @@ void write_bytes(png_structp png, png_bytep data, png_size_t size) {
 void flush_nothing(png_structp) {}
 
 // Reads the header and asks libpng for 8-bit RGBA rows, whatever the file holds: palettes
-// and grey expanded, tRNS turned into alpha, 16-bit samples cut to their high byte, grey
+// and grey expanded, tRNS turned into alpha, 16-bit samples scaled to 8 bits with rounding, grey
 // copied to red, green and blue, opaque alpha added where there is none.
 bool read_header(PngSession& s, png_uint_32& width, png_uint_32& height) {
     if (setjmp(png_jmpbuf(s.png))) {
@@ -88,7 +107,7 @@ bool read_header(PngSession& s, png_uint_32& width, png_uint_32& height) {
     }
     const png_byte colour_type = png_get_color_type(s.png, s.info);
     png_set_expand(s.png);
-    png_set_strip_16(s.png);
+    png_set_scale_16(s.png);
     if (colour_type == PNG_COLOR_TYPE_GRAY || colour_type == PNG_COLOR_TYPE_GRAY_ALPHA) {
         png_set_gray_to_rgb(s.png);
     }
@@ -97,6 +116,8 @@ bool read_header(PngSession& s, png_uint_32& width, png_uint_32& height) {
     }
     png_set_interlace_handling(s.png);
     png_read_update_info(s.png, s.info);
+    s.interlaced = png_get_interlace_type(s.png, s.info) != PNG_INTERLACE_NONE;
+    s.height = height;
     if (png_get_rowbytes(s.png, s.info) != png_size_t(width) * kRgbaPixelBytes) {
         std::snprintf(s.message, sizeof s.message, "its pixels are stored in an unknown way");
         return false;
@@ -104,12 +125,14 @@ bool read_header(PngSession& s, png_uint_32& width, png_uint_32& height) {
     return true;
 }
 
+// The rows, and nothing after them: whatever follows the image data (more image data, later
+// chunks, the end chunk) is not read. A file whose data inflates far beyond its rows is
+// read only as far as its rows.
 bool read_rows(PngSession& s, png_bytepp rows) {
     if (setjmp(png_jmpbuf(s.png))) {
-        return false;
+        return s.rows_read;
     }
     png_read_image(s.png, rows);
-    png_read_end(s.png, nullptr);
     return true;
 }
 

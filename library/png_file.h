@@ -1,6 +1,7 @@
 // PNG files through libpng: any PNG read into an RGBA picture, and an RGBA picture written as
 // an 8-bit-a-channel RGBA PNG. Pictures above kMaxImagePixels are refused before anything is
-// allocated; a damaged or truncated file is an error, never a partial picture.
+// allocated; a file whose header or rows are damaged or cut short is an error, never a partial
+// picture. Reading stops once the rows are read: what follows them is not read at all.
 #pragma once
 
 #include <cstdint>

@@ -60,8 +60,9 @@ struct EncodedRow {
 };
 
 // Writes the ops of one row, without its op count, at `out`. stored[i] is the stored index of
-// source index i, 0 for the background.
-EncodedRow encode_row(const std::uint8_t* src, int width,
+// source index i, 0 for the background; alpha holds the row's alphas, or is null for a picture
+// without alpha (every drawn pixel opaque).
+EncodedRow encode_row(const std::uint8_t* src, const std::uint8_t* alpha, int width,
                       const std::array<std::uint8_t, 256>& stored, std::uint8_t* out) {
     std::uint8_t* o = out;
     std::size_t ops = 0;
@@ -81,7 +82,7 @@ EncodedRow encode_row(const std::uint8_t* src, int width,
                 if (index == 0) {
                     break;
                 }
-                o[0] = kOpaqueRunPixelAlpha;
+                o[0] = alpha != nullptr ? alpha[x] : kOpaqueRunPixelAlpha;
                 o[1] = index;
             }
             *op = std::uint8_t(kRunOp + n);
@@ -241,9 +242,12 @@ Result<EncodedImage> encode_row_run(const Bitmap8& bitmap, int width, int height
     // One row at most: its op count, one op byte a pixel and two bytes a drawn pixel.
     std::vector<std::uint8_t> row(1 + 3 * std::size_t(width));
     out.pixels.reserve(std::size_t(height) * 4 + 1);
+    const bool has_alpha = bitmap.alpha.size() == bitmap.pixels.size();
     for (int y = 0; y < height; ++y) {
-        const std::uint8_t* src = bitmap.pixels.data() + std::size_t(y) * width;
-        const auto [ops, length] = encode_row(src, width, stored, row.data() + 1);
+        const std::size_t at = std::size_t(y) * width;
+        const std::uint8_t* src = bitmap.pixels.data() + at;
+        const std::uint8_t* alpha = has_alpha ? bitmap.alpha.data() + at : nullptr;
+        const auto [ops, length] = encode_row(src, alpha, width, stored, row.data() + 1);
         if (ops > kMaxOpsPerRow) {
             return Result<EncodedImage>::failure(
                 "Row " + std::to_string(y) + " of the picture would need " + std::to_string(ops) +

@@ -5,8 +5,9 @@
 // an alpha byte and a palette index), 192..255 skip (b - 192 pixels; undrawn).
 //
 // The game reads a run pixel's first byte as its alpha: 255 opaque, 0 transparent, blended in
-// eighths in between and not drawn below 32. The encoder writes 255; the decoders here ignore
-// the byte, for display and for export alike.
+// eighths in between and not drawn below 32. The encoder writes 255, or the pixel's own alpha
+// for a bitmap with alpha (Bitmap8::alpha); the decoders here ignore the byte, for display and
+// for export alike.
 //
 // Common rules of the decoders:
 // - Sizes outside image_size_allowed() give an empty picture with complete == false.

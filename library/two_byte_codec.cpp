@@ -291,6 +291,7 @@ Result<EncodedImage> encode_two_byte(const Bitmap8& bitmap, int width, int heigh
                                              std::to_string(bitmap.width) + " x " +
                                              std::to_string(bitmap.height) + ".");
     }
+    const bool has_alpha = bitmap.alpha.size() == bitmap.pixels.size();
     // Which indices the pixels use; only their first entries are needed.
     std::array<bool, 256> used{};
     for (const std::uint8_t i : bitmap.pixels) {
@@ -300,11 +301,12 @@ Result<EncodedImage> encode_two_byte(const Bitmap8& bitmap, int width, int heigh
     while (!used[last_used]) {
         --last_used;
     }
-    // Entries past the bitmap's own palette are black.
+    // Entries past the bitmap's own palette are black. A picture with alpha keeps index 0 for
+    // its transparent pixels alone: no other index is merged into it.
     const std::size_t own = usable_entries(bitmap.palette);
     std::array<std::uint8_t, 256> first_of{};
     FirstIndexTable table;
-    for (std::size_t i = 0; i <= last_used; ++i) {
+    for (std::size_t i = has_alpha ? 1 : 0; i <= last_used; ++i) {
         const Colour c = i < own ? bitmap.palette[i] & 0xFFFFFFu : kBlack;
         first_of[i] = table.first(c, std::uint8_t(i));
     }
@@ -312,12 +314,11 @@ Result<EncodedImage> encode_two_byte(const Bitmap8& bitmap, int width, int heigh
     out.pixels.resize(bitmap.pixels.size() * 2);
     std::uint8_t highest = 0;
     std::uint8_t* dst = out.pixels.data();
-    for (const std::uint8_t p : bitmap.pixels) {
-        const std::uint8_t i = first_of[p];
+    for (std::size_t p = 0; p < bitmap.pixels.size(); ++p, dst += 2) {
+        const std::uint8_t i = first_of[bitmap.pixels[p]];
         highest = std::max(highest, i);
         dst[0] = i;
-        dst[1] = i == 0 ? 0 : 255;
-        dst += 2;
+        dst[1] = i == 0 ? 0 : has_alpha ? bitmap.alpha[p] : 255;
     }
     for (std::size_t i = 0; i <= highest; ++i) {
         out.palette.push_back(i < own ? bitmap.palette[i] & 0xFFFFFFu : kBlack);

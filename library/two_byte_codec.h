@@ -47,8 +47,10 @@ constexpr Colour kMapListMask = describe(LibraryKind::Map).listMask;
 // Encodes an 8-bit bitmap of exactly width x height. Each pixel stores the index of the first
 // entry of the bitmap's palette (taken as 256 entries, black past its own) of the pixel's
 // colour, with shade 0 for index 0 and 255 otherwise; the stored palette is entries 0..M, M
-// the largest index used. Fails when the bitmap is not width x height or its pixel buffer does
-// not match its size.
+// the largest index used. A bitmap with alpha (Bitmap8::alpha) stores index 0 for its
+// transparent pixels only, never for another pixel of entry 0's colour, and each other
+// pixel's alpha as its shade, which the game blends by. Fails when the bitmap is not width x
+// height or its pixel buffer does not match its size.
 Result<EncodedImage> encode_two_byte(const Bitmap8& bitmap, int width, int height);
 
 }  // namespace morvex

@@ -126,18 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  table256(),
                  {255}},
-        // The header says 0 (256) but the pixels start after two entries.
-        ReadCase{"tableCutShortByThePixelOffset",
-                 {40, 1, 1, 8, 0, 0, {kBlue, kGrey}, {1, 0, 0, 0}},
-                 1,
-                 1,
-                 {kBlue, kGrey},
-                 {1}},
+        // A core header has no count: its table holds every entry the depth can name.
         ReadCase{"coreHeaderWithThreeByteEntries",
-                 {12, 2, 2, 8, 0, 0, kTable4, {3, 2, 0, 0, 1, 0, 0, 0}},
+                 {12, 2, 2, 8, 0, 0, table256(), {3, 2, 0, 0, 1, 0, 0, 0}},
                  2,
                  2,
-                 kTable4,
+                 table256(),
                  {1, 0, 3, 2}},
         ReadCase{"version5Header",
                  {124, 1, 2, 8, 0, 4, kTable4, {2, 0, 0, 0, 3, 0, 0, 0}},
@@ -207,16 +201,18 @@ TEST_P(BmpOtherDepthTest, ReportsDepthAndSizeWithoutPixels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Depths, BmpOtherDepthTest,
-    ::testing::Values(OtherCase{{40, 32, 32, 24, 0, 0, {}, Bytes(32 * 96)}, 24, 0, true},
-                      OtherCase{{40, 180, -180, 24, 0, 0, {}, Bytes(180 * 540)}, 24, 0, true},
-                      OtherCase{{40, 3, 2, 32, 3, 0, {}, Bytes(3 * 2 * 4 + 12)}, 32, 3, true},
-                      OtherCase{{40, 5, 2, 16, 0, 0, {}, Bytes(24)}, 16, 0, false},
-                      OtherCase{{40, 9, 2, 1, 0, 2, {kRed, kBlue}, Bytes(8)}, 1, 0, false},
-                      OtherCase{{40, 3, 2, 4, 0, 16, Palette(16), Bytes(8)}, 4, 0, false},
-                      OtherCase{{40, 3, 2, 4, 2, 16, Palette(16), {0, 1}}, 4, 2, false},
-                      OtherCase{{40, 2, 2, 24, 3, 0, {}, Bytes(28)}, 24, 3, false},
-                      OtherCase{{40, 2, 2, 32, 4, 0, {}, Bytes(16)}, 32, 4, false},
-                      OtherCase{{12, 4, 4, 24, 0, 0, {}, Bytes(48)}, 24, 0, true}));
+    ::testing::Values(
+        OtherCase{{40, 32, 32, 24, 0, 0, {}, Bytes(32 * 96)}, 24, 0, true},
+        OtherCase{{40, 180, -180, 24, 0, 0, {}, Bytes(180 * 540)}, 24, 0, true},
+        // The masks in the place of a table: red, green, blue as entries.
+        OtherCase{{40, 3, 2, 32, 3, 0, {kRed, kGreen, kBlue}, Bytes(3 * 2 * 4)}, 32, 3, true},
+        OtherCase{{40, 5, 2, 16, 0, 0, {}, Bytes(24)}, 16, 0, false},
+        OtherCase{{40, 9, 2, 1, 0, 2, {kRed, kBlue}, Bytes(8)}, 1, 0, false},
+        OtherCase{{40, 3, 2, 4, 0, 16, Palette(16), Bytes(8)}, 4, 0, false},
+        OtherCase{{40, 3, 2, 4, 2, 16, Palette(16), {0, 1}}, 4, 2, false},
+        OtherCase{{40, 2, 2, 24, 3, 0, {kRed, kGreen, kBlue}, Bytes(16)}, 24, 3, false},
+        OtherCase{{40, 2, 2, 32, 4, 0, {}, Bytes(16)}, 32, 4, false},
+        OtherCase{{12, 4, 4, 24, 0, 0, {}, Bytes(48)}, 24, 0, true}));
 
 // 24- and 32-bit pictures: screen pixels 0xFFRRGGBB, rows from the top.
 struct TrueColourCase {
@@ -307,12 +303,13 @@ INSTANTIATE_TEST_SUITE_P(
             1,
             {0xFF030201u}},
         // Narrow masks are stretched to 8 bits (5 bits of 31 are 255), wide ones keep their
-        // top 8 bits; a mask of 0 is black.
-        TrueColourCase{"narrowAndWideMasks",
-                       masked_bmp(1, 3, {0x0000001Fu, 0x00007FE0u, 0u}, {0xFF, 0x7F, 0, 0}),
-                       1,
-                       1,
-                       {0xFFFFFF00u}}),
+        // top 8 bits.
+        TrueColourCase{
+            "narrowAndWideMasks",
+            masked_bmp(1, 3, {0x0000001Fu, 0x00007FE0u, 0x00FF8000u}, {0xFF, 0x7F, 0, 0}),
+            1,
+            1,
+            {0xFFFFFF00u}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BmpMaskTest, MasksInsideALongerHeader) {
@@ -387,6 +384,74 @@ INSTANTIATE_TEST_SUITE_P(
                       write_u32(&b[14], 44);
                       return b;
                   }()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Headers that lie about the file: refused with their reason by both readers, the one of 8,
+// 24 and 32 bits (the icon sheet, the depth Import sees first) and the one of any depth.
+struct LyingCase {
+    const char* name;
+    Bytes file;
+    const char* reason;
+};
+
+Bytes with_header_size(std::uint32_t size) {
+    return damaged([size](Bytes& b) { write_u32(&b[14], size); });
+}
+
+Bytes with_pixel_offset(std::uint32_t offset) {
+    return damaged([offset](Bytes& b) { write_u32(&b[10], offset); });
+}
+
+class BmpLyingHeaderTest : public ::testing::TestWithParam<LyingCase> {};
+
+TEST_P(BmpLyingHeaderTest, RefusedWithItsReason) {
+    const LyingCase& c = GetParam();
+    const auto file = parse_bmp(c.file, "lying.bmp");
+    ASSERT_FALSE(file.ok());
+    EXPECT_EQ(file.error(),
+              std::string("\"lying.bmp\" is not a usable BMP file: ") + c.reason + ".");
+    const Result<RgbaImage> picture = parse_bmp_rgba(c.file);
+    ASSERT_FALSE(picture.ok());
+    EXPECT_EQ(picture.error(), c.reason);
+}
+
+constexpr char kUnknownHeader[] = "its header is of an unknown kind";
+constexpr char kPixelsInside[] = "its pixels start inside its headers or its colour table";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BmpLyingHeaderTest,
+    ::testing::Values(
+        LyingCase{"headerSize41", with_header_size(41), kUnknownHeader},
+        LyingCase{"headerSize100", with_header_size(100), kUnknownHeader},
+        LyingCase{"headerSize1000", with_header_size(1000), kUnknownHeader},
+        LyingCase{"headerSize12345", with_header_size(12345), kUnknownHeader},
+        // The table of 4 entries ends at 70.
+        LyingCase{"pixelsInsideTheTable", with_pixel_offset(14 + 40 + 8), kPixelsInside},
+        LyingCase{"pixelsInsideTheHeader", with_pixel_offset(30), kPixelsInside},
+        // The header says 0 (256 entries) but the pixels start after two.
+        LyingCase{"tableOf256CutShort",
+                  build_bmp({40, 1, 1, 8, 0, 0, {kBlue, kGrey}, {1, 0, 0, 0}}), kPixelsInside},
+        LyingCase{"pixelsInsideTheMasks",
+                  [] {
+                      Bytes b = masked_bmp(1, 3, {0xFF0000u, 0xFF00u, 0xFFu}, {1, 2, 3, 0});
+                      write_u32(&b[10], 14 + 40 + 4);
+                      return b;
+                  }(),
+                  kPixelsInside},
+        LyingCase{"masksAllZero", masked_bmp(1, 3, {0, 0, 0}, {1, 2, 3, 0}),
+                  "its colour masks leave a colour out (a mask of 0)"},
+        LyingCase{"blueMaskZero", masked_bmp(1, 3, {0xFF0000u, 0xFF00u, 0}, {1, 2, 3, 0}),
+                  "its colour masks leave a colour out (a mask of 0)"},
+        LyingCase{"masksOverlap", masked_bmp(1, 3, {0xFF0000u, 0xFFFF00u, 0xFFu}, {1, 2, 3, 0}),
+                  "its colour masks overlap"},
+        LyingCase{"alphaOverlapsRed",
+                  masked_bmp(1, 6, {0xFF0000u, 0xFF00u, 0xFFu, 0xFF800000u}, {1, 2, 3, 0}),
+                  "its colour masks overlap"},
+        LyingCase{"alphaNotARun",
+                  masked_bmp(1, 6, {0xFF0000u, 0xFF00u, 0xFFu, 0xA0000000u}, {1, 2, 3, 0}),
+                  "its colour masks are not runs of bits"},
+        LyingCase{"v4MasksZero", v4_with_masks(0, 0, 0, Bytes(8)),
+                  "its colour masks leave a colour out (a mask of 0)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every prefix of a valid file and random damage: errors or pictures, never a crash or a read
@@ -582,7 +647,7 @@ TEST_F(BmpFileTest, PictureFailuresGiveTheReasonAlone) {
         {huge, "the picture of 5000 x 4000 pixels is larger than 16777216 pixels"},
         {build_bmp({40, 9, 2, 1, 0, 2, {kRed, kBlue}, Bytes(8)}),
          "it has 1 bits a pixel; pictures of 8, 24 or 32 bits are read"},
-        {build_bmp({40, 2, 2, 24, 3, 0, {}, Bytes(28)}),
+        {build_bmp({40, 2, 2, 24, 3, 0, {kRed, kGreen, kBlue}, Bytes(16)}),
          "its 24-bit pixels are stored in an unknown way"},
         {Bytes{'P', 'K'}, "it does not start with a BMP header"},
     };

@@ -43,6 +43,10 @@ Bytes bmp(const BmpSpec& s) {
     write_u16(&b[26], 1);
     write_u16(&b[28], s.bits);
     write_u32(&b[30], s.compression);
+    // A colour table shorter than the depth can name says how long it is.
+    if (s.bits <= 8) {
+        write_u32(&b[46], std::uint32_t(s.after_header.size() / 4));
+    }
     for (std::size_t i = 0; i < s.header_masks.size(); ++i) {
         write_u32(&b[14 + 40 + 4 * i], s.header_masks[i]);
     }
@@ -196,7 +200,19 @@ INSTANTIATE_TEST_SUITE_P(
                     bmp({1, 1, 16, 3, masks({0xF00F, 0x07E0, 0x001F}), {0, 0, 0, 0}}),
                     "its colour masks are not runs of bits"},
         RefusedCase{"tooLarge", bmp({5000, 4000, 24, 0, {}, {}}),
-                    "the picture of 5000 x 4000 pixels is larger than 16777216 pixels"}),
+                    "the picture of 5000 x 4000 pixels is larger than 16777216 pixels"},
+        RefusedCase{"bits16MasksPastThePixel",
+                    bmp({1, 1, 16, 3, masks({0xF8000, 0x07E0, 0x001F}), {0, 0, 0, 0}}),
+                    "its colour masks reach past its 16-bit pixels"},
+        RefusedCase{"bits16MasksZero", bmp({1, 1, 16, 3, masks({0, 0, 0}), {0, 0, 0, 0}}),
+                    "its colour masks leave a colour out (a mask of 0)"},
+        RefusedCase{"bits4TableCutShort",
+                    [] {
+                        Bytes b = bmp({3, -1, 4, 0, kTable, {0x01, 0x20, 0, 0}});
+                        write_u32(&b[46], 0);  // 0: all 16 entries, of which 4 are there
+                        return b;
+                    }(),
+                    "its pixels start inside its headers or its colour table"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class PictureFileTest : public ::testing::Test {

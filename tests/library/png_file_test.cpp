@@ -10,9 +10,11 @@
 #include <iterator>
 
 #include "library/png_file.h"
+#include "tests/support/png_test_writer.h"
 
 #ifdef MORVEX_HAVE_PNG
 #include <png.h>
+#include <zlib.h>
 #endif
 
 namespace morvex {
@@ -23,56 +25,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 #ifdef MORVEX_HAVE_PNG
 
-// What a hand-made PNG holds: rows as libpng takes them for the colour type and depth.
-struct PngLayout {
-    int width = 0;
-    int height = 0;
-    int colour_type = PNG_COLOR_TYPE_RGB_ALPHA;
-    int depth = 8;
-    bool interlaced = false;
-    std::vector<png_color> palette;
-    Bytes trns;               // palette alphas (palette), or one sample value's bytes
-    std::vector<Bytes> rows;  // packed rows, 16-bit samples high byte first
-};
-
-void append(png_structp png, png_bytep data, png_size_t size) {
-    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + size);
-}
-
-Bytes write_with_libpng(const PngLayout& l) {
-    Bytes out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(png, &out, append, nullptr);
-    png_set_IHDR(png, info, png_uint_32(l.width), png_uint_32(l.height), l.depth, l.colour_type,
-                 l.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!l.palette.empty()) {
-        png_set_PLTE(png, info, l.palette.data(), int(l.palette.size()));
-    }
-    if (!l.trns.empty()) {
-        if (l.colour_type == PNG_COLOR_TYPE_PALETTE) {
-            png_set_tRNS(png, info, l.trns.data(), int(l.trns.size()), nullptr);
-        } else {
-            // One colour, given as 16-bit values; 8-bit files use the low byte.
-            png_color_16 colour{};
-            colour.gray = colour.red = l.trns[0];
-            colour.green = l.trns.size() > 1 ? l.trns[1] : 0;
-            colour.blue = l.trns.size() > 2 ? l.trns[2] : 0;
-            png_set_tRNS(png, info, nullptr, 0, &colour);
-        }
-    }
-    png_write_info(png, info);
-    std::vector<png_bytep> rows;
-    for (const Bytes& r : l.rows) {
-        rows.push_back(const_cast<png_bytep>(r.data()));
-    }
-    png_write_image(png, rows.data());
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
+using testing::PngLayout;
+using testing::write_with_libpng;
 
 // A picture whose every pixel differs: red x * 20, green y * 20, blue 255 - x - y, alpha
 // from the position.
@@ -130,10 +84,21 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"grey8Trns",
                  {2, 1, PNG_COLOR_TYPE_GRAY, 8, false, {}, {7}, {{7, 8}}},
                  {7, 7, 7, 0, 8, 8, 8, 255}},
-        // 16-bit samples keep their high byte.
+        // 16-bit samples are scaled to 8 bits with rounding: v * 255 / 65535, to the nearest.
+        // 0x01FF is 1.99 (cut: 1), 0xFF01 254.0 (cut: 255), 0x80FF 128.49.
         ReadCase{"grey16",
                  {1, 2, PNG_COLOR_TYPE_GRAY, 16, false, {}, {}, {{0x12, 0x34}, {0xFF, 0x01}}},
-                 {0x12, 0x12, 0x12, 255, 0xFF, 0xFF, 0xFF, 255}},
+                 {0x12, 0x12, 0x12, 255, 0xFE, 0xFE, 0xFE, 255}},
+        ReadCase{"grey16Rounded",
+                 {4,
+                  1,
+                  PNG_COLOR_TYPE_GRAY,
+                  16,
+                  false,
+                  {},
+                  {},
+                  {{0x00, 0xFF, 0x01, 0xFF, 0x80, 0xFF, 0x7F, 0x80}}},
+                 {1, 1, 1, 255, 2, 2, 2, 255, 128, 128, 128, 255, 127, 127, 127, 255}},
         ReadCase{"greyAlpha8",
                  {2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {}, {}, {{50, 0, 60, 128}}},
                  {50, 50, 50, 0, 60, 60, 60, 128}},
@@ -149,6 +114,27 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"rgba16",
                  {1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, false, {}, {}, {{1, 2, 3, 4, 5, 6, 7, 8}}},
                  {1, 3, 5, 7}},
+        ReadCase{"rgba16Rounded",
+                 {1,
+                  1,
+                  PNG_COLOR_TYPE_RGB_ALPHA,
+                  16,
+                  false,
+                  {},
+                  {},
+                  {{0x01, 0xFF, 0xFE, 0x80, 0x00, 0x81, 0x41, 0xFF}}},
+                 {2, 254, 1, 66}},
+        // A 16-bit tRNS colour is matched on the 16-bit samples, before they are scaled.
+        ReadCase{"rgb16Trns",
+                 {2,
+                  1,
+                  PNG_COLOR_TYPE_RGB,
+                  16,
+                  false,
+                  {},
+                  {0x0102, 0x0304, 0x0506},
+                  {{1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 7}}},
+                 {1, 3, 5, 0, 1, 3, 5, 255}},
         // A tRNS shorter than the palette: the entries past it are opaque.
         ReadCase{"palette2Trns",
                  {4, 1, PNG_COLOR_TYPE_PALETTE, 2, false, kPalette, {0, 100}, {{0b00011011}}},
@@ -276,14 +262,114 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"signatureOnly", kSignature, "ends early"},
         DamagedCase{"insideHeader", cut(good_file(), 20), "ends early"},
         DamagedCase{"insidePixels", cut(good_file(), good_file().size() / 2), "ends early"},
-        // Every pixel is there, but the file is cut before its end chunk.
-        DamagedCase{"beforeEnd", cut(good_file(), good_file().size() - 12), "ends early"},
         DamagedCase{"headerCrc", flipped(good_file(), 20), "damaged PNG"},
         DamagedCase{"pixelData", flipped(good_file(), 60), "damaged PNG"},
         DamagedCase{"zeroWidth", header_only(0, 5), "damaged PNG"},
         // Refused from its header alone, before any pixel memory is taken.
         DamagedCase{"tooLarge", header_only(5000, 4000), "larger than 16777216 pixels"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every pixel is there; what follows the image data is not read, so a file cut before its
+// end chunk still gives its picture.
+TEST(PngRowsTest, AFileCutAfterItsImageDataGivesItsPicture) {
+    const Bytes whole = good_file();
+    const Result<RgbaImage> image = parse_png(cut(whole, whole.size() - 12));
+    ASSERT_TRUE(image.ok()) << image.error();
+    EXPECT_EQ(image->pixels, gradient_rgba(20, 20));
+}
+
+// The image data of an 8-bit RGBA picture as a zlib stream: its rows (filter 0), Adam7 passes
+// when interlaced, then `extra` zero bytes that no row needs.
+Bytes image_data(const Bytes& rgba, int width, int height, bool interlaced, std::size_t extra) {
+    struct Pass {
+        int x0, y0, dx, dy;
+    };
+    const std::vector<Pass> passes =
+        interlaced ? std::vector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                       {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
+                   : std::vector<Pass>{{0, 0, 1, 1}};
+    Bytes raw;
+    for (const Pass& p : passes) {
+        if (p.x0 >= width) {
+            continue;  // a pass without pixels has no rows
+        }
+        for (int y = p.y0; y < height; y += p.dy) {
+            raw.push_back(0);
+            for (int x = p.x0; x < width; x += p.dx) {
+                const auto at = rgba.begin() + std::ptrdiff_t((y * width + x) * 4);
+                raw.insert(raw.end(), at, at + 4);
+            }
+        }
+    }
+    raw.resize(raw.size() + extra, 0);
+    uLongf size = compressBound(uLong(raw.size()));
+    Bytes out(size);
+    EXPECT_EQ(compress2(out.data(), &size, raw.data(), uLong(raw.size()), Z_BEST_SPEED), Z_OK);
+    out.resize(size);
+    return out;
+}
+
+Bytes ihdr_rgba8(int width, int height, bool interlaced) {
+    return {0,
+            0,
+            0,
+            std::uint8_t(width),
+            0,
+            0,
+            0,
+            std::uint8_t(height),
+            8,
+            6,
+            0,
+            0,
+            std::uint8_t(interlaced ? 1 : 0)};
+}
+
+// A PNG of a few pixels whose image data inflates to far more than its rows: the picture is
+// taken from its rows, and the rest of the data is never inflated. The proof that it is not:
+// a file cut in the middle of that rest, which libpng would find ending early if it read on.
+struct InflateCase {
+    const char* name;
+    int width;
+    int height;
+    bool interlaced;
+    bool cut_inside_the_rest;
+};
+
+class PngInflateTest : public ::testing::TestWithParam<InflateCase> {};
+
+TEST_P(PngInflateTest, StopsOnceTheRowsAreRead) {
+    const InflateCase& c = GetParam();
+    const Bytes pixels = gradient_rgba(c.width, c.height);
+    // 16 MB of zeros after the rows, deflated fast to some 70 KB.
+    const Bytes data = image_data(pixels, c.width, c.height, c.interlaced, std::size_t(16) << 20);
+    ASSERT_GT(data.size(), 32768u);
+    Bytes file = kSignature;
+    const Bytes header = chunk("IHDR", ihdr_rgba8(c.width, c.height, c.interlaced));
+    file.insert(file.end(), header.begin(), header.end());
+    const Bytes idat = chunk("IDAT", data);
+    if (c.cut_inside_the_rest) {
+        file.insert(file.end(), idat.begin(), idat.begin() + std::ptrdiff_t(idat.size() / 2));
+    } else {
+        const Bytes end = chunk("IEND", {});
+        file.insert(file.end(), idat.begin(), idat.end());
+        file.insert(file.end(), end.begin(), end.end());
+    }
+    const Result<RgbaImage> image = parse_png(file);
+    ASSERT_TRUE(image.ok()) << image.error();
+    EXPECT_EQ(image->width, c.width);
+    EXPECT_EQ(image->height, c.height);
+    EXPECT_EQ(image->pixels, pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PngInflateTest,
+                         ::testing::Values(InflateCase{"whole", 32, 32, false, false},
+                                           InflateCase{"cut", 32, 32, false, true},
+                                           InflateCase{"interlacedWhole", 11, 10, true, false},
+                                           InflateCase{"interlacedCut", 11, 10, true, true},
+                                           // Passes without pixels: only the first has one.
+                                           InflateCase{"onePixelInterlacedCut", 1, 1, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 #endif
 

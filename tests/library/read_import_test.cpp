@@ -3,6 +3,7 @@
 // deciding what is refused.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -141,6 +142,80 @@ TEST(ReadImport, TakesABmpOfFewerBitsThroughItsColourTable) {
     EXPECT_EQ(refused.width, 32);
 }
 
+// BMP headers that lie are refused with their reason, whatever the depth: an 8-bit file (taken
+// as it is) and files of other depths (read into RGBA) alike.
+Bytes lying_bmp(int bits, const std::function<void(Bytes&)>& lie) {
+    Bytes b = four_bit_bmp(16, 16);
+    if (bits != 4) {
+        // The same header over 16 x 16 pixels of `bits` bits, no table, masks when asked.
+        const std::size_t stride = std::size_t(16 * bits / 8 + 3) / 4 * 4;
+        b.assign(54 + 12 + stride * 16, 0);
+        b[0] = 'B';
+        b[1] = 'M';
+        write_u32(&b[2], std::uint32_t(b.size()));
+        write_u32(&b[10], 54 + 12);
+        write_u32(&b[14], 40);
+        write_u32(&b[18], 16);
+        write_u32(&b[22], 16);
+        write_u16(&b[26], 1);
+        write_u16(&b[28], std::uint16_t(bits));
+        write_u32(&b[30], 3);
+        write_u32(&b[54], bits == 16 ? 0x7C00u : 0xFF0000u);
+        write_u32(&b[58], bits == 16 ? 0x03E0u : 0xFF00u);
+        write_u32(&b[62], bits == 16 ? 0x001Fu : 0xFFu);
+    }
+    lie(b);
+    return b;
+}
+
+struct LyingBmpCase {
+    std::string name;
+    Bytes file;
+    std::string reason;
+};
+
+void PrintTo(const LyingBmpCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReadImportLyingBmp : public ::testing::TestWithParam<LyingBmpCase> {};
+
+TEST_P(ReadImportLyingBmp, IsRefusedWithItsReason) {
+    const LyingBmpCase& c = GetParam();
+    ScratchFolder folder;
+    const std::string bmp = folder.file("lying.bmp");
+    testing::write_bytes(bmp, c.file);
+    const ImportedBitmap imported = read_import(LibraryKind::Map, bmp);
+    EXPECT_EQ(imported.state, ImportState::NotABitmap);
+    EXPECT_FALSE(imported.picture.has_value());
+    EXPECT_NE(imported.error.find("\"lying.bmp\""), std::string::npos) << imported.error;
+    EXPECT_NE(imported.error.find(c.reason), std::string::npos) << imported.error;
+}
+
+const char kPixelsInside[] = "its pixels start inside its headers or its colour table";
+const char kZeroMask[] = "its colour masks leave a colour out (a mask of 0)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lies, ReadImportLyingBmp,
+    ::testing::Values(
+        LyingBmpCase{"HeaderSize41", lying_bmp(4, [](Bytes& b) { write_u32(&b[14], 41); }),
+                     "its header is of an unknown kind"},
+        LyingBmpCase{"HeaderSize12345", lying_bmp(24, [](Bytes& b) { write_u32(&b[14], 12345); }),
+                     "its header is of an unknown kind"},
+        LyingBmpCase{"PixelsInsideTheTable",
+                     lying_bmp(4, [](Bytes& b) { write_u32(&b[10], 14 + 40 + 20); }),
+                     kPixelsInside},
+        LyingBmpCase{"PixelsInsideTheMasks",
+                     lying_bmp(32, [](Bytes& b) { write_u32(&b[10], 14 + 40); }), kPixelsInside},
+        LyingBmpCase{"Masks32Zero",
+                     lying_bmp(32, [](Bytes& b) { std::fill(b.begin() + 54, b.begin() + 66, 0); }),
+                     kZeroMask},
+        LyingBmpCase{"Masks16Overlap", lying_bmp(16, [](Bytes& b) { write_u32(&b[58], 0x07E0u); }),
+                     "its colour masks overlap"},
+        LyingBmpCase{"Masks16NotARun", lying_bmp(16, [](Bytes& b) { write_u32(&b[62], 0x0015u); }),
+                     "its colour masks are not runs of bits"}),
+    [](const auto& info) { return info.param.name; });
+
 // What a PNG file holds, by its header: the size is refused before any pixel is read.
 struct PngDepthCase {
     std::string name;
@@ -255,7 +330,9 @@ TEST(ImportRefusal, NamesAFileThatIsNoPicture) {
 
 #ifdef MORVEX_HAVE_PNG
 
-// Fully transparent pixels are the background of the row-run kinds only.
+// Fully transparent pixels take index 0 in every kind, whatever their colour, and no other pixel
+// does; the row-run kinds take index 0 as their background, which in a picture without
+// transparent pixels is the pixels of the top-left one's colour. Every pixel keeps its alpha.
 struct TransparencyCase {
     std::string name;
     LibraryKind kind;
@@ -271,7 +348,7 @@ void PrintTo(const TransparencyCase& c, std::ostream* os) {
 
 class ReadImportTransparency : public ::testing::TestWithParam<TransparencyCase> {};
 
-TEST_P(ReadImportTransparency, GivesTransparentPixelsIndex0ForTheRowRunKinds) {
+TEST_P(ReadImportTransparency, GivesTheBackgroundIndex0AndKeepsAlpha) {
     const TransparencyCase& c = GetParam();
     ScratchFolder folder;
     const std::string png = folder.file("p.png");
@@ -282,14 +359,19 @@ TEST_P(ReadImportTransparency, GivesTransparentPixelsIndex0ForTheRowRunKinds) {
     EXPECT_EQ(imported.bits_per_pixel, 32);
     EXPECT_EQ(imported.index0_background, c.index0_background);
     const Bitmap8& picture = *imported.picture;
+    ASSERT_EQ(picture.alpha.size(), picture.pixels.size());
+    const Colour top_left = make_colour(source.at(0, 0)[0], source.at(0, 0)[1], source.at(0, 0)[2]);
     for (int y = 0; y < c.height; ++y) {
         for (int x = 0; x < c.width; ++x) {
             const std::uint8_t* p = source.at(x, y);
-            if (c.index0_background) {
-                ASSERT_EQ(picture.at(x, y) == 0, p[3] == 0) << x << ", " << y;
-            }
-            if (p[3] != 0 || !c.index0_background) {
-                ASSERT_EQ(picture.colour_at(x, y), make_colour(p[0], p[1], p[2]));
+            const Colour colour = make_colour(p[0], p[1], p[2]);
+            const bool background =
+                p[3] == 0 || (c.index0_background && !c.transparent && colour == top_left);
+            ASSERT_EQ(picture.at(x, y) == 0, background) << x << ", " << y;
+            ASSERT_EQ(picture.alpha[std::size_t(y) * std::size_t(c.width) + std::size_t(x)],
+                      background ? 0 : p[3]);
+            if (!background) {
+                ASSERT_EQ(picture.colour_at(x, y), colour);
             }
         }
     }
@@ -298,10 +380,11 @@ TEST_P(ReadImportTransparency, GivesTransparentPixelsIndex0ForTheRowRunKinds) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ReadImportTransparency,
     ::testing::Values(TransparencyCase{"ShipTransparent", LibraryKind::Ship, 180, 180, true, true},
-                      TransparencyCase{"ShipOpaque", LibraryKind::Ship, 180, 180, false, false},
+                      TransparencyCase{"ShipOpaque", LibraryKind::Ship, 180, 180, false, true},
                       TransparencyCase{"SmallMissionTransparent", LibraryKind::Mission, 100, 75,
                                        true, true},
                       TransparencyCase{"HullTransparent", LibraryKind::Hull, 32, 32, true, false},
+                      TransparencyCase{"HullOpaque", LibraryKind::Hull, 32, 32, false, false},
                       TransparencyCase{"MapTransparent", LibraryKind::Map, 16, 16, true, false}),
     [](const auto& info) { return info.param.name; });
 
@@ -316,7 +399,8 @@ TEST(ReadImport, ReducesAPictureOfMoreColoursToAPalette) {
     }
     ASSERT_EQ(plain.state, ImportState::Accepted);
     EXPECT_LE(plain.picture->palette.size(), 256u);
-    EXPECT_FALSE(plain.index0_background);
+    // The top-left pixel's colour is the background, index 0.
+    EXPECT_TRUE(plain.index0_background);
     const std::vector<Colour> colours = colours_of(*plain.picture);
     EXPECT_GT(std::set<Colour>(colours.begin(), colours.end()).size(), 100u);
 

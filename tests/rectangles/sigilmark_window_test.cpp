@@ -1145,6 +1145,13 @@ void SigilmarkWindowTest::lineEndsAsTheGameReadsThem() {
     QCOMPARE(s.list()->count(), lines);
 }
 
+// Writes a little-endian 32-bit value into BMP bytes.
+static void putU32(QByteArray& bytes, int at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[at + i] = char(value >> (8 * i));
+    }
+}
+
 // A damaged, cut short or oversized sheet is refused with its reason; the view stays empty.
 void SigilmarkWindowTest::damagedSheetsAreRefused_data() {
     QTest::addColumn<QByteArray>("file");
@@ -1159,8 +1166,9 @@ void SigilmarkWindowTest::damagedSheetsAreRefused_data() {
     QByteArray badHeader = real;
     badHeader[14] = 20;  // a header of 20 bytes
     QTest::newRow("bad header") << badHeader << QStringLiteral("its header is of an unknown kind");
+    // Text where the header size should be.
     QTest::newRow("no bitmap") << QByteArray("BM this is no bitmap at all")
-                               << QStringLiteral("it ends inside its header");
+                               << QStringLiteral("its header is of an unknown kind");
     QTest::newRow("empty file") << QByteArray()
                                 << QStringLiteral("it does not start with a BMP header");
     QByteArray huge = sheetBmp(8, 8, 24);
@@ -1170,9 +1178,29 @@ void SigilmarkWindowTest::damagedSheetsAreRefused_data() {
         << QStringLiteral("the picture of 5000 x 4000 pixels is larger than 16777216 pixels");
     QByteArray fourBits = sheetBmp(8, 8, 24);
     fourBits[28] = 4;
+    putU32(fourBits, 10, 14 + 40 + 16 * 4);  // after the table of 16 entries
     QTest::newRow("4 bits a pixel")
         << fourBits
         << QStringLiteral("it has 4 bits a pixel; pictures of 8, 24 or 32 bits are read");
+    // Headers that lie: a header size no BMP has, pixels inside the colour table, colour
+    // masks of zero.
+    for (const std::uint32_t size : {41u, 100u, 1000u, 12345u}) {
+        QByteArray lying = real;
+        putU32(lying, 14, size);
+        QTest::newRow(qPrintable(QStringLiteral("header size %1").arg(size)))
+            << lying << QStringLiteral("its header is of an unknown kind");
+    }
+    QByteArray insideTable = real;
+    putU32(insideTable, 10, 14 + 40 + 100);
+    QTest::newRow("pixels inside the colour table")
+        << insideTable << QStringLiteral("its pixels start inside its headers or its colour table");
+    // A 32-bit sheet with colour masks, all of them 0, after its header.
+    QByteArray zeroMasks = sheetBmp(8, 8, 32);
+    zeroMasks.insert(54, QByteArray(12, '\0'));
+    putU32(zeroMasks, 10, 54 + 12);
+    putU32(zeroMasks, 30, 3);
+    QTest::newRow("colour masks of zero")
+        << zeroMasks << QStringLiteral("its colour masks leave a colour out (a mask of 0)");
 }
 
 void SigilmarkWindowTest::damagedSheetsAreRefused() {
