@@ -180,7 +180,9 @@ Status copy_to_ship_tmp(BinaryFile& from, std::uint64_t length, const std::strin
         copy.abandon();
         return s;
     }
-    return copy.commit();
+    // The new copy takes an older read-only copy's permissions: it is left writable.
+    const Status committed = copy.commit();
+    return committed ? clear_read_only(ship_tmp_path) : committed;
 }
 
 }  // namespace

@@ -312,7 +312,8 @@ Result<RollbackJournal> RollbackJournal::write(const std::string& library_path,
                           "; it is unchanged");
     }
 
-    JournalStream out{f};
+    JournalStream out;
+    out.f = f;
     out.put(kMagic.data(), kMagic.size());
     out.put_u64(identity->device);
     out.put_u64(identity->number);
