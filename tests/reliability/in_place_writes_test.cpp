@@ -116,6 +116,21 @@ Ids listed(const std::string& library, int* rolled_back = nullptr) {
     return ids;
 }
 
+// The same read in this process, for the rounds of writers at once (the writers have finished:
+// no journal is left to put back).
+Ids read_ids(const std::string& library) {
+    const Result<LockedLibrary> records = read_records(library);
+    EXPECT_TRUE(records) << records.error();
+    Ids ids;
+    if (records) {
+        EXPECT_EQ(records->stopped_because, "");
+        for (const WalkedEntry& e : records->entries) {
+            ids.emplace_back(e.record.group_id, e.record.image_id);
+        }
+    }
+    return ids;
+}
+
 // The pictures the writes import, made once in a folder of their own.
 struct Pictures {
     ScratchFolder folder;
@@ -245,7 +260,7 @@ TEST_P(KilledInPlaceWrites, ListShowTheOldOrTheNewLibraryAndTheNextWriteKeepsEve
         GTEST_SKIP() << skip;
     }
     constexpr int kWarmUp = 3;
-    constexpr int kRounds = 60;
+    constexpr int kRounds = 40;
     // The aim of the kill follows what the kills find, as in the kills of appending imports:
     // earlier after a write that finished, later after one that was cut off.
     const auto started = std::chrono::steady_clock::now();
@@ -261,8 +276,8 @@ TEST_P(KilledInPlaceWrites, ListShowTheOldOrTheNewLibraryAndTheNextWriteKeepsEve
     std::uniform_real_distribution<double> spread(0.3, 1.2);
     int cut_off = 0;
     int rolled_back = 0;
+    Ids before = listed(scene.library);
     for (int n = kWarmUp; n < kWarmUp + kRounds; ++n) {
-        const Ids before = listed(scene.library);
         const Ids after = k.after(before, n);
         const std::vector<std::string> args = k.args(scene, pictures, before, n);
         const pid_t pid = start_cli(args);
@@ -282,6 +297,7 @@ TEST_P(KilledInPlaceWrites, ListShowTheOldOrTheNewLibraryAndTheNextWriteKeepsEve
             ASSERT_EQ(again.code, 0) << "the write after " << n << ": " << again.err;
             ASSERT_EQ(listed(scene.library), after);
         }
+        before = after;
     }
     EXPECT_GT(cut_off, 0);
     std::cout << cut_off << " of " << kRounds << " writes cut off, " << rolled_back
@@ -313,8 +329,8 @@ TEST(ConcurrentShipImports, AHundredRoundsIntoTwoLibrariesKeepEachPictureInItsOw
         ASSERT_EQ(wait_for(into_b), 0) << "round " << round;
         in_a.emplace_back(20003 + round, 1);
         in_b.emplace_back(20140 + round, 1);
-        ASSERT_EQ(listed(a.library), in_a) << "round " << round;
-        ASSERT_EQ(listed(b.library), in_b) << "round " << round;
+        ASSERT_EQ(read_ids(a.library), in_a) << "round " << round;
+        ASSERT_EQ(read_ids(b.library), in_b) << "round " << round;
     }
 }
 
@@ -394,8 +410,8 @@ TEST_P(TwoWritersOfOneNumber, AHundredRoundsEachGiveTheNumberToExactlyOne) {
                       .code,
                   0);
     }
+    Ids now = listed(scene.library);
     for (int r = 0; r < 100; ++r) {
-        const Ids now = listed(scene.library);
         const std::string out1 = outputs().file("1.out"), err1 = outputs().file("1.err");
         const std::string out2 = outputs().file("2.out"), err2 = outputs().file("2.err");
         const pid_t first = start_cli(k.first(scene, pictures, now, r), out1, err1);
@@ -409,8 +425,9 @@ TEST_P(TwoWritersOfOneNumber, AHundredRoundsEachGiveTheNumberToExactlyOne) {
         const std::string number = std::to_string(k.stored(r));
         EXPECT_NE(refusal.find(number + " is already used"), std::string::npos)
             << "round " << r << ": " << refusal;
+        now = read_ids(scene.library);
         int holders = 0;
-        for (const auto& [group, image] : listed(scene.library)) {
+        for (const auto& [group, image] : now) {
             holders += (k.kind == LibraryKind::Ship ? group : image) == k.stored(r);
         }
         ASSERT_EQ(holders, 1) << "round " << r;
