@@ -3,6 +3,7 @@
 // it has several names), it is rewritten in place under a rollback journal, which also holds
 // the old entries the new contents keep.
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -165,24 +166,55 @@ Status rewrite_in_place(const std::string& path, const std::string& ship_tmp_pat
     return written ? to.commit() : to.abandon(written);
 }
 
-// The SHIP.tmp copy, written whole from the open library: a new file renamed over the old
-// copy, under the copy's own lock, so that two programs adding to two libraries never mix
-// their copies, and nothing is ever read back from it.
-Status copy_to_ship_tmp(BinaryFile& from, std::uint64_t length, const std::string& ship_tmp_path) {
+// The SHIP.tmp copy, written whole from the open library under the copy's own lock, so that
+// two programs adding to two libraries never mix their copies; nothing is ever read back from
+// it. A new file is renamed over the old copy; where the copy's folder takes no new file, the
+// old copy is overwritten under that lock.
+Status copy_to_ship_tmp(const std::string& path, BinaryFile& from, std::uint64_t length,
+                        const std::string& ship_tmp_path) {
+    const auto refused = [&](const std::string& why) {
+        return Status::failure("Cannot copy " + in_quotes(path) + " to " +
+                               in_quotes(ship_tmp_path) + ": " + why);
+    };
     const Result<FileLock> copy_lock = FileLock::acquire(ship_tmp_path);
     if (!copy_lock) {
         return Status::failure(copy_lock.error());
     }
     AtomicFileWriter copy(ship_tmp_path);
     Status s = copy.open();
-    s = s ? copy_range(from, 0, length, copy) : s;
-    if (!s) {
-        copy.abandon();
-        return s;
+    if (s) {
+        s = copy_range(from, 0, length, copy);
+        if (!s) {
+            copy.abandon();
+            return refused(s.error());
+        }
+        const Status committed = copy.commit();
+        if (!committed) {
+            return refused(committed.error());
+        }
+    } else {
+        // An older read-only copy must not stop the new one.
+        (void)clear_read_only(ship_tmp_path);
+        std::FILE* f = open_file_stream(ship_tmp_path, "wb");
+        if (f == nullptr) {
+            return refused(last_error_text());
+        }
+        struct Stream {
+            std::FILE* f;
+            Status write(const void* data, std::size_t size) {
+                return std::fwrite(data, 1, size, f) == size
+                           ? Status::success()
+                           : Status::failure("Cannot write: " + last_error_text());
+            }
+        } stream{f};
+        s = copy_range(from, 0, length, stream);
+        const bool closed = std::fclose(f) == 0;
+        if (!s || !closed) {
+            return refused(s ? last_error_text() : s.error());
+        }
     }
     // The new copy takes an older read-only copy's permissions: it is left writable.
-    const Status committed = copy.commit();
-    return committed ? clear_read_only(ship_tmp_path) : committed;
+    return clear_read_only(ship_tmp_path);
 }
 
 }  // namespace
@@ -232,7 +264,7 @@ Status add_ship_groups(const std::string& path, const std::string& ship_tmp_path
             return checked;
         }
     }
-    if (Status copied = copy_to_ship_tmp(walker->file(), walker->file_size(), ship_tmp_path);
+    if (Status copied = copy_to_ship_tmp(path, walker->file(), walker->file_size(), ship_tmp_path);
         !copied) {
         return copied;
     }

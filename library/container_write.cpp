@@ -249,11 +249,13 @@ Result<RenumberOutcome> renumber_ship_group(const std::string& path, int ordinal
         if (!ok) {
             const Status failed = Status::failure(file.failure("Cannot write"));
             file.close();
-            if (journal->roll_back(path) && journal->finish()) {
+            Status back = journal->roll_back(path);
+            back = back ? journal->finish() : back;
+            if (back) {
                 return R::failure(failed.error() + "; it is unchanged");
             }
-            return R::failure(failed.error() + "; its old records are kept in " +
-                              in_quotes(journal->path()) +
+            return R::failure(failed.error() + "; its old records could not be put back (" +
+                              back.error() + ") and are kept in " + in_quotes(journal->path()) +
                               ", which the next change or reading of it puts back");
         }
         if (Status finished = journal->finish(); !finished) {

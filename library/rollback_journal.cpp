@@ -392,20 +392,44 @@ Status RollbackJournal::roll_back(const std::string& library_path) {
     if (!file_) {
         return Status::failure("The journal " + in_quotes(path_) + " is not open");
     }
-    std::vector<std::uint8_t> buffer(kChunk);
+    // Only the bytes that differ are written, and the length only set when it differs: what a
+    // limit stopped from changing cannot stop this either.
+    const std::optional<std::uint64_t> now_length = to->size();
+    if (!now_length) {
+        return failed(*to);
+    }
+    std::vector<std::uint8_t> old(kChunk);
+    std::vector<std::uint8_t> now(kChunk);
     for (const Stored& s : ranges_) {
-        if (!file_->seek(s.at) || !to->seek(s.range.offset)) {
-            return failed(*to);
-        }
-        for (std::uint64_t left = s.range.length; left > 0;) {
-            const std::size_t n = std::size_t(std::min<std::uint64_t>(left, kChunk));
-            if (!file_->read_exact(buffer.data(), n) || !to->write_all(buffer.data(), n)) {
+        for (std::uint64_t done = 0; done < s.range.length;) {
+            const std::size_t n = std::size_t(std::min<std::uint64_t>(s.range.length - done, kChunk));
+            const std::uint64_t at = s.range.offset + done;
+            if (!file_->seek(s.at + done) || !file_->read_exact(old.data(), n)) {
+                return Status::failure(file_->failure("Cannot read"));
+            }
+            // The bytes there now, as far as the file reaches; those past its end differ.
+            const std::size_t there = std::size_t(
+                std::min<std::uint64_t>(n, *now_length > at ? *now_length - at : 0));
+            if (there > 0 && (!to->seek(at) || !to->read_exact(now.data(), there))) {
                 return failed(*to);
             }
-            left -= n;
+            std::size_t first = 0;
+            while (first < there && old[first] == now[first]) {
+                ++first;
+            }
+            std::size_t last = n;
+            while (last > first && last <= there && old[last - 1] == now[last - 1]) {
+                --last;
+            }
+            if (last > first &&
+                (!to->seek(at + first) || !to->write_all(old.data() + first, last - first))) {
+                return failed(*to);
+            }
+            done += n;
         }
     }
-    if (!to->truncate(old_length_) || !to->sync() || !to->close()) {
+    if ((*now_length != old_length_ && !to->truncate(old_length_)) || !to->sync() ||
+        !to->close()) {
         return failed(*to);
     }
     set_modified_time(library_path, old_time_);
