@@ -12,8 +12,8 @@
 #include "library/byte_order.h"
 #include "library/decoded_image.h"
 #include "library/pixel_format.h"
-#include "library/rollback_journal.h"
 #include "library/rgba_image.h"
+#include "library/rollback_journal.h"
 #include "library/row_run_codec.h"
 
 namespace morvex {

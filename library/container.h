@@ -147,7 +147,7 @@ std::string damaged_message(const std::string& path, const std::string& reason);
 // at (the number is free, the counts agree), read once. The change then writes these bytes.
 struct LockedLibrary {
     FileHeader header;
-    std::vector<GroupRecord> groups;  // those that lie wholly inside the file
+    std::vector<GroupRecord> groups;   // those that lie wholly inside the file
     std::vector<WalkedEntry> entries;  // as far as they walk
     std::string stopped_because;       // why the walk ended early; empty when it did not
 };

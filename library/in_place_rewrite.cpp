@@ -45,9 +45,8 @@ Status InPlaceRewriter::open(BinaryFile& old) {
         return Status::failure(old.failure("Cannot tell the length of"));
     }
     const ByteRange whole{0, *length};
-    Result<RollbackJournal> journal =
-        RollbackJournal::write(target_, old, std::span<const ByteRange>(&whole, 1),
-                               journal_folder_);
+    Result<RollbackJournal> journal = RollbackJournal::write(
+        target_, old, std::span<const ByteRange>(&whole, 1), journal_folder_);
     if (!journal) {
         return Status::failure(journal.error());
     }
@@ -138,7 +137,8 @@ Status InPlaceRewriter::abandon(const Status& why) {
         message += "; it is unchanged";
     } else {
         message += "; its old contents could not be put back and are kept in " +
-                   in_quotes(journal_->path()) + ", which the next change or reading of it puts back";
+                   in_quotes(journal_->path()) +
+                   ", which the next change or reading of it puts back";
     }
     return Status::failure(message);
 }

@@ -194,8 +194,7 @@ std::optional<ParsedJournal> parse(BinaryFile& file) {
         }
         at += kRangeHeadSize;
         const ByteRange r{get_u64(range.data()), get_u64(range.data() + 8)};
-        if (r.length > body - at || r.offset > j.old_length ||
-            r.length > j.old_length - r.offset) {
+        if (r.length > body - at || r.offset > j.old_length || r.length > j.old_length - r.offset) {
             return std::nullopt;
         }
         j.ranges.push_back({r, at});
@@ -282,8 +281,7 @@ std::string journal_in_folder(const std::string& folder, const FileIdentity& ide
     return folder + name;
 }
 
-Result<RollbackJournal> RollbackJournal::write(const std::string& library_path,
-                                               BinaryFile& library,
+Result<RollbackJournal> RollbackJournal::write(const std::string& library_path, BinaryFile& library,
                                                std::span<const ByteRange> ranges,
                                                const std::string& fallback_folder) {
     using R = Result<RollbackJournal>;
@@ -308,8 +306,7 @@ Result<RollbackJournal> RollbackJournal::write(const std::string& library_path,
     }
     if (f == nullptr) {
         return R::failure("Cannot write the journal " + in_quotes(path) + " of " +
-                          in_quotes(library_path) + ": " + last_error_text() +
-                          "; it is unchanged");
+                          in_quotes(library_path) + ": " + last_error_text() + "; it is unchanged");
     }
 
     JournalStream out;
@@ -374,8 +371,7 @@ bool RollbackJournal::read_old(std::uint64_t offset, void* out, std::size_t size
     for (const Stored& s : ranges_) {
         if (offset >= s.range.offset && offset - s.range.offset <= s.range.length &&
             size <= s.range.length - (offset - s.range.offset)) {
-            return file_->seek(s.at + (offset - s.range.offset)) &&
-                   file_->read_exact(out, size);
+            return file_->seek(s.at + (offset - s.range.offset)) && file_->read_exact(out, size);
         }
     }
     return false;
@@ -402,14 +398,15 @@ Status RollbackJournal::roll_back(const std::string& library_path) {
     std::vector<std::uint8_t> now(kChunk);
     for (const Stored& s : ranges_) {
         for (std::uint64_t done = 0; done < s.range.length;) {
-            const std::size_t n = std::size_t(std::min<std::uint64_t>(s.range.length - done, kChunk));
+            const std::size_t n =
+                std::size_t(std::min<std::uint64_t>(s.range.length - done, kChunk));
             const std::uint64_t at = s.range.offset + done;
             if (!file_->seek(s.at + done) || !file_->read_exact(old.data(), n)) {
                 return Status::failure(file_->failure("Cannot read"));
             }
             // The bytes there now, as far as the file reaches; those past its end differ.
-            const std::size_t there = std::size_t(
-                std::min<std::uint64_t>(n, *now_length > at ? *now_length - at : 0));
+            const std::size_t there =
+                std::size_t(std::min<std::uint64_t>(n, *now_length > at ? *now_length - at : 0));
             if (there > 0 && (!to->seek(at) || !to->read_exact(now.data(), there))) {
                 return failed(*to);
             }
@@ -428,8 +425,7 @@ Status RollbackJournal::roll_back(const std::string& library_path) {
             done += n;
         }
     }
-    if ((*now_length != old_length_ && !to->truncate(old_length_)) || !to->sync() ||
-        !to->close()) {
+    if ((*now_length != old_length_ && !to->truncate(old_length_)) || !to->sync() || !to->close()) {
         return failed(*to);
     }
     set_modified_time(library_path, old_time_);

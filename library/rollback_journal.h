@@ -96,7 +96,8 @@ class RollbackJournal {
         ByteRange range;
         std::uint64_t at = 0;  // where its bytes start in the journal
     };
-    RollbackJournal(std::string path, BinaryFile file) : path_(std::move(path)), file_(std::move(file)) {}
+    RollbackJournal(std::string path, BinaryFile file)
+        : path_(std::move(path)), file_(std::move(file)) {}
 
     std::string path_;
     std::optional<BinaryFile> file_;

@@ -44,8 +44,8 @@ TEST(ListAfterAnInterruptedWrite, PutsTheOldBytesBackAndSaysSo) {
     const CliRun run = testing::run_cli({"list", path}, folder.path());
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.out, before.out);
-    EXPECT_EQ(run.err, "list: \"" + path +
-                           "\" was rolled back to its state before an interrupted write\n");
+    EXPECT_EQ(run.err,
+              "list: \"" + path + "\" was rolled back to its state before an interrupted write\n");
     EXPECT_EQ(testing::read_bytes(path), old);
     EXPECT_FALSE(std::filesystem::exists(journal_beside(path)));
 }

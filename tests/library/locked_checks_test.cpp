@@ -99,8 +99,8 @@ TEST_P(ChecksUnderTheLock, TheCheckSeesTheLibraryAndARefusalChangesNothing) {
     EXPECT_FALSE(std::filesystem::exists(folder.file("SHIP.tmp")));
 
     // The same change with a check that passes goes through.
-    const Status passed =
-        c.run(path, folder.file("SHIP.tmp"), [](const LockedLibrary&) { return Status::success(); });
+    const Status passed = c.run(path, folder.file("SHIP.tmp"),
+                                [](const LockedLibrary&) { return Status::success(); });
     EXPECT_TRUE(passed) << passed.error();
     EXPECT_NE(testing::read_bytes(path), old);
 }

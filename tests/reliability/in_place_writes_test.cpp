@@ -198,8 +198,9 @@ const KilledWrite kKilledWrites[] = {
      [](Scene& s, const Pictures& p) {
          two_ship_pictures(s, p);
          if (::geteuid() != 0) {
-             return std::string("only root can make a folder take no new file and keep its file "
-                                "writable here (the immutable attribute)");
+             return std::string(
+                 "only root can make a folder take no new file and keep its file "
+                 "writable here (the immutable attribute)");
          }
          const std::string folder = s.folder.path().string();
          if (!::testing::set_immutable(folder, true)) {
@@ -215,7 +216,10 @@ const KilledWrite kKilledWrites[] = {
          return std::string();
      },
      [](const Scene& s, const Pictures&, const Ids& before, int n) {
-         return std::vector<std::string>{"renumber", "ship", s.library, "2",
+         return std::vector<std::string>{"renumber",
+                                         "ship",
+                                         s.library,
+                                         "2",
                                          std::to_string(before.at(1).first),
                                          std::to_string(20100 + n)};
      },
@@ -406,7 +410,7 @@ TEST_P(TwoWritersOfOneNumber, AHundredRoundsEachGiveTheNumberToExactlyOne) {
         // Two pictures to renumber, under numbers no round gives.
         ASSERT_TRUE(create_empty_library(LibraryKind::Hull, scene.library));
         ASSERT_EQ(run_cli({"import", "hull", scene.library, pictures.hull[0], "100",
-                                         pictures.hull[1], "200"})
+                           pictures.hull[1], "200"})
                       .code,
                   0);
     }
@@ -419,8 +423,8 @@ TEST_P(TwoWritersOfOneNumber, AHundredRoundsEachGiveTheNumberToExactlyOne) {
         const int code1 = wait_for(first);
         const int code2 = wait_for(second);
         ASSERT_TRUE((code1 == 0) != (code2 == 0))
-            << "round " << r << ": exit codes " << code1 << " and " << code2 << "; "
-            << slurp(err1) << slurp(err2);
+            << "round " << r << ": exit codes " << code1 << " and " << code2 << "; " << slurp(err1)
+            << slurp(err2);
         const std::string refusal = code1 == 0 ? slurp(err2) : slurp(err1);
         const std::string number = std::to_string(k.stored(r));
         EXPECT_NE(refusal.find(number + " is already used"), std::string::npos)
