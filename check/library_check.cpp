@@ -172,6 +172,12 @@ bool check_library(const ListedLibrary& library, HeldNumbers& held, Findings& fi
         }
         held.groups.emplace(groups[i], name);
     }
+    if (const Result<LockedLibrary> records = read_records(native_path)) {
+        if (const std::optional<std::string> torn =
+                torn_group_reason(records->groups, records->entries)) {
+            findings.error(name, "damaged: " + *torn);
+        }
+    }
     if (transparent > 0) {
         findings.warning(name, std::to_string(transparent) +
                                    (transparent == 1 ? " picture is" : " pictures are") +

@@ -8,7 +8,9 @@
 #include <system_error>
 
 #include "cli/commands.h"
+#include "cli/program_folder.h"
 #include "library/library_kinds.h"
+#include "library/rollback_journal.h"
 
 namespace {
 
@@ -85,6 +87,9 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     const Arguments args(argv + 2, argv + argc);
+    // Journals of libraries that cannot lie beside them go where SHIP.tmp goes.
+    const std::string ship_copy = ship_copy_path();
+    morvex::set_journal_folder(ship_copy.substr(0, ship_copy.find_last_of("\\/") + 1));
     const int code = command->run(args, std::cout, std::cerr);
     if (code == kExitUsage) {
         std::cerr << "usage: morvex-cli " << command->name << " " << command->usage << "\n";

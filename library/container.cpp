@@ -13,6 +13,7 @@
 #include "library/decoded_image.h"
 #include "library/pixel_format.h"
 #include "library/rgba_image.h"
+#include "library/rollback_journal.h"
 #include "library/row_run_codec.h"
 
 namespace morvex {
@@ -165,6 +166,10 @@ std::uint64_t EntryWalker::first_position() const {
 }
 
 Result<EntryWalker> EntryWalker::open(const std::string& path) {
+    // A change cut off by a kill is undone before anything of it is read.
+    if (Result<Recovery> recovered = roll_back_interrupted_write(path); !recovered) {
+        return Result<EntryWalker>::failure(recovered.error());
+    }
     auto file = BinaryFile::open(path, BinaryFile::Mode::Read);
     if (!file) {
         return Result<EntryWalker>::failure(file.error());
@@ -296,6 +301,50 @@ Result<LibraryContents> read_entries(const std::string& path) {
         contents.groups.push_back(GroupRecord::parse(bytes));
     }
     return contents;
+}
+
+Result<LockedLibrary> read_records(const std::string& path) {
+    Result<EntryWalker> walker = EntryWalker::open(path);
+    if (!walker) {
+        return Result<LockedLibrary>::failure(walker.error());
+    }
+    LockedLibrary library;
+    library.header = walker->header();
+    BinaryFile& file = walker->file();
+    for (int n = 0; n < library.header.group_count; ++n) {
+        GroupRecordBytes bytes{};
+        if (!file.seek(kHeaderSize + std::uint64_t(n) * kGroupRecordSize) ||
+            !file.read_exact(bytes.data(), bytes.size())) {
+            break;
+        }
+        library.groups.push_back(GroupRecord::parse(bytes));
+    }
+    while (const std::optional<WalkedEntry> walked = walker->next()) {
+        library.entries.push_back(*walked);
+    }
+    library.stopped_because = walker->stopped_because();
+    return library;
+}
+
+std::optional<std::string> torn_group_reason(const std::vector<GroupRecord>& groups,
+                                             const std::vector<WalkedEntry>& entries) {
+    if (groups.empty() || groups.size() != entries.size()) {
+        return std::nullopt;
+    }
+    for (const GroupRecord& g : groups) {
+        if (g.image_count != 1) {
+            return std::nullopt;
+        }
+    }
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (groups[i].group_id != entries[i].record.group_id) {
+            const std::string n = std::to_string(i + 1);
+            return "its group record " + n + " holds group id " +
+                   std::to_string(groups[i].group_id) + ", its image entry " + n + " group id " +
+                   std::to_string(entries[i].record.group_id);
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace morvex

@@ -11,11 +11,16 @@
 // bytes past that are ignored and never read. A file whose header cannot be read in full has
 // no entries.
 //
-// Writers never leave a library half-written: a change in place writes only whole records,
-// an append writes the entry before the header that counts it, and a rewrite builds the new
-// file beside the old one and renames it over. Every change holds the file's lock (file_lock.h)
-// from its first read to its last write; a second writer waits up to 5 seconds and then fails
-// with "<"path"> is being changed by another program", the file unchanged.
+// Writers never leave a library half-written: a change in place of one record writes that
+// whole record, a change in place of several places writes them under a rollback journal
+// (rollback_journal.h), an append writes the entry before the header that counts it, and a
+// rewrite builds the new file beside the old one and renames it over. Every change is: lock,
+// read, check, write, unlock. It holds the file's lock (file_lock.h) from its first read to its
+// last write, first puts back what an interrupted change left in a journal, and runs every
+// check its write depends on (WriteCheck) on the records it read under the lock; a second
+// writer waits up to 5 seconds and then fails with "<"path"> is being changed by another
+// program", the file unchanged. Readers (EntryWalker::open and the reads built on it) put back
+// an interrupted change first as well.
 #pragma once
 
 #include <cstdint>
@@ -143,6 +148,29 @@ class EntryWalker {
 // "<"path"> is damaged: <reason>": why a change refuses a library.
 std::string damaged_message(const std::string& path, const std::string& reason);
 
+// A library as a change found it once it held the lock: the records the change's checks look
+// at (the number is free, the counts agree), read once. The change then writes these bytes.
+struct LockedLibrary {
+    FileHeader header;
+    std::vector<GroupRecord> groups;   // those that lie wholly inside the file
+    std::vector<WalkedEntry> entries;  // as far as they walk
+    std::string stopped_because;       // why the walk ended early; empty when it did not
+};
+
+// A check that a change runs on the library it holds locked, before it writes a byte; a
+// failure refuses the change with its message, the file unchanged.
+using WriteCheck = std::function<Status(const LockedLibrary&)>;
+
+// The records of the library, as a change reads them (for a look before the change: a
+// window's suggestion; the change itself checks again under its lock).
+Result<LockedLibrary> read_records(const std::string& path);
+
+// In a library whose groups hold one image each (a SHIP library), group n's image is entry n
+// and both carry the group id. Why they disagree ("its group record 2 holds group id 20200,
+// its image entry 2 group id 20003"); nothing when they agree.
+std::optional<std::string> torn_group_reason(const std::vector<GroupRecord>& groups,
+                                             const std::vector<WalkedEntry>& entries);
+
 // Whether a renumbering changed the file. NothingMatched: no record had the ordinal and the
 // old number; the file is byte for byte unchanged.
 enum class RenumberOutcome { Changed, NothingMatched };
@@ -150,12 +178,15 @@ enum class RenumberOutcome { Changed, NothingMatched };
 // Sets the image id of the ordinal-th image record to new_id when it is old_id. Writes that
 // one 62-byte record in place and reads it back to check.
 Result<RenumberOutcome> renumber_image(const std::string& path, int ordinal, std::uint16_t old_id,
-                                       std::uint16_t new_id);
+                                       std::uint16_t new_id, const WriteCheck& check = {});
 
 // Sets the group id of the ordinal-th group record and of the ordinal-th image record to
-// new_group when it is old_group (each record on its own test). Writes only those records.
+// new_group when it is old_group (each record on its own test). Writes only those records; when
+// both change, together under a rollback journal (rollback_journal.h), so that a kill leaves
+// both old or both new.
 Result<RenumberOutcome> renumber_ship_group(const std::string& path, int ordinal,
-                                            std::uint16_t old_group, std::uint16_t new_group);
+                                            std::uint16_t old_group, std::uint16_t new_group,
+                                            const WriteCheck& check = {});
 
 // An image to add to a library: the caller's record values, the palette and the encoded
 // pixel data.
@@ -177,25 +208,27 @@ struct NewImage {
 // <reason>" when its entries do not walk cleanly or its header and group record disagree on the
 // counts. The entry is written and flushed before the header and group record; when writing it
 // fails, the file is cut back after the last counted entry.
-Status append_image(const std::string& path, const NewImage& image);
+Status append_image(const std::string& path, const NewImage& image, const WriteCheck& check = {});
 
 // Several image entries appended in one write, in their order, booked in the group record and
 // header at once: all of them or, on any refusal or failure, none (the same refusals as
 // append_image, for the images together). No images: nothing is written.
-Status append_images(const std::string& path, std::span<const NewImage> images);
+Status append_images(const std::string& path, std::span<const NewImage> images,
+                     const WriteCheck& check = {});
 
 // Rewrites a SHIP library with one more group record (group_id, one image) and one more image
-// entry (format 23, 180 x 180, image id 1). First copies the library to ship_tmp_path,
-// replacing an older copy. The new contents are built beside the library and renamed over it,
-// so on any failure the library keeps its old bytes. Works on a read-only library file. Where
-// no new file can take the library's place (its folder takes no new file, or it has several
-// names) and the library itself is writable, it is rewritten in place, its old entries read
-// from the copy; on any failure the old bytes are put back from the copy, and when even that
-// fails the message names the copy as where the old library is kept.
+// entry (format 23, 180 x 180, image id 1). Once the library is locked and found to walk
+// cleanly (and the check passes), copies it to ship_tmp_path, replacing an older copy whole
+// (a new file renamed over it, under the copy's own lock). The new contents are built beside
+// the library and renamed over it, so on any failure the library keeps its old bytes. Works on
+// a read-only library file. Where no new file can take the library's place (its folder takes
+// no new file, or it has several names) and the library itself is writable, it is rewritten in
+// place (in_place_rewrite.h) under a rollback journal beside it or beside ship_tmp_path; on any
+// failure the old bytes are put back from the journal.
 // Refused when the group count or image count would overflow.
 Status add_ship_group(const std::string& path, const std::string& ship_tmp_path,
                       std::uint16_t group_id, const Palette& palette,
-                      const std::vector<std::uint8_t>& pixels);
+                      const std::vector<std::uint8_t>& pixels, const WriteCheck& check = {});
 
 // A ship picture to add: its group id, palette and row-run pixel data.
 struct NewShipGroup {
@@ -208,6 +241,6 @@ struct NewShipGroup {
 // groups and entries: all of them or, on any refusal or failure, none. No groups: nothing is
 // written and no copy is made.
 Status add_ship_groups(const std::string& path, const std::string& ship_tmp_path,
-                       std::span<const NewShipGroup> groups);
+                       std::span<const NewShipGroup> groups, const WriteCheck& check = {});
 
 }  // namespace morvex

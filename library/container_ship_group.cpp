@@ -1,7 +1,9 @@
 // Adding groups of one picture each to a SHIP library: the file is rebuilt beside the library
 // and renamed over it; where no new file can take its place (its folder takes no new file, or
-// it has several names), it is rewritten in place from the SHIP.tmp copy.
+// it has several names), it is rewritten in place under a rollback journal, which also holds
+// the old entries the new contents keep.
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "library/file_io.h"
 #include "library/file_lock.h"
 #include "library/in_place_rewrite.h"
+#include "library/rollback_journal.h"
 
 namespace morvex {
 
@@ -107,10 +110,11 @@ struct NewGroups {
     std::vector<AddedGroup> groups;
 };
 
-// Header, group records, the new group records, the old entries (read from `from`, which holds
-// the old library's bytes), the new entries.
-template <class Writer>
-Status write_library(Writer& to, BinaryFile& from, const OldLibrary& old, const NewGroups& added) {
+// Header, group records, the new group records, the old entries (copy_old(position, length)
+// writes the old library's bytes from wherever the writer keeps them), the new entries.
+template <class Writer, class CopyOld>
+Status write_library(Writer& to, const CopyOld& copy_old, const OldLibrary& old,
+                     const NewGroups& added) {
     Status s = to.write(added.header.serialize());
     for (const GroupRecordBytes& bytes : old.groups) {
         s = s ? to.write(bytes) : s;
@@ -119,7 +123,7 @@ Status write_library(Writer& to, BinaryFile& from, const OldLibrary& old, const 
         s = s ? to.write(group.group.serialize()) : s;
     }
     for (const WalkedEntry& entry : old.entries) {
-        s = s ? copy_range(from, entry.position, entry.record.entry_size(), to) : s;
+        s = s ? copy_old(entry.position, entry.record.entry_size()) : s;
     }
     for (const AddedGroup& group : added.groups) {
         s = s ? to.write(group.record.serialize()) : s;
@@ -134,36 +138,96 @@ Status write_library(Writer& to, BinaryFile& from, const OldLibrary& old, const 
     return s;
 }
 
-// Where no new file can be built beside the library, the library itself is rewritten, its old
-// entries read from the copy just taken, never from the file being overwritten; a failure puts
-// the old bytes back from the copy. A library that cannot be written either keeps the reason
-// the new file could not be made.
+// The folder of a file's path, ending in a separator (empty for a bare name).
+std::string folder_of(const std::string& path) {
+    const std::size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Where no new file can be built beside the library, the library itself is rewritten under a
+// journal of its old contents, read through the caller's handle `old_file`; the old entries are
+// then read from the journal, never from the file being overwritten. A failure puts the old
+// bytes back from the journal. A library that cannot be written either keeps the reason the
+// new file could not be made.
 Status rewrite_in_place(const std::string& path, const std::string& ship_tmp_path,
-                        const OldLibrary& old, const NewGroups& added,
+                        BinaryFile& old_file, const OldLibrary& old, const NewGroups& added,
                         const Status& why_not_beside) {
-    InPlaceRewriter to(path, ship_tmp_path);
-    if (!to.open()) {
+    if (!BinaryFile::open(path, BinaryFile::Mode::ReadWrite)) {
         return why_not_beside;
     }
-    Result<BinaryFile> from = BinaryFile::open(ship_tmp_path, BinaryFile::Mode::Read);
-    if (!from) {
-        return to.abandon(Status::failure(from.error()));
+    InPlaceRewriter to(path, folder_of(ship_tmp_path));
+    if (Status opened = to.open(old_file); !opened) {
+        return opened;
     }
-    const Status written = write_library(to, *from, old, added);
+    const auto copy_old = [&to](std::uint64_t position, std::uint64_t length) {
+        return to.copy_old(position, length);
+    };
+    const Status written = write_library(to, copy_old, old, added);
     return written ? to.commit() : to.abandon(written);
+}
+
+// The SHIP.tmp copy, written whole from the open library under the copy's own lock, so that
+// two programs adding to two libraries never mix their copies; nothing is ever read back from
+// it. A new file is renamed over the old copy; where the copy's folder takes no new file, the
+// old copy is overwritten under that lock.
+Status copy_to_ship_tmp(const std::string& path, BinaryFile& from, std::uint64_t length,
+                        const std::string& ship_tmp_path) {
+    const auto refused = [&](const std::string& why) {
+        return Status::failure("Cannot copy " + in_quotes(path) + " to " +
+                               in_quotes(ship_tmp_path) + ": " + why);
+    };
+    const Result<FileLock> copy_lock = FileLock::acquire(ship_tmp_path);
+    if (!copy_lock) {
+        return Status::failure(copy_lock.error());
+    }
+    AtomicFileWriter copy(ship_tmp_path);
+    Status s = copy.open();
+    if (s) {
+        s = copy_range(from, 0, length, copy);
+        if (!s) {
+            copy.abandon();
+            return refused(s.error());
+        }
+        const Status committed = copy.commit();
+        if (!committed) {
+            return refused(committed.error());
+        }
+    } else {
+        // An older read-only copy must not stop the new one.
+        (void)clear_read_only(ship_tmp_path);
+        std::FILE* f = open_file_stream(ship_tmp_path, "wb");
+        if (f == nullptr) {
+            return refused(last_error_text());
+        }
+        struct Stream {
+            std::FILE* f;
+            Status write(const void* data, std::size_t size) {
+                return std::fwrite(data, 1, size, f) == size
+                           ? Status::success()
+                           : Status::failure("Cannot write: " + last_error_text());
+            }
+        } stream{f};
+        s = copy_range(from, 0, length, stream);
+        const bool closed = std::fclose(f) == 0;
+        if (!s || !closed) {
+            return refused(s ? last_error_text() : s.error());
+        }
+    }
+    // The new copy takes an older read-only copy's permissions: it is left writable.
+    return clear_read_only(ship_tmp_path);
 }
 
 }  // namespace
 
 Status add_ship_group(const std::string& path, const std::string& ship_tmp_path,
                       std::uint16_t group_id, const Palette& palette,
-                      const std::vector<std::uint8_t>& pixels) {
+                      const std::vector<std::uint8_t>& pixels, const WriteCheck& check) {
     const NewShipGroup group{group_id, palette, pixels};
-    return add_ship_groups(path, ship_tmp_path, std::span<const NewShipGroup>(&group, 1));
+    return add_ship_groups(path, ship_tmp_path, std::span<const NewShipGroup>(&group, 1), check);
 }
 
 Status add_ship_groups(const std::string& path, const std::string& ship_tmp_path,
-                       std::span<const NewShipGroup> groups) {
+                       std::span<const NewShipGroup> groups, const WriteCheck& check) {
     if (groups.empty()) {
         return Status::success();
     }
@@ -171,18 +235,39 @@ Status add_ship_groups(const std::string& path, const std::string& ship_tmp_path
     if (!lock) {
         return Status::failure(lock.error());
     }
-    if (Status copied = copy_file_replacing(path, ship_tmp_path); !copied) {
-        return copied;
+    if (Result<Recovery> recovered = roll_back_interrupted_write_locked(path); !recovered) {
+        return Status::failure(recovered.error());
     }
-    Result<EntryWalker> walker = EntryWalker::open(path);
+    Result<BinaryFile> file = BinaryFile::open(path, BinaryFile::Mode::Read);
+    if (!file) {
+        return Status::failure(file.error());
+    }
+    Result<EntryWalker> walker = EntryWalker::over(std::move(file.value()));
     if (!walker) {
         return Status::failure(walker.error());
     }
+    // The library is checked before anything is copied: a damaged library never replaces the
+    // copy of a good one.
     Result<OldLibrary> surveyed = survey(path, *walker);
     if (!surveyed) {
         return Status::failure(surveyed.error());
     }
     const OldLibrary& old = *surveyed;
+    if (check) {
+        LockedLibrary library;
+        library.header = old.header;
+        for (const GroupRecordBytes& bytes : old.groups) {
+            library.groups.push_back(GroupRecord::parse(bytes));
+        }
+        library.entries = old.entries;
+        if (Status checked = check(library); !checked) {
+            return checked;
+        }
+    }
+    if (Status copied = copy_to_ship_tmp(path, walker->file(), walker->file_size(), ship_tmp_path);
+        !copied) {
+        return copied;
+    }
 
     NewGroups added{old.header, {}};
     std::uint64_t added_length = 0;
@@ -229,10 +314,12 @@ Status add_ship_groups(const std::string& path, const std::string& ship_tmp_path
     AtomicFileWriter beside(path);
     const Status opened = beside.open();
     if (!opened) {
-        walker->file().close();
-        return rewrite_in_place(path, ship_tmp_path, old, added, opened);
+        return rewrite_in_place(path, ship_tmp_path, walker->file(), old, added, opened);
     }
-    Status s = write_library(beside, walker->file(), old, added);
+    const auto copy_old = [&](std::uint64_t position, std::uint64_t length) {
+        return copy_range(walker->file(), position, length, beside);
+    };
+    Status s = write_library(beside, copy_old, old, added);
     walker->file().close();  // Windows cannot replace a file that is still open
     if (!s) {
         beside.abandon();

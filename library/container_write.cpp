@@ -7,6 +7,7 @@
 #include "library/container.h"
 #include "library/file_io.h"
 #include "library/file_lock.h"
+#include "library/rollback_journal.h"
 
 namespace morvex {
 
@@ -20,8 +21,12 @@ std::string in_quotes(const std::string& path) {
 }
 
 // Opens a library for changing in place and walks it; refuses a file without the signature,
-// which is no library and must not be written into.
+// which is no library and must not be written into. Called under the lock: a change that an
+// interrupted write left in a journal is put back first.
 Result<EntryWalker> open_for_change(const std::string& path) {
+    if (Result<Recovery> recovered = roll_back_interrupted_write_locked(path); !recovered) {
+        return Result<EntryWalker>::failure(recovered.error());
+    }
     auto file = BinaryFile::open(path, BinaryFile::Mode::ReadWrite);
     if (!file) {
         return Result<EntryWalker>::failure(file.error());
@@ -82,18 +87,30 @@ std::vector<std::uint8_t> entry_bytes(const ImageRecord& record, const NewImage&
     return bytes;
 }
 
-Status refuse(const std::string& path, const std::string& why) {
-    return Status::failure("Cannot add to " + in_quotes(path) + ": " + why);
+// Reads the group records and walks every entry, once, for the change's checks.
+LockedLibrary read_locked(EntryWalker& walker) {
+    LockedLibrary library;
+    library.header = walker.header();
+    for (int n = 0; n < library.header.group_count; ++n) {
+        const Result<GroupRecord> group = read_group(walker.file(), n);
+        if (!group) {
+            break;
+        }
+        library.groups.push_back(*group);
+    }
+    while (const std::optional<WalkedEntry> walked = walker.next()) {
+        library.entries.push_back(*walked);
+    }
+    library.stopped_because = walker.stopped_because();
+    return library;
 }
 
-// Walks every entry the header counts; fails when the walk stops early.
-Status walk_to_the_end(const std::string& path, EntryWalker& walker) {
-    while (walker.next()) {
-    }
-    if (!walker.stopped_because().empty()) {
-        return Status::failure(damaged_message(path, walker.stopped_because()));
-    }
-    return Status::success();
+Status run_check(const WriteCheck& check, const LockedLibrary& library) {
+    return check ? check(library) : Status::success();
+}
+
+Status refuse(const std::string& path, const std::string& why) {
+    return Status::failure("Cannot add to " + in_quotes(path) + ": " + why);
 }
 
 // In a library of one group the header repeats the group's counts; an append books the new
@@ -123,7 +140,7 @@ std::string damaged_message(const std::string& path, const std::string& reason) 
 }
 
 Result<RenumberOutcome> renumber_image(const std::string& path, int ordinal, std::uint16_t old_id,
-                                       std::uint16_t new_id) {
+                                       std::uint16_t new_id, const WriteCheck& check) {
     using R = Result<RenumberOutcome>;
     const Result<FileLock> lock = FileLock::acquire(path);
     if (!lock) {
@@ -133,29 +150,32 @@ Result<RenumberOutcome> renumber_image(const std::string& path, int ordinal, std
     if (!walker) {
         return R::failure(walker.error());
     }
-    while (const std::optional<WalkedEntry> walked = walker->next()) {
-        if (walked->ordinal != ordinal) {
-            continue;
-        }
-        if (walked->record.image_id != old_id) {
-            break;
-        }
-        ImageRecord changed = walked->record;
-        changed.image_id = new_id;
-        const Status written = write_checked(walker->file(), walked->position, changed.serialize());
-        if (!written) {
-            return R::failure(written.error());
-        }
-        if (!walker->file().close()) {
-            return R::failure(walker->file().failure("Cannot close"));
-        }
-        return RenumberOutcome::Changed;
+    const LockedLibrary library = read_locked(*walker);
+    if (Status checked = run_check(check, library); !checked) {
+        return R::failure(checked.error());
     }
-    return RenumberOutcome::NothingMatched;
+    if (ordinal < 1 || std::size_t(ordinal) > library.entries.size()) {
+        return RenumberOutcome::NothingMatched;
+    }
+    const WalkedEntry& walked = library.entries[std::size_t(ordinal - 1)];
+    if (walked.record.image_id != old_id) {
+        return RenumberOutcome::NothingMatched;
+    }
+    ImageRecord changed = walked.record;
+    changed.image_id = new_id;
+    const Status written = write_checked(walker->file(), walked.position, changed.serialize());
+    if (!written) {
+        return R::failure(written.error());
+    }
+    if (!walker->file().close()) {
+        return R::failure(walker->file().failure("Cannot close"));
+    }
+    return RenumberOutcome::Changed;
 }
 
 Result<RenumberOutcome> renumber_ship_group(const std::string& path, int ordinal,
-                                            std::uint16_t old_group, std::uint16_t new_group) {
+                                            std::uint16_t old_group, std::uint16_t new_group,
+                                            const WriteCheck& check) {
     using R = Result<RenumberOutcome>;
     const Result<FileLock> lock = FileLock::acquire(path);
     if (!lock) {
@@ -165,54 +185,95 @@ Result<RenumberOutcome> renumber_ship_group(const std::string& path, int ordinal
     if (!walker) {
         return R::failure(walker.error());
     }
+    const LockedLibrary library = read_locked(*walker);
+    if (Status checked = run_check(check, library); !checked) {
+        return R::failure(checked.error());
+    }
+    // Each record on its own test: the group record, then the image entry of that ordinal.
+    struct Change {
+        std::uint64_t position = 0;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Change> changes;
+    if (ordinal >= 1 && std::size_t(ordinal) <= library.groups.size() &&
+        library.groups[std::size_t(ordinal - 1)].group_id == old_group) {
+        GroupRecord renumbered = library.groups[std::size_t(ordinal - 1)];
+        renumbered.group_id = new_group;
+        const GroupRecordBytes bytes = renumbered.serialize();
+        changes.push_back({kHeaderSize + std::uint64_t(ordinal - 1) * kGroupRecordSize,
+                           {bytes.begin(), bytes.end()}});
+    }
+    if (ordinal >= 1 && std::size_t(ordinal) <= library.entries.size() &&
+        library.entries[std::size_t(ordinal - 1)].record.group_id == old_group) {
+        const WalkedEntry& walked = library.entries[std::size_t(ordinal - 1)];
+        ImageRecord renumbered = walked.record;
+        renumbered.group_id = new_group;
+        const ImageRecordBytes bytes = renumbered.serialize();
+        changes.push_back({walked.position, {bytes.begin(), bytes.end()}});
+    }
+    if (changes.empty()) {
+        return RenumberOutcome::NothingMatched;
+    }
     BinaryFile& file = walker->file();
-    bool changed = false;
-    const std::uint64_t group_position =
-        kHeaderSize + std::uint64_t(ordinal - 1) * kGroupRecordSize;
-    GroupRecordBytes old_group_bytes{};
-    if (ordinal >= 1 && ordinal <= int(walker->header().group_count)) {
-        const Result<GroupRecord> group = read_group(file, ordinal - 1);
-        if (group && group->group_id == old_group) {
-            GroupRecord renumbered = *group;
-            renumbered.group_id = new_group;
-            old_group_bytes = group->serialize();
-            if (Status written = write_checked(file, group_position, renumbered.serialize());
-                !written) {
+    if (changes.size() == 1) {
+        const Change& c = changes.front();
+        std::array<std::uint8_t, kImageRecordSize> record{};
+        if (c.bytes.size() == kGroupRecordSize) {
+            GroupRecordBytes group{};
+            std::copy(c.bytes.begin(), c.bytes.end(), group.begin());
+            if (Status written = write_checked(file, c.position, group); !written) {
                 return R::failure(written.error());
             }
-            changed = true;
-        }
-    }
-    while (const std::optional<WalkedEntry> walked = walker->next()) {
-        if (walked->ordinal != ordinal) {
-            continue;
-        }
-        if (walked->record.group_id == old_group) {
-            ImageRecord renumbered = walked->record;
-            renumbered.group_id = new_group;
-            if (Status written = write_checked(file, walked->position, renumbered.serialize());
-                !written) {
-                // The group record must not keep a number that its image no longer shares.
-                if (changed) {
-                    (void)write_checked(file, group_position, old_group_bytes);
-                }
+        } else {
+            std::copy(c.bytes.begin(), c.bytes.end(), record.begin());
+            if (Status written = write_checked(file, c.position, record); !written) {
                 return R::failure(written.error());
             }
-            changed = true;
         }
-        break;
+    } else {
+        // Both records change together: their old bytes go to a journal first.
+        std::vector<ByteRange> ranges;
+        for (const Change& c : changes) {
+            ranges.push_back({c.position, c.bytes.size()});
+        }
+        Result<RollbackJournal> journal =
+            RollbackJournal::write(path, file, ranges, journal_folder());
+        if (!journal) {
+            return R::failure(journal.error());
+        }
+        bool ok = true;
+        for (const Change& c : changes) {
+            ok = ok && file.seek(c.position) && file.write_all(c.bytes.data(), c.bytes.size());
+        }
+        ok = ok && file.sync();
+        if (!ok) {
+            const Status failed = Status::failure(file.failure("Cannot write"));
+            file.close();
+            Status back = journal->roll_back(path);
+            back = back ? journal->finish() : back;
+            if (back) {
+                return R::failure(failed.error() + "; it is unchanged");
+            }
+            return R::failure(failed.error() + "; its old records could not be put back (" +
+                              back.error() + ") and are kept in " + in_quotes(journal->path()) +
+                              ", which the next change or reading of it puts back");
+        }
+        if (Status finished = journal->finish(); !finished) {
+            return R::failure(finished.error());
+        }
     }
-    if (changed && !file.close()) {
+    if (!file.close()) {
         return R::failure(file.failure("Cannot close"));
     }
-    return changed ? RenumberOutcome::Changed : RenumberOutcome::NothingMatched;
+    return RenumberOutcome::Changed;
 }
 
-Status append_image(const std::string& path, const NewImage& image) {
-    return append_images(path, std::span<const NewImage>(&image, 1));
+Status append_image(const std::string& path, const NewImage& image, const WriteCheck& check) {
+    return append_images(path, std::span<const NewImage>(&image, 1), check);
 }
 
-Status append_images(const std::string& path, std::span<const NewImage> images) {
+Status append_images(const std::string& path, std::span<const NewImage> images,
+                     const WriteCheck& check) {
     if (images.empty()) {
         return Status::success();
     }
@@ -240,8 +301,12 @@ Status append_images(const std::string& path, std::span<const NewImage> images) 
     if (Status agree = counts_agree(path, header, group); !agree) {
         return agree;
     }
-    if (Status walked = walk_to_the_end(path, *walker); !walked) {
-        return walked;
+    const LockedLibrary library = read_locked(*walker);
+    if (!library.stopped_because.empty()) {
+        return Status::failure(damaged_message(path, library.stopped_because));
+    }
+    if (Status checked = run_check(check, library); !checked) {
+        return checked;
     }
     // Whatever lies after the last counted entry (an entry whose append was cut off before
     // its header was written) belongs to no entry: the new ones take its place.

@@ -3,7 +3,10 @@
 // Every change of a library (append image, renumber image, renumber ship group, add ship
 // group) holds it from before its first read to after its last write, so that two writers,
 // in one program or in two, take turns instead of both changing what the other has not yet
-// written. Readers take no lock. Linux: flock() on a descriptor of the file; Windows:
+// written. Readers take no lock, except to put back what an interrupted change left in a
+// rollback journal (rollback_journal.h). A process holding the lock must not ask for it again
+// (a second descriptor would wait for the first): a change runs its checks inside the locked
+// operation. Linux: flock() on a descriptor of the file; Windows:
 // LockFileEx() on one byte far past the end of the file (a Windows lock keeps other handles off
 // the bytes it covers, so it must cover none that are read or written).
 //

@@ -16,11 +16,11 @@ std::string in_quotes(const std::string& path) {
 
 }  // namespace
 
-InPlaceRewriter::InPlaceRewriter(std::string target_path, std::string copy_path)
-    : target_(std::move(target_path)), copy_(std::move(copy_path)) {}
+InPlaceRewriter::InPlaceRewriter(std::string target_path, std::string journal_folder)
+    : target_(std::move(target_path)), journal_folder_(std::move(journal_folder)) {}
 
 InPlaceRewriter::~InPlaceRewriter() {
-    if (opened_ && !done_) {
+    if (journal_ && !done_) {
         (void)abandon();
     }
 }
@@ -32,24 +32,26 @@ Status InPlaceRewriter::fail(std::string message) {
     return Status::failure(error_);
 }
 
-Status InPlaceRewriter::open() {
-    if (file_) {
+Status InPlaceRewriter::open(BinaryFile& old) {
+    if (journal_) {
         return Status::success();
-    }
-    // The copy is the only way back: it must hold as many bytes as the file before a byte of
-    // the file is changed.
-    const std::optional<std::uint64_t> kept = file_size_of(copy_);
-    const std::optional<std::uint64_t> now = file_size_of(target_);
-    if (!kept || !now || *kept != *now) {
-        return Status::failure("Cannot write " + in_quotes(target_) + " in place: its copy " +
-                               in_quotes(copy_) + " does not hold it in full; it is unchanged");
     }
     Result<BinaryFile> opened = BinaryFile::open(target_, BinaryFile::Mode::ReadWrite);
     if (!opened) {
         return Status::failure(opened.error());
     }
+    const std::optional<std::uint64_t> length = old.size();
+    if (!length) {
+        return Status::failure(old.failure("Cannot tell the length of"));
+    }
+    const ByteRange whole{0, *length};
+    Result<RollbackJournal> journal = RollbackJournal::write(
+        target_, old, std::span<const ByteRange>(&whole, 1), journal_folder_);
+    if (!journal) {
+        return Status::failure(journal.error());
+    }
+    journal_.emplace(std::move(journal.value()));
     file_.emplace(std::move(opened.value()));
-    opened_ = true;
     if (!file_->seek(0)) {
         return fail(file_->failure("Cannot write"));
     }
@@ -70,11 +72,31 @@ Status InPlaceRewriter::write(const void* data, std::size_t size) {
     return Status::success();
 }
 
+Status InPlaceRewriter::copy_old(std::uint64_t position, std::uint64_t length) {
+    if (!journal_) {
+        return fail("Cannot write " + in_quotes(target_) + ": it is not open");
+    }
+    std::vector<std::uint8_t> buffer(std::size_t(std::min<std::uint64_t>(length, kCopyChunk)));
+    while (length > 0) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(length, kCopyChunk));
+        if (!journal_->read_old(position, buffer.data(), n)) {
+            return fail("Cannot read the old contents of " + in_quotes(target_) +
+                        " from its journal " + in_quotes(journal_->path()));
+        }
+        if (Status s = write(buffer.data(), n); !s) {
+            return s;
+        }
+        position += n;
+        length -= n;
+    }
+    return Status::success();
+}
+
 Status InPlaceRewriter::commit() {
     if (done_) {
         return error_.empty() ? Status::success() : Status::failure(error_);
     }
-    if (!file_) {
+    if (!file_ || !journal_) {
         return fail("Cannot write " + in_quotes(target_) + ": it is not open");
     }
     if (error_.empty() && (!file_->truncate(written_) || !file_->sync())) {
@@ -86,35 +108,14 @@ Status InPlaceRewriter::commit() {
     if (!error_.empty()) {
         return abandon();
     }
-    done_ = true;
     file_.reset();
+    // Once the journal is gone the new contents are the file's.
+    if (Status finished = journal_->finish(); !finished) {
+        (void)fail(finished.error());
+        return abandon();
+    }
+    done_ = true;
     return Status::success();
-}
-
-bool InPlaceRewriter::put_back_old_bytes() {
-    // A fresh handle: the one that failed may still hold new bytes it could not write.
-    if (file_) {
-        file_->close();
-        file_.reset();
-    }
-    Result<BinaryFile> to = BinaryFile::open(target_, BinaryFile::Mode::ReadWrite);
-    Result<BinaryFile> from = BinaryFile::open(copy_, BinaryFile::Mode::Read);
-    if (!to || !from) {
-        return false;
-    }
-    const std::optional<std::uint64_t> length = from->size();
-    if (!length || !from->seek(0) || !to->seek(0)) {
-        return false;
-    }
-    std::vector<std::uint8_t> buffer(kCopyChunk);
-    for (std::uint64_t left = *length; left > 0;) {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, kCopyChunk));
-        if (!from->read_exact(buffer.data(), n) || !to->write_all(buffer.data(), n)) {
-            return false;
-        }
-        left -= n;
-    }
-    return to->truncate(*length) && to->sync() && to->close();
 }
 
 Status InPlaceRewriter::abandon(const Status& why) {
@@ -122,15 +123,22 @@ Status InPlaceRewriter::abandon(const Status& why) {
     if (message.empty()) {
         message = "The change to " + in_quotes(target_) + " was abandoned";
     }
-    if (done_ || !opened_) {
+    if (done_ || !journal_) {
         return Status::failure(message);
     }
     done_ = true;
-    const bool restored = put_back_old_bytes();
-    if (!restored) {
-        message += "; its old contents could not be put back and are kept in " + in_quotes(copy_);
-    } else {
+    // The handle that failed may still hold new bytes it could not write.
+    if (file_) {
+        file_->close();
+        file_.reset();
+    }
+    const Status back = journal_->roll_back(target_);
+    if (back && journal_->finish()) {
         message += "; it is unchanged";
+    } else {
+        message += "; its old contents could not be put back and are kept in " +
+                   in_quotes(journal_->path()) +
+                   ", which the next change or reading of it puts back";
     }
     return Status::failure(message);
 }

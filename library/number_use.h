@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "library/container.h"
 #include "library/library_kind.h"
 
 namespace picture_rules {
@@ -22,7 +23,13 @@ namespace picture_rules {
 // entries of the same group as the entry except_ordinal (the kind's own group when none is
 // excepted) are compared. Nothing when no other entry holds it or the library cannot be read
 // (the write that follows then says why).
+// This reads the library without its lock: for a suggestion before a change. The change
+// itself checks again on the records it read under the lock (the overload below).
 std::optional<int> findNumberUse(morvex::LibraryKind kind, const std::string& libraryPath,
+                                 int storedNumber, int exceptOrdinal = 0);
+
+// The same on the records a change read under its lock.
+std::optional<int> findNumberUse(morvex::LibraryKind kind, const morvex::LockedLibrary& library,
                                  int storedNumber, int exceptOrdinal = 0);
 
 // "4700 is already used by entry 12": a renumbering refused.

@@ -9,7 +9,6 @@
 
 #include "library/bmp_file.h"
 #include "library/file_io.h"
-#include "library/number_use.h"
 #include "library/picture_file.h"
 #include "library/png_file.h"
 #include "library/quantize.h"
@@ -240,6 +239,7 @@ Status add_picture(LibraryKind kind, const std::string& library_path, const Bitm
 Status add_pictures(LibraryKind kind, const std::string& library_path,
                     const std::vector<PictureToAdd>& pictures, const std::string& ship_tmp_path) {
     std::set<int> stored_numbers;
+    std::vector<std::pair<int, int>> numbers_to_check;
     for (const PictureToAdd& p : pictures) {
         const std::optional<picture_rules::AddNumbers> numbers =
             picture_rules::addNumbers(kind, p.picture.width);
@@ -250,10 +250,7 @@ Status add_pictures(LibraryKind kind, const std::string& library_path,
         if (!stored_numbers.insert(stored).second) {
             return Status::failure(std::to_string(p.number) + " is given to more than one picture");
         }
-        // A second picture under a number the library holds would vanish in the game.
-        if (picture_rules::findNumberUse(kind, library_path, stored)) {
-            return Status::failure(picture_rules::usedInLibraryText(p.number, library_path));
-        }
+        numbers_to_check.emplace_back(p.number, stored);
     }
     std::vector<picture_rules::EncodedPicture> encoded;
     encoded.reserve(pictures.size());
@@ -268,7 +265,11 @@ Status add_pictures(LibraryKind kind, const std::string& library_path,
         }
         encoded.push_back(std::move(*e));
     }
-    return picture_rules::storePictures(kind, library_path, encoded, ship_tmp_path);
+    // A second picture under a number the library holds would vanish in the game: checked on
+    // the library as the write reads it under its lock, once for all the pictures.
+    return picture_rules::storePictures(
+        kind, library_path, encoded, ship_tmp_path,
+        picture_rules::numbersFree(kind, library_path, std::move(numbers_to_check)));
 }
 
 }  // namespace morvex

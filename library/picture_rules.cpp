@@ -336,16 +336,28 @@ morvex::Result<EncodedPicture> encodePicture(LibraryKind kind, const morvex::Bit
     return morvex::Result<EncodedPicture>::failure("Unknown library kind");
 }
 
+morvex::WriteCheck numbersFree(LibraryKind kind, const std::string& libraryPath,
+                               std::vector<std::pair<int, int>> numbers) {
+    return [kind, libraryPath, numbers = std::move(numbers)](const morvex::LockedLibrary& library) {
+        for (const auto& [number, stored] : numbers) {
+            if (findNumberUse(kind, library, stored)) {
+                return morvex::Status::failure(usedInLibraryText(number, libraryPath));
+            }
+        }
+        return morvex::Status::success();
+    };
+}
+
 morvex::Status storePictures(LibraryKind kind, const std::string& libraryPath,
                              std::span<const EncodedPicture> pictures,
-                             const std::string& shipTmpPath) {
+                             const std::string& shipTmpPath, const morvex::WriteCheck& check) {
     if (kind == LibraryKind::Ship) {
         std::vector<morvex::NewShipGroup> groups;
         groups.reserve(pictures.size());
         for (const EncodedPicture& p : pictures) {
             groups.push_back(p.shipGroup);
         }
-        return morvex::add_ship_groups(libraryPath, shipTmpPath, groups);
+        return morvex::add_ship_groups(libraryPath, shipTmpPath, groups, check);
     }
     if (kind == LibraryKind::Mission) {
         // A library copied from a CD is read-only. When it cannot be made writable, the append
@@ -357,23 +369,24 @@ morvex::Status storePictures(LibraryKind kind, const std::string& libraryPath,
     for (const EncodedPicture& p : pictures) {
         images.push_back(p.image);
     }
-    return morvex::append_images(libraryPath, images);
+    return morvex::append_images(libraryPath, images, check);
 }
 
 morvex::Status addPicture(LibraryKind kind, const std::string& libraryPath,
                           const morvex::Bitmap8& picture, int number,
                           const std::string& shipTmpPath, bool index0Background) {
-    // A second picture under a number the library holds would vanish in the game.
-    if (const std::optional<AddNumbers> numbers = addNumbers(kind, picture.width);
-        numbers && findNumberUse(kind, libraryPath, numbers->storedNumber(number))) {
-        return morvex::Status::failure(usedInLibraryText(number, libraryPath));
-    }
     morvex::Result<EncodedPicture> encoded = encodePicture(kind, picture, number, index0Background);
     if (!encoded) {
         return morvex::Status::failure(encoded.error());
     }
+    // A second picture under a number the library holds would vanish in the game: checked on
+    // the library as the write finds it under its lock.
+    std::vector<std::pair<int, int>> numbers;
+    if (const std::optional<AddNumbers> taken = addNumbers(kind, picture.width)) {
+        numbers.emplace_back(number, taken->storedNumber(number));
+    }
     return storePictures(kind, libraryPath, std::span<const EncodedPicture>(&*encoded, 1),
-                         shipTmpPath);
+                         shipTmpPath, numbersFree(kind, libraryPath, std::move(numbers)));
 }
 
 }  // namespace picture_rules

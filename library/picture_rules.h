@@ -17,6 +17,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "library/bitmap.h"
 #include "library/container.h"
@@ -143,9 +145,15 @@ struct EncodedPicture {
 morvex::Result<EncodedPicture> encodePicture(LibraryKind kind, const morvex::Bitmap8& picture,
                                              int number, bool index0Background);
 
-// The write of addPicture for every picture at once: all of them or none.
+// The write of addPicture for every picture at once: all of them or none. The check runs on
+// the library as the write reads it under its lock, before a byte is written.
 morvex::Status storePictures(LibraryKind kind, const std::string& libraryPath,
                              std::span<const EncodedPicture> pictures,
-                             const std::string& shipTmpPath);
+                             const std::string& shipTmpPath, const morvex::WriteCheck& check = {});
+
+// A check that refuses the write, "4700 is already used in HULL.DAT", when the library holds
+// one of the stored numbers: pairs of (number as given, stored number).
+morvex::WriteCheck numbersFree(LibraryKind kind, const std::string& libraryPath,
+                               std::vector<std::pair<int, int>> numbers);
 
 }  // namespace picture_rules

@@ -51,16 +51,25 @@ Result<RenumberResult> renumber_entry(LibraryKind kind, const std::string& path,
     if (renumber_refusal(kind, old_id, new_id)) {
         return RenumberResult{RenumberState::Refused, 0};
     }
-    // A number another entry holds would hide one of the two pictures in the game.
-    if (const std::optional<int> holder =
-            picture_rules::findNumberUse(kind, path, new_id, ordinal)) {
-        return RenumberResult{RenumberState::NumberUsed, *holder};
-    }
+    // A number another entry holds would hide one of the two pictures in the game: checked on
+    // the library as the write reads it under its lock.
+    int holder = 0;
+    const WriteCheck number_free = [&](const LockedLibrary& library) {
+        if (const std::optional<int> used =
+                picture_rules::findNumberUse(kind, library, new_id, ordinal)) {
+            holder = *used;
+            return Status::failure(picture_rules::usedByEntryText(new_id, *used));
+        }
+        return Status::success();
+    };
     const auto from = std::uint16_t(old_id);
     const auto to = std::uint16_t(new_id);
-    const Result<RenumberOutcome> outcome = kind == LibraryKind::Ship
-                                                ? renumber_ship_group(path, ordinal, from, to)
-                                                : renumber_image(path, ordinal, from, to);
+    const Result<RenumberOutcome> outcome =
+        kind == LibraryKind::Ship ? renumber_ship_group(path, ordinal, from, to, number_free)
+                                  : renumber_image(path, ordinal, from, to, number_free);
+    if (holder != 0) {
+        return RenumberResult{RenumberState::NumberUsed, holder};
+    }
     if (!outcome) {
         return Result<RenumberResult>::failure(outcome.error());
     }

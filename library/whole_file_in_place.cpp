@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "library/file_io.h"
+#include "library/rollback_journal.h"
 
 namespace morvex {
 
@@ -51,6 +52,12 @@ void put_back(BinaryFile& file, const std::vector<std::uint8_t>& old) {
     file.sync();
 }
 
+// Whether the file holds exactly these bytes.
+bool holds_exactly(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    const Result<std::vector<std::uint8_t>> now = read_file_bytes(path, kLargestFile);
+    return now && *now == bytes;
+}
+
 }  // namespace
 
 Status overwrite_whole_file(const std::string& path, std::span<const std::uint8_t> bytes,
@@ -62,6 +69,11 @@ Status overwrite_whole_file(const std::string& path, std::span<const std::uint8_
         }
         return Status::failure("Cannot write the new contents of \"" + path + "\": " + why);
     };
+    // What an earlier write of the file, killed, left in its journal is put back first.
+    if (Result<Recovery> recovered = roll_back_interrupted_write_locked(path); !recovered) {
+        return Status::failure("Cannot write the new contents of \"" + path +
+                               "\": " + recovered.error());
+    }
     Result<BinaryFile> opened = BinaryFile::open(path, BinaryFile::Mode::ReadWrite);
     if (!opened) {
         return failed(errno);
@@ -75,9 +87,26 @@ Status overwrite_whole_file(const std::string& path, std::span<const std::uint8_
     if (!file.seek(0) || !file.read_exact(old.data(), old.size())) {
         return failed(errno);
     }
+    // A kill part way through must leave the old contents or the new: the old ones go to a
+    // journal first, which the next write or reading of the file puts back.
+    const ByteRange whole{0, old.size()};
+    Result<RollbackJournal> journal =
+        RollbackJournal::write(path, file, std::span<const ByteRange>(&whole, 1), journal_folder());
+    if (!journal) {
+        if (reason != nullptr) {
+            *reason = journal.error();
+        }
+        return Status::failure(journal.error());
+    }
     if (file.seek(0) && file.write_all(bytes.data(), bytes.size()) && file.truncate(bytes.size()) &&
         file.sync()) {
         if (file.close()) {
+            if (Status finished = journal->finish(); !finished) {
+                if (journal->roll_back(path)) {
+                    (void)journal->finish();
+                }
+                return Status::failure(finished.error());
+            }
             return Status::success();
         }
     }
@@ -85,6 +114,11 @@ Status overwrite_whole_file(const std::string& path, std::span<const std::uint8_
     file.close();
     if (Result<BinaryFile> again = BinaryFile::open(path, BinaryFile::Mode::ReadWrite)) {
         put_back(*again, old);
+    }
+    // The old contents are back: the journal has nothing more to do (when they could not be
+    // put back, it stays and the next write or reading puts them back).
+    if (holds_exactly(path, old)) {
+        (void)journal->finish();
     }
     return failed(error);
 }

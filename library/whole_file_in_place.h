@@ -2,9 +2,12 @@
 // file (a read-only folder holding a writable file), where a new file cannot be renamed over
 // the old one.
 //
-// The old contents are read first. The new ones are written over them, the file is cut to
-// their length and synced. When any step fails the bytes that changed get their old values
-// back and the file its old length, so the file ends holding its old contents or its new ones.
+// The old contents are read first and written to a rollback journal (rollback_journal.h) in the
+// journal folder. The new ones are written over them, the file is cut to their length and
+// synced, and the journal removed. When any step fails the bytes that changed get their old
+// values back and the file its old length, so the file ends holding its old contents or its new
+// ones; a kill part way leaves the journal, which the next write of the file (or reading, for a
+// library) puts back first.
 // Owner, group, permissions and every name (hard links) of the file stay as they were.
 #pragma once
 

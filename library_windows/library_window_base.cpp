@@ -23,6 +23,7 @@
 #include "library/picture_export.h"
 #include "library/picture_import.h"
 #include "library/renumber_entry.h"
+#include "library/rollback_journal.h"
 #include "library/ship_copy.h"
 #include "library_windows/caption_edit_delegate.h"
 #include "library_windows/caption_panel.h"
@@ -77,6 +78,9 @@ LibraryWindowBase::LibraryWindowBase(const LibraryWindowTraits& traits,
     buildControls();
     resize(traits_.windowSize);
     setMinimumWidth(traits_.minimumWidth);
+    // The journal of a library that cannot lie beside it goes where SHIP.tmp goes.
+    const std::string shipCopy = shipCopyPath();
+    morvex::set_journal_folder(shipCopy.substr(0, shipCopy.find_last_of("\\/") + 1));
 }
 
 LibraryWindowBase::~LibraryWindowBase() = default;

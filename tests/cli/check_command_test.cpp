@@ -291,6 +291,20 @@ const CheckCase kCases[] = {
      {"error: Resdata\\JUNK.DAT: not an image library"},
      "1 errors, 0 warnings",
      1},
+    {"ShipGroupTorn",
+     [](const fs::path& game) {
+         write_library(game, "Resdata\\TORN.DAT", LibraryKind::Ship, {{180, 180, 20250, 1}});
+         // A renumbering cut off between its two records: the group record says 20251.
+         const fs::path path = in_game(game, "Resdata\\TORN.DAT");
+         Bytes bytes = testing::read_bytes(path.string());
+         write_u16(&bytes[kHeaderSize], 20251);
+         testing::write_bytes(path.string(), bytes);
+         write_resdata(game, with(kDemoResdata, {"Resdata\\TORN.DAT"}));
+     },
+     {"error: Resdata\\TORN.DAT: damaged: its group record 1 holds group id 20251, its image "
+      "entry 1 group id 20250"},
+     "1 errors, 0 warnings",
+     1},
     {"EntryDoesNotFit",
      [](const fs::path& game) {
          write_library(game, "Resdata\\CUT.DAT", LibraryKind::Ship, {{180, 180, 20250, 1}});

@@ -1,5 +1,6 @@
 // Adding a ship group where no new file can take the library's place: a folder that takes no
-// new file, a library with two names. The library is rewritten in place from the SHIP.tmp copy.
+// new file, a library with two names. The library is rewritten in place under a rollback journal
+// of its old contents.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -138,7 +139,7 @@ TEST(AddShipGroupInPlace, BothNamesOfAHardLinkedLibrarySeeTheNewPicture) {
 }
 
 // A write cut short part way through the in-place rewrite (a full disk): the old bytes are put
-// back from the copy, under both names, and the message names the library.
+// back from the journal, under both names, and the message names the library.
 TEST(AddShipGroupInPlace, AWriteCutShortInPlaceLeavesTheOldBytes) {
     if (!testing::kChildFileSizeLimit) {
         GTEST_SKIP() << "no file size limit for a child process here";
