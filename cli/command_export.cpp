@@ -13,6 +13,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/progress_line.h"
 #include "library/container.h"
 #include "library/picture_export.h"
 
@@ -149,11 +150,16 @@ int run_export(const Arguments& args, std::ostream& out, std::ostream& err) {
         return kExitFailure;
     }
     const std::filesystem::path folder(args[at + 2]);
+    ProgressLine progress(err, "export", "pictures");
     const Result<ExportOutcome> outcome = export_pictures(
         *kind, job.library,
         asked->empty() ? ExportSelection::everything() : ExportSelection::of(*asked),
         [&folder](const std::string& file_name) { return (folder / file_name).string(); },
-        png ? ExportFileType::Png : ExportFileType::Bmp);
+        png ? ExportFileType::Png : ExportFileType::Bmp, [&progress](int done, int total) {
+            progress.show(done, total);
+            return true;
+        });
+    progress.clear();
     if (!outcome) {
         err << "export: " << outcome.error() << "\n";
         return kExitFailure;

@@ -6,6 +6,7 @@
 
 #include "check/game_folder_check.h"
 #include "platform/qt/library_path.h"
+#include "platform/qt/work_progress.h"
 
 GameCheckWindow::GameCheckWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("GameCheckWindow"));
@@ -21,12 +22,15 @@ GameCheckWindow::GameCheckWindow(QWidget* parent) : QDialog(parent) {
 }
 
 void GameCheckWindow::showReportOf(const QString& gameFolder) {
-    const morvex::check::Findings findings =
-        morvex::check::check_game_folder(platform::toLibraryPath(gameFolder));
+    WorkProgress progress(parentWidget(), QStringLiteral("Checking the game folder..."));
+    const morvex::check::Findings findings = morvex::check::check_game_folder(
+        platform::toLibraryPath(gameFolder),
+        [&progress](int done, int total) { return progress.step(done, total); });
     report_->setPlainText(QString::fromStdString(findings.report()));
-    setWindowTitle(QStringLiteral("Check game folder: %1 errors, %2 warnings")
+    setWindowTitle(QStringLiteral("Check game folder: %1 errors, %2 warnings%3")
                        .arg(findings.errors())
-                       .arg(findings.warnings()));
+                       .arg(findings.warnings())
+                       .arg(progress.cancelled() ? QStringLiteral(" (cancelled)") : QString()));
     show();
     raise();
     activateWindow();

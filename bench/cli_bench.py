@@ -1,0 +1,151 @@
+#!/usr/bin/python3
+"""Whole morvex-cli commands against their floor or peer, paired in one run.
+
+cli_bench.py CLI MAKE_BENCH_FILES WORK_FOLDER [--sizes 1000,10000] [--runs N]
+
+Builds the libraries with make_bench_files, prepares the floors' inputs (the BMP files of
+each library for `cp -r`, the RGBA pixels for the Pillow peer), then times each command and its
+floor N times, one after the other in each round. Before every timed run the output folder is
+emptied and the file system synced (`sync -f`), so no run pays for another's writes. Prints a
+Markdown table: medians, the spread of the ratio over the rounds (each round's command time
+over its floor's), and "met" only when the whole spread is within the target.
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PEER = os.path.join(HERE, "pillow_peer.py")
+
+
+def sh(command):
+    subprocess.run(command, shell=True, check=True, stdout=subprocess.DEVNULL)
+
+
+def timed(command, prepare):
+    sh(prepare)
+    start = time.perf_counter()
+    sh(command)
+    return time.perf_counter() - start
+
+
+def q(path):
+    return "'" + path.replace("'", "'\\''") + "'"
+
+
+class Bench:
+    def __init__(self, cli, make, work, runs):
+        self.cli, self.make, self.work, self.runs = cli, make, work, runs
+        self.rows = []
+
+    def path(self, *parts):
+        return os.path.join(self.work, *parts)
+
+    def library(self, kind, images):
+        name = f"{kind}_{images}"
+        lib = self.path(name + ".DAT")
+        if not os.path.exists(lib):
+            if kind == "hull":
+                sh(f"{q(self.make)} hull {images} {q(lib)}")
+            else:
+                sh(f"{q(self.make)} ship {q(lib)}")
+        bmp = self.path(name + "_bmp")  # the floor's input: the same BMP files
+        if not os.path.isdir(bmp):
+            os.makedirs(bmp)
+            subprocess.run(f"{q(self.cli)} export {kind} {q(lib)} {q(bmp)}", shell=True,
+                           check=True, stdout=subprocess.DEVNULL)
+        pack = self.path(name + ".rgba")  # the peer's input: the same RGBA pixels
+        if not os.path.exists(pack):
+            sh(f"{q(self.make)} rgba {kind} {q(lib)} {q(pack)}")
+        return lib, bmp, pack
+
+    def pair(self, work, command, floors, prepare):
+        """floors: (name, command, target) each; a round times the command, then each floor."""
+        sys.stderr.write(f"{work} ...\n")
+        ours, theirs = [], [[] for _ in floors]
+        for _ in range(self.runs):
+            ours.append(timed(command, prepare))
+            for times, (_, floor, _) in zip(theirs, floors):
+                times.append(timed(floor, prepare))
+        for times, (name, _, target) in zip(theirs, floors):
+            ratios = [a / b for a, b in zip(ours, times)]
+            self.rows.append((work, ours, name, times, ratios, target))
+
+    def export_bmp(self, kind, images, label):
+        lib, bmp, _ = self.library(kind, images)
+        out = self.path("out")
+        prepare = f"rm -rf {q(out)} && mkdir {q(out)} && sync -f {q(self.work)}"
+        copy = f"rmdir {q(out)} && cp -r {q(bmp)} {q(out)}"
+        self.pair(f"export BMP, {label}", f"{q(self.cli)} export {kind} {q(lib)} {q(out)}",
+                  [("`cp -r` of the same BMP files", copy, 3.0),
+                   ("the same `cp -r`, then `sync -f`", f"{copy} && sync -f {q(out)}", 3.0)],
+                  prepare)
+
+    def export_png(self, images, label):
+        lib, _, pack = self.library("hull", images)
+        out = self.path("out")
+        prepare = f"rm -rf {q(out)} && mkdir {q(out)} && sync -f {q(self.work)}"
+        self.pair(f"export --png, {label}",
+                  f"{q(self.cli)} export --png hull {q(lib)} {q(out)}",
+                  [("Python + Pillow saving the same RGBA",
+                    f"/usr/bin/python3 {q(PEER)} {q(pack)} {q(out)}", 1.2)], prepare)
+
+    def export_into_full_folder(self):
+        lib, _, _ = self.library("hull", 1000)
+        full, empty = self.path("full"), self.path("empty")
+        if not os.path.isdir(full):
+            os.makedirs(full)
+            for i in range(20000):
+                with open(os.path.join(full, f"unrelated_{i}.png"), "wb") as f:
+                    f.write(b"x" * 64)
+        os.makedirs(empty, exist_ok=True)
+        prepare = (f"rm -f {q(full)}/hull_* {q(empty)}/hull_* && sync -f {q(self.work)}")
+        self.pair("export --png, HULL 1,000, into a folder already holding 20,000 files",
+                  f"{q(self.cli)} export --png hull {q(lib)} {q(full)}",
+                  [("the same export into an empty folder",
+                    f"{q(self.cli)} export --png hull {q(lib)} {q(empty)}", 1.2)], prepare)
+
+    def table(self):
+        lines = ["| work | morvex-cli | floor or peer | ratio (median, spread) | target |",
+                 "|---|---|---|---|---|"]
+        for work, ours, floor_name, theirs, ratios, target in self.rows:
+            met = "met" if max(ratios) <= target else "missed"
+            lines.append(
+                f"| {work} | {statistics.median(ours):.2f} s "
+                f"({min(ours):.2f} to {max(ours):.2f}) | {floor_name}: "
+                f"{statistics.median(theirs):.2f} s ({min(theirs):.2f} to {max(theirs):.2f}) | "
+                f"{statistics.median(ratios):.2f}x ({min(ratios):.2f} to {max(ratios):.2f}) | "
+                f"{target:g}x, {met} |")
+        return "\n".join(lines)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("cli")
+    parser.add_argument("make")
+    parser.add_argument("work")
+    parser.add_argument("--sizes", default="1000,10000")
+    parser.add_argument("--runs", type=int, default=3)
+    args = parser.parse_args()
+    os.makedirs(args.work, exist_ok=True)
+    bench = Bench(os.path.abspath(args.cli), os.path.abspath(args.make),
+                  os.path.abspath(args.work), args.runs)
+    sizes = [int(s) for s in args.sizes.split(",") if s]
+    for n in sizes:
+        bench.export_bmp("hull", n, f"HULL {n:,} pictures")
+    for n in sizes:
+        bench.export_png(n, f"HULL {n:,}")
+    bench.export_into_full_folder()
+    bench.export_bmp("ship", 254, "SHIP 254 pictures")
+    with open(os.path.join("/proc/loadavg")) as f:
+        load = f.read().split()[:3]
+    print(f"{args.runs} rounds each; load average at the end {' '.join(load)}")
+    print(bench.table())
+
+
+if __name__ == "__main__":
+    main()
