@@ -9,7 +9,7 @@ WorkProgress::WorkProgress(QWidget* parent, QString label)
 }
 
 WorkProgress::~WorkProgress() {
-    delete dialog_.data();
+    delete dialog_;
 }
 
 bool WorkProgress::step(int done, int total) {
@@ -18,7 +18,7 @@ bool WorkProgress::step(int done, int total) {
     }
     // The dialog is brought up to date twenty times a second at most.
     const qint64 now = clock_.elapsed();
-    if (now < kShowAfterMs || (now - shownAt_ < kEveryMs && done < total)) {
+    if (now < showAfterMs || (now - shownAt_ < kEveryMs && done < total)) {
         return true;
     }
     shownAt_ = now;

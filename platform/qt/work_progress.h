@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QString>
 
 class QProgressDialog;
@@ -26,14 +25,15 @@ class WorkProgress {
     // The dialog once shown (for tests); null before.
     QProgressDialog* dialog() const { return dialog_; }
 
-    static constexpr int kShowAfterMs = 500;
+    // How long work runs before the dialog appears (tests make it 0).
+    static inline int showAfterMs = 500;
     static constexpr int kEveryMs = 50;
 
   private:
     QWidget* parent_;
     QString label_;
     QElapsedTimer clock_;
-    QPointer<QProgressDialog> dialog_;
+    QProgressDialog* dialog_ = nullptr;  // owned
     qint64 shownAt_ = -kEveryMs;
     bool cancelled_ = false;
 };
