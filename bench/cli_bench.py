@@ -7,11 +7,14 @@ Builds the libraries with make_bench_files, prepares the floors' inputs (the BMP
 each library for `cp -r`, the RGBA pixels for the Pillow peer), then times each command and its
 floor N times, one after the other in each round. Before every timed run the output folder is
 emptied and the file system synced (`sync -f`), so no run pays for another's writes. Prints a
-Markdown table: medians, the spread of the ratio over the rounds (each round's command time
-over its floor's), and "met" only when the whole spread is within the target.
+Markdown table: medians and the spread (lowest to highest) over the rounds of the wall times
+and of each round's ratio of command to floor, wall time and CPU time (user + system of the
+processes; on a shared machine the wall time also holds waiting for the processor), and "met"
+only when the whole spread of the wall-time ratio is within the target.
 """
 import argparse
 import os
+import resource
 import shutil
 import statistics
 import subprocess
@@ -26,11 +29,22 @@ def sh(command):
     subprocess.run(command, shell=True, check=True, stdout=subprocess.DEVNULL)
 
 
+class Time:
+    """Wall time and the CPU time (user + system) of the command's processes, in seconds."""
+
+    def __init__(self, wall, cpu):
+        self.wall, self.cpu = wall, cpu
+
+
 def timed(command, prepare):
     sh(prepare)
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
     sh(command)
-    return time.perf_counter() - start
+    wall = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return Time(wall, cpu)
 
 
 def q(path):
@@ -72,8 +86,7 @@ class Bench:
             for times, (_, floor, _) in zip(theirs, floors):
                 times.append(timed(floor, prepare))
         for times, (name, _, target) in zip(theirs, floors):
-            ratios = [a / b for a, b in zip(ours, times)]
-            self.rows.append((work, ours, name, times, ratios, target))
+            self.rows.append((work, ours, name, times, target))
 
     def export_bmp(self, kind, images, label):
         lib, bmp, _ = self.library(kind, images)
@@ -110,16 +123,20 @@ class Bench:
                     f"{q(self.cli)} export --png hull {q(lib)} {q(empty)}", 1.2)], prepare)
 
     def table(self):
-        lines = ["| work | morvex-cli | floor or peer | ratio (median, spread) | target |",
-                 "|---|---|---|---|---|"]
-        for work, ours, floor_name, theirs, ratios, target in self.rows:
+        def spread(values, unit):
+            return (f"{statistics.median(values):.2f}{unit} "
+                    f"({min(values):.2f} to {max(values):.2f})")
+
+        lines = ["| work | morvex-cli | floor or peer | ratio | CPU time ratio | target |",
+                 "|---|---|---|---|---|---|"]
+        for work, ours, floor_name, theirs, target in self.rows:
+            ratios = [a.wall / b.wall for a, b in zip(ours, theirs)]
+            cpu_ratios = [a.cpu / b.cpu for a, b in zip(ours, theirs)]
             met = "met" if max(ratios) <= target else "missed"
             lines.append(
-                f"| {work} | {statistics.median(ours):.2f} s "
-                f"({min(ours):.2f} to {max(ours):.2f}) | {floor_name}: "
-                f"{statistics.median(theirs):.2f} s ({min(theirs):.2f} to {max(theirs):.2f}) | "
-                f"{statistics.median(ratios):.2f}x ({min(ratios):.2f} to {max(ratios):.2f}) | "
-                f"{target:g}x, {met} |")
+                f"| {work} | {spread([t.wall for t in ours], ' s')} | {floor_name}: "
+                f"{spread([t.wall for t in theirs], ' s')} | {spread(ratios, 'x')} | "
+                f"{spread(cpu_ratios, 'x')} | {target:g}x, {met} |")
         return "\n".join(lines)
 
 

@@ -116,20 +116,19 @@ bool make_ship(const std::string& path) {
 
 bool make_rgba_pack(LibraryKind kind, const std::string& library, const std::string& pack) {
     std::ofstream out(pack, std::ios::binary | std::ios::trunc);
-    const Result<FileHeader> header =
-        visit_entries(library, [&](int, const ImageEntry& entry) {
-            const std::optional<std::string> name = picture_rules::exportName(kind, entry.record);
-            const Result<RgbaImage> picture = picture_rules::decodeRgbaForExport(entry);
-            if (!name || !picture) {
-                return true;
-            }
-            std::string file = name->substr(name->find_last_of('\\') + 1);
-            file.replace(file.size() - 4, 4, ".png");
-            out << file << " " << picture->width << " " << picture->height << "\n";
-            out.write(reinterpret_cast<const char*>(picture->pixels.data()),
-                      std::streamsize(picture->pixels.size()));
+    const Result<FileHeader> header = visit_entries(library, [&](int, const ImageEntry& entry) {
+        const std::optional<std::string> name = picture_rules::exportName(kind, entry.record);
+        const Result<RgbaImage> picture = picture_rules::decodeRgbaForExport(entry);
+        if (!name || !picture) {
             return true;
-        });
+        }
+        std::string file = name->substr(name->find_last_of('\\') + 1);
+        file.replace(file.size() - 4, 4, ".png");
+        out << file << " " << picture->width << " " << picture->height << "\n";
+        out.write(reinterpret_cast<const char*>(picture->pixels.data()),
+                  std::streamsize(picture->pixels.size()));
+        return true;
+    });
     return header.ok() && bool(out);
 }
 

@@ -155,7 +155,8 @@ int run_export(const Arguments& args, std::ostream& out, std::ostream& err) {
         *kind, job.library,
         asked->empty() ? ExportSelection::everything() : ExportSelection::of(*asked),
         [&folder](const std::string& file_name) { return (folder / file_name).string(); },
-        png ? ExportFileType::Png : ExportFileType::Bmp, [&progress](int done, int total) {
+        png ? ExportFileType::Png : ExportFileType::Bmp,
+        [&progress](int done, int total) {
             progress.show(done, total);
             return true;
         });

@@ -17,8 +17,8 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "cli/progress_line.h"
 #include "cli/program_folder.h"
+#include "cli/progress_line.h"
 #include "library/library_writability.h"
 #include "library/picture_import.h"
 

@@ -53,8 +53,8 @@ void ProgressLine::show(int done, int total) {
         return;
     }
     last_ = now;
-    std::string line = command_ + ": " + with_thousands(done) + " of " + with_thousands(total) +
-                       " " + things_;
+    std::string line =
+        command_ + ": " + with_thousands(done) + " of " + with_thousands(total) + " " + things_;
     const std::size_t width = line.size();
     if (width < width_) {
         line.append(width_ - width, ' ');

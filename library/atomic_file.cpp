@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
 #include <cerrno>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "library/file_io.h"
@@ -584,7 +584,8 @@ Result<std::size_t> BulkFileWriter::write(const std::string& path,
         return Out::failure("Cannot create a new file beside " + in_quotes(file.target) + ": " +
                             reason);
     }
-    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const bool written =
+        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     const std::string write_reason = written ? std::string() : last_error_text();
     const bool closed = std::fclose(f) == 0;
     if (!written || !closed) {

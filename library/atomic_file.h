@@ -24,8 +24,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -124,8 +124,8 @@ class BulkFileWriter {
 
   private:
     struct File {
-        std::string target;     // the path, its links followed
-        std::string temporary;  // empty once settled
+        std::string target;             // the path, its links followed
+        std::string temporary;          // empty once settled
         std::optional<Status> settled;  // written through AtomicFileWriter, or failed
     };
     // Temporary file names left in a folder, by the name of the file they were to replace.

@@ -180,8 +180,7 @@ Result<ExportOutcome> export_pictures(LibraryKind kind, const std::string& libra
         ++outcome.walked;
         if (selection.takes(walked->ordinal)) {
             reached.insert(walked->ordinal);
-            outcome.entries.push_back(
-                export_entry(run, *walker, *walked, outcome.entries.size()));
+            outcome.entries.push_back(export_entry(run, *walker, *walked, outcome.entries.size()));
             if (progress && !progress(int(outcome.entries.size()), total)) {
                 outcome.stopped = true;
                 break;

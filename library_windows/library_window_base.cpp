@@ -488,10 +488,10 @@ void LibraryWindowBase::exportSelected(morvex::ExportFileType type) {
     for (int ordinal : outcome->unreached) {
         report.undecoded << listModel_->shownText(ordinal - 1);
     }
-    platform::beepAndTell(this,
-                          outcome->stopped ? stoppedExportText(report.written, selectedCount)
-                                           : report.message(),
-                          QStringLiteral("Export"));
+    platform::beepAndTell(
+        this,
+        outcome->stopped ? stoppedExportText(report.written, selectedCount) : report.message(),
+        QStringLiteral("Export"));
 }
 
 // Import BMP: the dialog takes one picture file or several. One that the kind takes becomes the
@@ -545,7 +545,14 @@ void LibraryWindowBase::importSeveral(const QStringList& paths) {
     QStringList names;
     QStringList notPictures;
     QStringList refused;
+    // Reading many pictures may take a while; Cancel adds none of them.
+    WorkProgress progress(this, QStringLiteral("Reading pictures..."));
     for (const QString& path : paths) {
+        if (!progress.step(int(names.size() + notPictures.size() + refused.size()),
+                           int(paths.size()))) {
+            showStatusReason(QStringLiteral("Import cancelled: no picture was added"));
+            return;
+        }
         morvex::ImportedBitmap file = morvex::read_import(kind(), path.toStdString());
         const QString name = fromStd(platform::file_name_part(path.toStdString()));
         if (file.state == morvex::ImportState::NotABitmap) {

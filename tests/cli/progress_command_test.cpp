@@ -83,14 +83,13 @@ TEST_P(Progress, ATerminalShowsTheCountOnOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, Progress,
-    ::testing::Values(Job{"Export", {"export", "hull", "{LIB}", "{OUT}"}, "export: 3 of 3 pictures"},
-                      Job{"ExportPng",
-                          {"export", "--png", "hull", "{LIB}", "{OUT}"},
-                          "export: 3 of 3 pictures"},
-                      Job{"Import",
-                          {"import", "hull", "{LIB}", "{BMP}", "5000", "{BMP}", "5100"},
-                          "import: 2 of 2 pictures"},
-                      Job{"Check", {"check", "{GAME}"}, "check: 5 of 5 libraries"}),
+    ::testing::Values(
+        Job{"Export", {"export", "hull", "{LIB}", "{OUT}"}, "export: 3 of 3 pictures"},
+        Job{"ExportPng", {"export", "--png", "hull", "{LIB}", "{OUT}"}, "export: 3 of 3 pictures"},
+        Job{"Import",
+            {"import", "hull", "{LIB}", "{BMP}", "5000", "{BMP}", "5100"},
+            "import: 2 of 2 pictures"},
+        Job{"Check", {"check", "{GAME}"}, "check: 5 of 5 libraries"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -110,12 +110,12 @@ TEST_P(BulkFileWriterRefuses, TheTargetStaysAsItWas) {
     EXPECT_EQ(testing::read_bytes(folder.file("linked.bmp")), Bytes{7});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BulkFileWriterRefuses,
-    ::testing::Values(Refusal{"HardLink", "linked.bmp", "names (hard links)"},
-                      Refusal{"Folder", "folder", "it is a folder"},
-                      Refusal{"MissingFolder", "missing/x.bmp", "Cannot create a new file beside"}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, BulkFileWriterRefuses,
+                         ::testing::Values(Refusal{"HardLink", "linked.bmp", "names (hard links)"},
+                                           Refusal{"Folder", "folder", "it is a folder"},
+                                           Refusal{"MissingFolder", "missing/x.bmp",
+                                                   "Cannot create a new file beside"}),
+                         [](const auto& info) { return info.param.name; });
 
 // A process id that no process has: above every system's highest.
 constexpr const char* kDeadProcess = "999999999";
@@ -147,8 +147,9 @@ TEST(BulkFileWriter, RemovesOnlyTheStaleTemporariesOfTheNamesWritten) {
     }
     BulkFileWriter writer;
     for (int i = 0; i < 10; ++i) {
-        ASSERT_TRUE(writer.write(folder.file("pic_" + std::to_string(i) + ".bmp"),
-                                 Bytes{std::uint8_t(100 + i)})
+        ASSERT_TRUE(writer
+                        .write(folder.file("pic_" + std::to_string(i) + ".bmp"),
+                               Bytes{std::uint8_t(100 + i)})
                         .ok());
     }
     for (const Status& placed : writer.finish()) {

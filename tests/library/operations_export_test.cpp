@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iterator>
 #include <filesystem>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -241,12 +241,12 @@ TEST(ExportPictures, AStoppedExportLeavesOnlyWholeFiles) {
     const std::filesystem::path out = folder.path() / "out";
     std::filesystem::create_directory(out);
     std::vector<std::pair<int, int>> told;
-    const Result<ExportOutcome> outcome = export_pictures(
-        LibraryKind::Hull, library, ExportSelection::everything(), into(out), ExportFileType::Bmp,
-        [&](int done, int total) {
-            told.emplace_back(done, total);
-            return done < 2;
-        });
+    const Result<ExportOutcome> outcome =
+        export_pictures(LibraryKind::Hull, library, ExportSelection::everything(), into(out),
+                        ExportFileType::Bmp, [&](int done, int total) {
+                            told.emplace_back(done, total);
+                            return done < 2;
+                        });
     ASSERT_TRUE(outcome.ok()) << outcome.error();
     EXPECT_TRUE(outcome->stopped);
     EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{1, 5}, {2, 5}}));
@@ -277,8 +277,8 @@ TEST(ExportPictures, OtherFilesInTheFolderAreLeftAsTheyWere) {
                              Bytes{std::uint8_t(i), std::uint8_t(i >> 8)});
     }
     testing::write_bytes((out / "hull_26000_200.bmp").string(), Bytes{1, 2, 3});
-    const Result<ExportOutcome> outcome = export_pictures(
-        LibraryKind::Hull, library, ExportSelection::everything(), into(out));
+    const Result<ExportOutcome> outcome =
+        export_pictures(LibraryKind::Hull, library, ExportSelection::everything(), into(out));
     ASSERT_TRUE(outcome.ok()) << outcome.error();
     EXPECT_TRUE(outcome->complete());
     for (int i = 0; i < 2000; ++i) {

@@ -63,9 +63,8 @@ TEST_P(StaleTemporaries, AreRemovedByTheNextChangeOfTheLibrary) {
     if (w.kind == LibraryKind::Hull) {
         ASSERT_TRUE(append_image(path, hull_image(4700)).ok());
     } else {
-        ASSERT_TRUE(testing::add(path, folder.file("SHIP.tmp"), 20001,
-                                 testing::picture(5, 300, 1))
-                        .ok());
+        ASSERT_TRUE(
+            testing::add(path, folder.file("SHIP.tmp"), 20001, testing::picture(5, 300, 1)).ok());
     }
     const std::string dead = "LIB.DAT.999999999-1.tmp";  // above every system's highest id
     const std::string live = "LIB.DAT." + live_process() + "-2.tmp";
@@ -82,27 +81,28 @@ TEST_P(StaleTemporaries, AreRemovedByTheNextChangeOfTheLibrary) {
 
 INSTANTIATE_TEST_SUITE_P(
     Writes, StaleTemporaries,
-    ::testing::Values(
-        LibraryWrite{"Create", LibraryKind::Hull,
-                     [](const std::string& path, const std::string&) {
-                         return create_empty_library(LibraryKind::Hull, path);
-                     }},
-        LibraryWrite{"Append", LibraryKind::Hull,
-                     [](const std::string& path, const std::string&) {
-                         return append_image(path, hull_image(4800));
-                     }},
-        LibraryWrite{"RenumberImage", LibraryKind::Hull,
-                     [](const std::string& path, const std::string&) {
-                         return Status::from(renumber_image(path, 1, 4700, 4900));
-                     }},
-        LibraryWrite{"RenumberShipGroup", LibraryKind::Ship,
-                     [](const std::string& path, const std::string&) {
-                         return Status::from(renumber_ship_group(path, 1, 20001, 20002));
-                     }},
-        LibraryWrite{"AddShipGroup", LibraryKind::Ship,
-                     [](const std::string& path, const std::string& ship_tmp) {
-                         return testing::add(path, ship_tmp, 20003, testing::picture(7, 400, 2));
-                     }}),
+    ::testing::Values(LibraryWrite{"Create", LibraryKind::Hull,
+                                   [](const std::string& path, const std::string&) {
+                                       return create_empty_library(LibraryKind::Hull, path);
+                                   }},
+                      LibraryWrite{"Append", LibraryKind::Hull,
+                                   [](const std::string& path, const std::string&) {
+                                       return append_image(path, hull_image(4800));
+                                   }},
+                      LibraryWrite{"RenumberImage", LibraryKind::Hull,
+                                   [](const std::string& path, const std::string&) {
+                                       return Status::from(renumber_image(path, 1, 4700, 4900));
+                                   }},
+                      LibraryWrite{"RenumberShipGroup", LibraryKind::Ship,
+                                   [](const std::string& path, const std::string&) {
+                                       return Status::from(
+                                           renumber_ship_group(path, 1, 20001, 20002));
+                                   }},
+                      LibraryWrite{"AddShipGroup", LibraryKind::Ship,
+                                   [](const std::string& path, const std::string& ship_tmp) {
+                                       return testing::add(path, ship_tmp, 20003,
+                                                           testing::picture(7, 400, 2));
+                                   }}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -105,10 +105,14 @@ TEST_F(CaseMatching, ExactPathIsReturnedAsItStands) {
 // Names matched in one folder as native_path matches the whole path, for the files of a bulk
 // write: the table above, below the folder "Output\\" and the tree itself.
 TEST_F(CaseMatching, FolderNamesMatchAsNativePathDoes) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"Output\\", "x.bmp"},   {"Output\\", "X.BMP"}, {"Output\\", "hull_1_2.bmp"},
-        {"", "case"},              {"", "CASE"},           {"", "Case"},
-        {"lower\\", "MIXED.txt"}, {"Missing\\", "a.bmp"}};
+    const std::vector<std::pair<std::string, std::string>> cases = {{"Output\\", "x.bmp"},
+                                                                    {"Output\\", "X.BMP"},
+                                                                    {"Output\\", "hull_1_2.bmp"},
+                                                                    {"", "case"},
+                                                                    {"", "CASE"},
+                                                                    {"", "Case"},
+                                                                    {"lower\\", "MIXED.txt"},
+                                                                    {"Missing\\", "a.bmp"}};
     for (const auto& [folder, name] : cases) {
         SCOPED_TRACE(folder + name);
         platform::FolderNames names(folder.empty() ? tree.path() + "/" : in_tree(folder));
