@@ -611,8 +611,7 @@ Result<std::size_t> BulkFileWriter::write(const std::string& path,
                                 "; it is unchanged");
         }
 #endif
-        fs::permissions(file_system_path(file.temporary), old.permissions(),
-                        fs::perm_options::replace, ec);
+        file.mode = old.permissions();  // given after the sync, which writes to the file
     }
     files_.push_back(std::move(file));
     return files_.size() - 1;
@@ -640,6 +639,11 @@ std::vector<Status> BulkFileWriter::finish() {
             statuses.push_back(Status::failure("Cannot write the new contents of " +
                                                in_quotes(file.target) + ": " + sync_failure));
             continue;  // its temporary file is removed below
+        }
+        if (file.mode) {
+            std::error_code ec;
+            fs::permissions(file_system_path(file.temporary), *file.mode,
+                            fs::perm_options::replace, ec);
         }
         std::string reason;
         Status renamed = rename_over(file.temporary, file.target, reason, RenameSync::Later);
