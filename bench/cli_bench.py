@@ -5,8 +5,8 @@ cli_bench.py CLI MAKE_BENCH_FILES WORK_FOLDER [--sizes 1000,10000] [--runs N]
 
 Builds the libraries with make_bench_files, prepares the floors' inputs (the BMP files of
 each library for `cp -r`, the RGBA pixels for the Pillow peer), then times each command and its
-floor N times, one after the other in each round. Before every timed run the output folder is
-emptied and the file system synced (`sync -f`), so no run pays for another's writes. Prints a
+floor N times, one after the other in each round. Every timed run writes into a new empty
+folder, after a sync of the file system (`sync -f`), so no run pays for another's writes. Prints a
 Markdown table: medians and the spread (lowest to highest) over the rounds of the wall times
 and of each round's ratio of command to floor, wall time and CPU time (user + system of the
 processes; on a shared machine the wall time also holds waiting for the processor), and "met"
@@ -55,6 +55,17 @@ class Bench:
     def __init__(self, cli, make, work, runs):
         self.cli, self.make, self.work, self.runs = cli, make, work, runs
         self.rows = []
+        self.outputs = 0
+
+    def fresh_output(self):
+        """A new empty output folder for the next run. Deleting the last run's files first
+        could cost more than the run (a disk mounted with `discard` frees each file's blocks
+        one by one), so they are all deleted at the end."""
+        self.outputs += 1
+        return self.path("runs", str(self.outputs))
+
+    def remove_outputs(self):
+        shutil.rmtree(self.path("runs"), ignore_errors=True)
 
     def path(self, *parts):
         return os.path.join(self.work, *parts)
@@ -77,35 +88,44 @@ class Bench:
             sh(f"{q(self.make)} rgba {kind} {q(lib)} {q(pack)}")
         return lib, bmp, pack
 
-    def pair(self, work, command, floors, prepare):
-        """floors: (name, command, target) each; a round times the command, then each floor."""
+    def pair(self, work, command, floors, prepare=None):
+        """command, and each floor's command in floors ((name, command, target) each), are
+        functions of the output folder, a new one for each run unless prepare is given (a
+        command run before each run, with the output folder fixed). A round times the
+        command, then each floor."""
         sys.stderr.write(f"{work} ...\n")
+
+        def run(make):
+            if prepare is not None:
+                return timed(make(None), prepare)
+            out = self.fresh_output()
+            return timed(make(out), f"mkdir -p {q(out)} && sync -f {q(self.work)}")
+
         ours, theirs = [], [[] for _ in floors]
         for _ in range(self.runs):
-            ours.append(timed(command, prepare))
+            ours.append(run(command))
             for times, (_, floor, _) in zip(theirs, floors):
-                times.append(timed(floor, prepare))
+                times.append(run(floor))
         for times, (name, _, target) in zip(theirs, floors):
             self.rows.append((work, ours, name, times, target))
 
     def export_bmp(self, kind, images, label):
         lib, bmp, _ = self.library(kind, images)
-        out = self.path("out")
-        prepare = f"rm -rf {q(out)} && mkdir {q(out)} && sync -f {q(self.work)}"
-        copy = f"rmdir {q(out)} && cp -r {q(bmp)} {q(out)}"
-        self.pair(f"export BMP, {label}", f"{q(self.cli)} export {kind} {q(lib)} {q(out)}",
+        def copy(out):
+            return f"rmdir {q(out)} && cp -r {q(bmp)} {q(out)}"
+
+        self.pair(f"export BMP, {label}",
+                  lambda out: f"{q(self.cli)} export {kind} {q(lib)} {q(out)}",
                   [("`cp -r` of the same BMP files", copy, 3.0),
-                   ("the same `cp -r`, then `sync -f`", f"{copy} && sync -f {q(out)}", 3.0)],
-                  prepare)
+                   ("the same `cp -r`, then `sync -f`",
+                    lambda out: f"{copy(out)} && sync -f {q(out)}", 3.0)])
 
     def export_png(self, images, label):
         lib, _, pack = self.library("hull", images)
-        out = self.path("out")
-        prepare = f"rm -rf {q(out)} && mkdir {q(out)} && sync -f {q(self.work)}"
         self.pair(f"export --png, {label}",
-                  f"{q(self.cli)} export --png hull {q(lib)} {q(out)}",
+                  lambda out: f"{q(self.cli)} export --png hull {q(lib)} {q(out)}",
                   [("Python + Pillow saving the same RGBA",
-                    f"/usr/bin/python3 {q(PEER)} {q(pack)} {q(out)}", 1.2)], prepare)
+                    lambda out: f"/usr/bin/python3 {q(PEER)} {q(pack)} {q(out)}", 1.2)])
 
     def export_into_full_folder(self):
         lib, _, _ = self.library("hull", 1000)
@@ -118,9 +138,10 @@ class Bench:
         os.makedirs(empty, exist_ok=True)
         prepare = (f"rm -f {q(full)}/hull_* {q(empty)}/hull_* && sync -f {q(self.work)}")
         self.pair("export --png, HULL 1,000, into a folder already holding 20,000 files",
-                  f"{q(self.cli)} export --png hull {q(lib)} {q(full)}",
+                  lambda _: f"{q(self.cli)} export --png hull {q(lib)} {q(full)}",
                   [("the same export into an empty folder",
-                    f"{q(self.cli)} export --png hull {q(lib)} {q(empty)}", 1.2)], prepare)
+                    lambda _: f"{q(self.cli)} export --png hull {q(lib)} {q(empty)}", 1.2)],
+                  prepare)
 
     def table(self):
         def spread(values, unit):
@@ -162,6 +183,8 @@ def main():
         load = f.read().split()[:3]
     print(f"{args.runs} rounds each; load average at the end {' '.join(load)}")
     print(bench.table())
+    sys.stdout.flush()
+    bench.remove_outputs()
 
 
 if __name__ == "__main__":
