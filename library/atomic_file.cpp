@@ -642,8 +642,8 @@ std::vector<Status> BulkFileWriter::finish() {
         }
         if (file.mode) {
             std::error_code ec;
-            fs::permissions(file_system_path(file.temporary), *file.mode,
-                            fs::perm_options::replace, ec);
+            fs::permissions(file_system_path(file.temporary), *file.mode, fs::perm_options::replace,
+                            ec);
         }
         std::string reason;
         Status renamed = rename_over(file.temporary, file.target, reason, RenameSync::Later);

@@ -124,9 +124,9 @@ class BulkFileWriter {
 
   private:
     struct File {
-        std::string target;             // the path, its links followed
-        std::string temporary;          // empty once settled
-        std::optional<Status> settled;  // written through AtomicFileWriter, or failed
+        std::string target;                          // the path, its links followed
+        std::string temporary;                       // empty once settled
+        std::optional<Status> settled;               // written through AtomicFileWriter, or failed
         std::optional<std::filesystem::perms> mode;  // the permissions of the file replaced
     };
     // Temporary file names left in a folder, by the name of the file they were to replace.
