@@ -4,13 +4,19 @@
 // (shiplist_check.h). Nothing in the folder is changed.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "check/findings.h"
 
 namespace morvex::check {
 
+// Told before each library that resdata.txt lists and after the last: how many are checked, of
+// how many. Returning false stops the check there; the findings then hold what was found until
+// then.
+using CheckProgress = std::function<bool(int done, int total)>;
+
 // `folder` is a native path.
-Findings check_game_folder(const std::string& folder);
+Findings check_game_folder(const std::string& folder, const CheckProgress& progress = {});
 
 }  // namespace morvex::check

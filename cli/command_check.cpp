@@ -6,6 +6,7 @@
 
 #include "check/game_folder_check.h"
 #include "cli/commands.h"
+#include "cli/progress_line.h"
 
 namespace morvex::cli {
 
@@ -18,7 +19,13 @@ int run_check(const Arguments& args, std::ostream& out, std::ostream& err) {
         err << "check: \"" << args[0] << "\" is not a folder\n";
         return kExitUsage;
     }
-    const check::Findings findings = check::check_game_folder(args[0]);
+    ProgressLine progress(err, "check", "libraries");
+    const check::Findings findings =
+        check::check_game_folder(args[0], [&progress](int done, int total) {
+            progress.show(done, total);
+            return true;
+        });
+    progress.clear();
     out << findings.report();
     return findings.errors() == 0 ? kExitOk : kExitFailure;
 }

@@ -14,6 +14,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/progress_line.h"
 #include "library/container.h"
 #include "library/picture_export.h"
 
@@ -154,11 +155,17 @@ int run_export(const Arguments& args, std::ostream& out, std::ostream& err) {
         err << "export: " << made.error() << "\n";
         return kExitFailure;
     }
+    ProgressLine progress(err, "export", "pictures");
     const Result<ExportOutcome> outcome = export_pictures(
         *kind, job.library,
         asked->empty() ? ExportSelection::everything() : ExportSelection::of(*asked),
         [&folder](const std::string& file_name) { return (folder / file_name).string(); },
-        png ? ExportFileType::Png : ExportFileType::Bmp);
+        png ? ExportFileType::Png : ExportFileType::Bmp,
+        [&progress](int done, int total) {
+            progress.show(done, total);
+            return true;
+        });
+    progress.clear();
     if (!outcome) {
         err << "export: " << outcome.error() << "\n";
         return kExitFailure;

@@ -18,6 +18,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/program_folder.h"
+#include "cli/progress_line.h"
 #include "library/library_writability.h"
 #include "library/picture_import.h"
 
@@ -122,8 +123,11 @@ int run_import(const Arguments& given, std::ostream& out, std::ostream& err) {
     };
     std::vector<PictureToAdd> pictures;
     std::vector<picture_rules::AddNumbers> numbers;
+    ProgressLine progress(err, "import", "pictures");
     for (const Pair& pair : pairs) {
+        progress.show(int(pictures.size()), int(pairs.size()));
         std::optional<ImportedBitmap> picture = imported_picture(*kind, pair.path, options, err);
+        progress.clear();
         if (!picture) {
             return unchanged();
         }
@@ -141,7 +145,9 @@ int run_import(const Arguments& given, std::ostream& out, std::ostream& err) {
         pictures.push_back(
             {std::move(*picture->picture), picture->index0_background, int(pair.number)});
     }
+    progress.show(int(pictures.size()), int(pairs.size()));
     const Status added = add_pictures(*kind, library, pictures, ship_copy_path());
+    progress.clear();
     if (!added) {
         err << "import: " << added.error() << "\n";
         return unchanged();

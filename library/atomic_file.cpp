@@ -4,12 +4,14 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "library/file_io.h"
 #include "library/whole_file_in_place.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #include <process.h>
 #include <windows.h>
@@ -80,23 +82,44 @@ long temporary_owner(const std::string& file_name, const std::string& target_nam
     return std::stol(middle.substr(0, dash));
 }
 
-// A write killed before its rename leaves its temporary file behind: those of processes that
-// no longer run are removed before the next write to the same file.
-void remove_stale_temporaries(const std::string& target) {
-    const fs::path path = file_system_path(target);
+// The name of the file a temporary file was to replace and the process that made it, from a name
+// "<name>.<pid>-<n>.tmp"; nothing for any other name.
+std::optional<std::pair<std::string, long>> temporary_of(const std::string& file_name) {
+    const std::string suffix = ".tmp";
+    if (file_name.size() <= suffix.size() ||
+        file_name.compare(file_name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return std::nullopt;
+    }
+    const std::size_t dot = file_name.rfind('.', file_name.size() - suffix.size() - 1);
+    if (dot == std::string::npos || dot == 0) {
+        return std::nullopt;
+    }
+    const std::string target = file_name.substr(0, dot);
+    const long owner = temporary_owner(file_name, target);
+    if (owner < 0) {
+        return std::nullopt;
+    }
+    return std::make_pair(target, owner);
+}
+
+// The folder of a path ("." for a bare name).
+fs::path folder_of(const fs::path& path) {
     fs::path folder = path.parent_path();
-    if (folder.empty()) {
-        folder = ".";
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+// Removes a temporary file of a process that no longer runs (ours are kept).
+void remove_if_stale(const fs::path& file, long owner) {
+    if (owner > 0 && owner != process_id() && !process_runs(owner)) {
+        std::error_code ignored;
+        fs::remove(file, ignored);
     }
-    const std::string name = path_text(path.filename());
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const long owner = temporary_owner(path_text(it->path().filename()), name);
-        if (owner > 0 && owner != process_id() && !process_runs(owner)) {
-            std::error_code ignored;
-            fs::remove(it->path(), ignored);
-        }
-    }
+}
+
+// The next name for a temporary file beside the target: "<target>.<pid>-<n>.tmp".
+std::string next_temporary_name(const std::string& target) {
+    static int counter = 0;
+    return target + "." + std::to_string(process_id()) + "-" + std::to_string(++counter) + ".tmp";
 }
 
 // The file a path names: symbolic links followed to the file they point at (which need not
@@ -125,25 +148,30 @@ bool sync_and_close(std::FILE* f) {
 }
 
 // After a rename the folder's entry must reach the disk too (MoveFileExW's write-through does
-// it on Windows, where this goes unused).
-[[maybe_unused]] void sync_folder_of(const std::string& path) {
+// it on Windows, where this does nothing).
+void sync_folder(const std::string& folder) {
 #ifndef _WIN32
-    std::string folder = path_text(file_system_path(path).parent_path());
-    if (folder.empty()) {
-        folder = ".";
-    }
     const int fd = ::open(folder.c_str(), O_RDONLY);
     if (fd >= 0) {
         fsync(fd);
         ::close(fd);
     }
 #else
-    (void)path;
+    (void)folder;
 #endif
 }
 
+[[maybe_unused]] void sync_folder_of(const std::string& path) {
+    sync_folder(path_text(folder_of(file_system_path(path))));
+}
+
+// How a rename reaches the disk: at once (the folder synced, or Windows's write-through), or
+// later, by a caller that syncs the folder once after many renames.
+enum class RenameSync { Now, Later };
+
 // Puts the finished temporary file in the target's place.
-Status rename_over(const std::string& temporary, const std::string& target, std::string& reason) {
+Status rename_over(const std::string& temporary, const std::string& target, std::string& reason,
+                   RenameSync sync = RenameSync::Now) {
 #ifdef _WIN32
     const std::wstring to = wide_path(target);
     const DWORD old_attributes = GetFileAttributesW(to.c_str());
@@ -152,8 +180,9 @@ Status rename_over(const std::string& temporary, const std::string& target, std:
     if (was_read_only) {
         SetFileAttributesW(to.c_str(), old_attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
     }
-    if (!MoveFileExW(wide_path(temporary).c_str(), to.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const DWORD flags = MOVEFILE_REPLACE_EXISTING |
+                        (sync == RenameSync::Now ? DWORD(MOVEFILE_WRITE_THROUGH) : DWORD(0));
+    if (!MoveFileExW(wide_path(temporary).c_str(), to.c_str(), flags)) {
         if (was_read_only) {
             SetFileAttributesW(to.c_str(), old_attributes);
         }
@@ -171,12 +200,25 @@ Status rename_over(const std::string& temporary, const std::string& target, std:
         reason = ec.message();
         return Status::failure("Cannot replace " + in_quotes(target) + ": " + reason);
     }
-    sync_folder_of(target);
+    if (sync == RenameSync::Now) {
+        sync_folder_of(target);
+    }
     return Status::success();
 #endif
 }
 
 }  // namespace
+
+// A write killed before its rename leaves its temporary file behind: those of processes that
+// no longer run are removed before the next write to the same file. One listing of the folder.
+void remove_stale_temporaries(const std::string& target) {
+    const fs::path path = file_system_path(resolve_links(target));
+    const std::string name = path_text(path.filename());
+    std::error_code ec;
+    for (fs::directory_iterator it(folder_of(path), ec), end; !ec && it != end; it.increment(ec)) {
+        remove_if_stale(it->path(), temporary_owner(path_text(it->path().filename()), name));
+    }
+}
 
 AtomicFileWriter::AtomicFileWriter(std::string target_path, ReadOnlyTarget read_only)
     : named_(std::move(target_path)), target_(resolve_links(named_)), read_only_(read_only) {}
@@ -243,10 +285,8 @@ Status AtomicFileWriter::open() {
         return fail("Cannot write " + in_quotes(target_) + ": " + reason, reason);
     }
     remove_stale_temporaries(target_);
-    static int counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name =
-            target_ + "." + std::to_string(process_id()) + "-" + std::to_string(++counter) + ".tmp";
+        const std::string name = next_temporary_name(target_);
         // "x": fail rather than reuse a file that is already there.
         std::FILE* f = open_file_stream(name, "wbx");
         if (f != nullptr) {
@@ -397,6 +437,232 @@ Status replace_file_atomically(const std::string& path,
         return filled;
     }
     return writer.commit();
+}
+
+namespace {
+
+// Brings the bytes of the files to the disk; the reason of a failure by file (empty when it
+// reached the disk).
+std::vector<std::string> sync_files(const std::vector<std::string>& paths) {
+    std::vector<std::string> reasons(paths.size());
+#if defined(__linux__)
+    // One syncfs a file system: each file on its own would cost a journal commit a file.
+    std::map<std::string, std::string> folder_reason;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string folder = path_text(folder_of(file_system_path(paths[i])));
+        auto [at, fresh] = folder_reason.try_emplace(folder);
+        if (fresh) {
+            const int fd = ::open(folder.c_str(), O_RDONLY);
+            if (fd < 0 || ::syncfs(fd) != 0) {
+                at->second = last_error_text();
+            }
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+        reasons[i] = at->second;
+    }
+#else
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+#ifdef _WIN32
+        const int fd = _wopen(wide_path(paths[i]).c_str(), _O_WRONLY | _O_BINARY);
+        const bool synced = fd >= 0 && _commit(fd) == 0;
+        if (!synced) {
+            reasons[i] = last_error_text();
+        }
+        if (fd >= 0) {
+            _close(fd);
+        }
+#else
+        const int fd = ::open(paths[i].c_str(), O_RDONLY);
+        if (fd < 0 || fsync(fd) != 0) {
+            reasons[i] = last_error_text();
+        }
+        if (fd >= 0) {
+            ::close(fd);
+        }
+#endif
+    }
+#endif
+    return reasons;
+}
+
+}  // namespace
+
+BulkFileWriter::~BulkFileWriter() {
+    abandon();
+}
+
+void BulkFileWriter::abandon() {
+    for (const File& file : files_) {
+        if (!file.temporary.empty()) {
+            std::error_code ignored;
+            fs::remove(file_system_path(file.temporary), ignored);
+        }
+    }
+    files_.clear();
+}
+
+// The folder is listed at its first file; the temporary files of the name are removed when
+// their process no longer runs.
+void BulkFileWriter::remove_leftovers_of(const fs::path& target) {
+    const fs::path folder = folder_of(target);
+    auto [at, fresh] = folders_.try_emplace(folder);
+    Leftovers& leftovers = at->second;
+    if (fresh) {
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            std::string name = path_text(it->path().filename());
+            if (const auto made = temporary_of(name)) {
+                leftovers[made->first].push_back(std::move(name));
+            }
+        }
+    }
+    const auto found = leftovers.find(path_text(target.filename()));
+    if (found == leftovers.end()) {
+        return;
+    }
+    for (const std::string& name : found->second) {
+        remove_if_stale(folder / file_system_path(name),
+                        temporary_of(name).value_or(std::make_pair(std::string(), -1L)).second);
+    }
+    leftovers.erase(found);
+}
+
+Result<std::size_t> BulkFileWriter::write(const std::string& path,
+                                          std::span<const std::uint8_t> bytes) {
+    using Out = Result<std::size_t>;
+    File file;
+    file.target = resolve_links(path);
+    const fs::path target = file_system_path(file.target);
+    std::error_code ec;
+    const fs::file_status old = fs::status(target, ec);
+    const bool exists = !ec && fs::exists(old);
+    if (exists && fs::is_directory(old)) {
+        return Out::failure("Cannot write " + in_quotes(file.target) + ": it is a folder");
+    }
+    if (exists && !fs::is_regular_file(old)) {
+        // Not a plain file (a device): the single writer's rules, whatever they are.
+        if (Status written = replace_file_atomically(path, bytes); !written) {
+            return Out::failure(written.error());
+        }
+        file.settled = Status::success();
+        files_.push_back(std::move(file));
+        return files_.size() - 1;
+    }
+    if (exists) {
+        const std::uintmax_t names = fs::hard_link_count(target, ec);
+        if (!ec && names > 1) {
+            return Out::failure("Cannot replace " + in_quotes(path) + ": the file has " +
+                                std::to_string(names) +
+                                " names (hard links), and a new file would take the place of "
+                                "only this one; it is unchanged");
+        }
+    }
+    remove_leftovers_of(target);
+    std::FILE* f = nullptr;
+    for (int attempt = 0; attempt < 100 && f == nullptr; ++attempt) {
+        file.temporary = next_temporary_name(file.target);
+        f = open_file_stream(file.temporary, "wbx");
+        if (f == nullptr && errno != EEXIST) {
+            break;
+        }
+    }
+    if (f == nullptr) {
+        const int error = errno;
+        const std::string reason = last_error_text();
+        if (folder_refuses_new_files(error) && exists) {
+            // The folder takes no new file: the file is written in place, at once.
+            if (Status written = replace_file_atomically(path, bytes); !written) {
+                return Out::failure(written.error());
+            }
+            file.temporary.clear();
+            file.settled = Status::success();
+            files_.push_back(std::move(file));
+            return files_.size() - 1;
+        }
+        return Out::failure("Cannot create a new file beside " + in_quotes(file.target) + ": " +
+                            reason);
+    }
+    const bool written =
+        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const std::string write_reason = written ? std::string() : last_error_text();
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed) {
+        const std::string reason = written ? last_error_text() : write_reason;
+        std::error_code ignored;
+        fs::remove(file_system_path(file.temporary), ignored);
+        return Out::failure("Cannot write the new contents of " + in_quotes(file.target) + ": " +
+                            reason);
+    }
+    if (exists) {
+#ifndef _WIN32
+        // The owner, group and permission bits of the file replaced.
+        struct stat was {};
+        struct stat now {};
+        if (::stat(file.target.c_str(), &was) == 0 && ::stat(file.temporary.c_str(), &now) == 0 &&
+            (was.st_uid != now.st_uid || was.st_gid != now.st_gid) &&
+            ::chown(file.temporary.c_str(), was.st_uid, was.st_gid) != 0) {
+            const std::string reason = last_error_text();
+            std::error_code ignored;
+            fs::remove(file_system_path(file.temporary), ignored);
+            return Out::failure("Cannot replace " + in_quotes(path) +
+                                " with a new file of the same owner and group: " + reason +
+                                "; it is unchanged");
+        }
+#endif
+        file.mode = old.permissions();  // given after the sync, which writes to the file
+    }
+    files_.push_back(std::move(file));
+    return files_.size() - 1;
+}
+
+std::vector<Status> BulkFileWriter::finish() {
+    std::vector<std::string> temporaries;
+    for (const File& file : files_) {
+        if (!file.settled) {
+            temporaries.push_back(file.temporary);
+        }
+    }
+    const std::vector<std::string> sync_failures = sync_files(temporaries);
+    std::vector<Status> statuses;
+    statuses.reserve(files_.size());
+    std::set<std::string> renamed_in;
+    std::size_t synced = 0;
+    for (File& file : files_) {
+        if (file.settled) {
+            statuses.push_back(*file.settled);
+            continue;
+        }
+        const std::string& sync_failure = sync_failures[synced++];
+        if (!sync_failure.empty()) {
+            statuses.push_back(Status::failure("Cannot write the new contents of " +
+                                               in_quotes(file.target) + ": " + sync_failure));
+            continue;  // its temporary file is removed below
+        }
+        if (file.mode) {
+            std::error_code ec;
+            fs::permissions(file_system_path(file.temporary), *file.mode, fs::perm_options::replace,
+                            ec);
+        }
+        std::string reason;
+        Status renamed = rename_over(file.temporary, file.target, reason, RenameSync::Later);
+        if (renamed) {
+            file.temporary.clear();
+            renamed_in.insert(file.target);
+        }
+        statuses.push_back(std::move(renamed));
+    }
+    // The renames reach the disk: each folder once.
+    std::set<std::string> folders;
+    for (const std::string& target : renamed_in) {
+        folders.insert(path_text(folder_of(file_system_path(target))));
+    }
+    for (const std::string& folder : folders) {
+        sync_folder(folder);
+    }
+    abandon();
+    return statuses;
 }
 
 }  // namespace morvex

@@ -22,7 +22,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -83,6 +86,63 @@ class AtomicFileWriter {
     std::string error_;
     std::string reason_;
 };
+
+// Many new files written in one operation (an export of thousands of pictures), at a cost in
+// proportion to the files written, whatever their folder already holds. Each target keeps the
+// rules of AtomicFileWriter (links followed, a file of several names refused, owner, group and
+// permission bits kept, a folder that takes no new file written through AtomicFileWriter), and
+// each is whole or absent after a crash, as there:
+//
+// - write() puts the bytes into a temporary file beside the target ("NAME.<pid>-<n>.tmp"),
+//   unsynced; the target is not touched yet.
+// - finish() brings every temporary file to the disk in one pass (Linux: one syncfs of the file
+//   system; elsewhere each file in turn), and only then renames each over its target, and syncs
+//   each folder once. A file is renamed only once its bytes are on the disk, so after a power cut
+//   each target holds its old contents or its whole new ones; a rename before the sync could
+//   leave a new name over bytes that never reached the disk (an empty file).
+// - A process killed before finish() leaves its targets as they were, and its temporary files,
+//   which a later write of the same names removes. For that the folder is listed once, at the
+//   first file written into it, and the temporary files of each name written whose process no
+//   longer runs are removed before that name is written.
+class BulkFileWriter {
+  public:
+    BulkFileWriter() = default;
+    ~BulkFileWriter();  // removes the temporary files of files not put in place
+    BulkFileWriter(const BulkFileWriter&) = delete;
+    BulkFileWriter& operator=(const BulkFileWriter&) = delete;
+
+    // Writes the file's new contents beside it. The number returned names the file in
+    // finish()'s statuses.
+    Result<std::size_t> write(const std::string& path, std::span<const std::uint8_t> bytes);
+
+    // Puts every file written in its place; one status a file, in the order of write(). The
+    // writer is empty afterwards and takes new files.
+    std::vector<Status> finish();
+
+    // How many files wait for finish().
+    std::size_t pending() const { return files_.size(); }
+
+  private:
+    struct File {
+        std::string target;                          // the path, its links followed
+        std::string temporary;                       // empty once settled
+        std::optional<Status> settled;               // written through AtomicFileWriter, or failed
+        std::optional<std::filesystem::perms> mode;  // the permissions of the file replaced
+    };
+    // Temporary file names left in a folder, by the name of the file they were to replace.
+    using Leftovers = std::map<std::string, std::vector<std::string>>;
+
+    void remove_leftovers_of(const std::filesystem::path& target);
+    void abandon();
+
+    std::vector<File> files_;
+    std::map<std::filesystem::path, Leftovers> folders_;  // listed once each
+};
+
+// Removes the temporary files of the file at path ("NAME.<pid>-<n>.tmp") that a process that no
+// longer runs left behind (a write killed before its rename). One listing of the folder; every
+// change of a library calls it first.
+void remove_stale_temporaries(const std::string& path);
 
 // The file at path now holds exactly bytes, or (on failure) what it held before.
 Status replace_file_atomically(const std::string& path, std::span<const std::uint8_t> bytes,

@@ -146,6 +146,7 @@ Result<RenumberOutcome> renumber_image(const std::string& path, int ordinal, std
     if (!lock) {
         return R::failure(lock.error());
     }
+    remove_stale_temporaries(path);
     Result<EntryWalker> walker = open_for_change(path);
     if (!walker) {
         return R::failure(walker.error());
@@ -181,6 +182,7 @@ Result<RenumberOutcome> renumber_ship_group(const std::string& path, int ordinal
     if (!lock) {
         return R::failure(lock.error());
     }
+    remove_stale_temporaries(path);
     Result<EntryWalker> walker = open_for_change(path);
     if (!walker) {
         return R::failure(walker.error());
@@ -281,6 +283,7 @@ Status append_images(const std::string& path, std::span<const NewImage> images,
     if (!lock) {
         return Status::failure(lock.error());
     }
+    remove_stale_temporaries(path);
     Result<EntryWalker> walker = open_for_change(path);
     if (!walker) {
         return Status::failure(walker.error());

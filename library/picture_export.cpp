@@ -10,6 +10,7 @@
 #include <system_error>
 #include <variant>
 
+#include "library/atomic_file.h"
 #include "library/bmp_file.h"
 #include "library/container.h"
 #include "library/file_io.h"
@@ -67,21 +68,35 @@ Result<DecodedPicture> decode(LibraryKind kind, ImageEntry& entry, ExportFileTyp
     return DecodedPicture(std::move(*picture));
 }
 
-Status write_picture(const std::string& path, const DecodedPicture& picture) {
+// The bytes of the file; a failure is worded as a failed write of the file named.
+Result<std::vector<std::uint8_t>> encode(const std::string& name, const DecodedPicture& picture) {
+    using Out = Result<std::vector<std::uint8_t>>;
     if (const Bitmap8* bitmap = std::get_if<Bitmap8>(&picture)) {
-        return write_bmp_file(path, *bitmap);
+        return encode_bmp(*bitmap);
     }
-    return write_png_file(path, std::get<RgbaImage>(picture));
+    Out bytes = encode_png(std::get<RgbaImage>(picture));
+    if (!bytes && bytes.error().rfind("The picture of ", 0) != 0) {
+        return Out::failure("\"" + name + "\" could not be written: " + bytes.error() + ".");
+    }
+    return bytes;
 }
 
 struct ExportRun {
     LibraryKind kind;
     ExportFileType type;
     const ExportPath& path_for;
+    BulkFileWriter files;
     std::map<std::string, int> names;  // folded file name -> the entry that took it
+    // The entries written into files, each with its number there.
+    std::vector<std::pair<std::size_t, std::size_t>> pending;  // entry index, file number
 };
 
-ExportedEntry export_entry(ExportRun& run, EntryWalker& walker, const WalkedEntry& walked) {
+std::string unwritten(const std::string& name, const std::string& why) {
+    return "\"" + name + "\" could not be written. " + why;
+}
+
+ExportedEntry export_entry(ExportRun& run, EntryWalker& walker, const WalkedEntry& walked,
+                           std::size_t entry_index) {
     ExportedEntry out;
     out.ordinal = walked.ordinal;
     out.record = walked.record;
@@ -109,13 +124,35 @@ ExportedEntry export_entry(ExportRun& run, EntryWalker& walker, const WalkedEntr
         return out;
     }
     out.path = run.path_for(*name);
-    if (const Status written = write_picture(out.path, *picture); !written) {
+    const Result<std::vector<std::uint8_t>> bytes = encode(*name, *picture);
+    if (!bytes) {
         out.state = ExportState::Unwritten;
-        out.error = written.error();
+        out.error = bytes.error();
         return out;
     }
+    const Result<std::size_t> written = run.files.write(out.path, *bytes);
+    if (!written) {
+        out.state = ExportState::Unwritten;
+        out.error = unwritten(*name, written.error());
+        return out;
+    }
+    // Written once the files are put in place at the end.
     out.state = ExportState::Written;
+    run.pending.emplace_back(entry_index, *written);
     return out;
+}
+
+// Puts the files written in place; those that fail there are told as unwritten.
+void finish_files(ExportRun& run, std::vector<ExportedEntry>& entries) {
+    const std::vector<Status> placed = run.files.finish();
+    for (const auto& [entry_index, file] : run.pending) {
+        ExportedEntry& entry = entries[entry_index];
+        if (file < placed.size() && !placed[file]) {
+            entry.state = ExportState::Unwritten;
+            entry.error = unwritten(entry.file_name, placed[file].error());
+        }
+    }
+    run.pending.clear();
 }
 
 }  // namespace
@@ -148,21 +185,30 @@ Status make_export_folder(const std::string& folder) {
 
 Result<ExportOutcome> export_pictures(LibraryKind kind, const std::string& library_path,
                                       const ExportSelection& selection, const ExportPath& path_for,
-                                      ExportFileType type) {
+                                      ExportFileType type, const ExportProgress& progress) {
     Result<EntryWalker> walker = EntryWalker::open(library_path);
     if (!walker) {
         return Result<ExportOutcome>::failure(walker.error());
     }
     ExportOutcome outcome;
     outcome.image_count = walker->header().image_count;
-    ExportRun run{kind, type, path_for, {}};
+    ExportRun run{kind, type, path_for, {}, {}, {}};
+    const int total = selection.all ? outcome.image_count : int(selection.ordinals.size());
     std::set<int> reached;
     while (const std::optional<WalkedEntry> walked = walker->next()) {
         ++outcome.walked;
         if (selection.takes(walked->ordinal)) {
             reached.insert(walked->ordinal);
-            outcome.entries.push_back(export_entry(run, *walker, *walked));
+            outcome.entries.push_back(export_entry(run, *walker, *walked, outcome.entries.size()));
+            if (progress && !progress(int(outcome.entries.size()), total)) {
+                outcome.stopped = true;
+                break;
+            }
         }
+    }
+    finish_files(run, outcome.entries);
+    if (outcome.stopped) {
+        return outcome;  // the entries after the last one handled are not told
     }
     outcome.stopped_because = walker->stopped_because();
     if (selection.all) {

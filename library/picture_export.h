@@ -61,6 +61,8 @@ struct ExportOutcome {
     int image_count = 0;          // the header's image count
     int walked = 0;               // how many entries the walk reached
     std::string stopped_because;  // why the walk ended early; empty when it did not
+    bool stopped = false;         // the progress callback stopped the export: entries holds
+                                  // those handled until then, unreached stays empty
 
     int written() const;
     // True when every selected entry was written.
@@ -75,11 +77,22 @@ using ExportPath = std::function<std::string(const std::string& file_name)>;
 // uses (Export PNG), under the BMP names with ".png" in place of ".bmp".
 enum class ExportFileType { Bmp, Png };
 
+// Told after each selected entry that the walk reached: how many of the selected entries are
+// done, and of how many (the header's image count when every entry is selected). Returning false
+// stops the export after that entry.
+using ExportProgress = std::function<bool(int done, int total)>;
+
 // Fails only when the library cannot be opened or its header read; the output folder is the
 // caller's to make (make_export_folder).
+//
+// The files are written as one bulk write (atomic_file.h's BulkFileWriter): each to a temporary
+// file beside it, all of them synced at the end in one pass and only then renamed over their
+// names. So the time grows with the pictures written, not with what the folder holds, and a file
+// is whole or absent after a crash; a stopped export puts the files written until then in place.
 Result<ExportOutcome> export_pictures(LibraryKind kind, const std::string& library_path,
                                       const ExportSelection& selection, const ExportPath& path_for,
-                                      ExportFileType type = ExportFileType::Bmp);
+                                      ExportFileType type = ExportFileType::Bmp,
+                                      const ExportProgress& progress = {});
 
 // Makes the output folder and the folders above it that are missing; nothing to do when it is
 // a folder already. "Cannot create the folder OUTDIR: REASON" when it cannot be made.

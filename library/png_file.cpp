@@ -217,12 +217,12 @@ Result<RgbaImage> parse_png(std::span<const std::uint8_t> bytes) {
     return image;
 }
 
-Status write_png_file(const std::string& path, const RgbaImage& image) {
-    const std::string name = path_text(file_system_path(path).filename());
+Result<std::vector<std::uint8_t>> encode_png(const RgbaImage& image) {
+    using Out = Result<std::vector<std::uint8_t>>;
     if (!image_size_allowed(image.width, image.height) ||
         image.pixels.size() != std::size_t(image.width) * image.height * kRgbaPixelBytes) {
-        return Status::failure("The picture of " + std::to_string(image.width) + " x " +
-                               std::to_string(image.height) + " pixels cannot be saved.");
+        return Out::failure("The picture of " + std::to_string(image.width) + " x " +
+                            std::to_string(image.height) + " pixels cannot be saved.");
     }
     std::vector<std::uint8_t> bytes;
     PngSession s;
@@ -233,7 +233,7 @@ Status write_png_file(const std::string& path, const RgbaImage& image) {
     }
     if (!s.info) {
         png_destroy_write_struct(s.png ? &s.png : nullptr, nullptr);
-        return Status::failure("\"" + name + "\" could not be written: out of memory.");
+        return Out::failure("out of memory");
     }
     std::vector<png_bytep> rows(std::size_t(image.height));
     for (int y = 0; y < image.height; ++y) {
@@ -242,9 +242,22 @@ Status write_png_file(const std::string& path, const RgbaImage& image) {
     const bool encoded = write_picture(s, image, rows.data());
     png_destroy_write_struct(&s.png, &s.info);
     if (!encoded) {
-        return Status::failure("\"" + name + "\" could not be written: " + s.message + ".");
+        return Out::failure(s.message);
     }
-    const Status replaced = replace_file_atomically(path, bytes);
+    return bytes;
+}
+
+Status write_png_file(const std::string& path, const RgbaImage& image) {
+    const std::string name = path_text(file_system_path(path).filename());
+    const Result<std::vector<std::uint8_t>> bytes = encode_png(image);
+    if (!bytes) {
+        if (!image_size_allowed(image.width, image.height) ||
+            image.pixels.size() != std::size_t(image.width) * image.height * kRgbaPixelBytes) {
+            return Status::failure(bytes.error());
+        }
+        return Status::failure("\"" + name + "\" could not be written: " + bytes.error() + ".");
+    }
+    const Status replaced = replace_file_atomically(path, *bytes);
     if (!replaced) {
         return Status::failure("\"" + name + "\" could not be written. " + replaced.error());
     }
@@ -255,6 +268,11 @@ Status write_png_file(const std::string& path, const RgbaImage& image) {
 
 Result<RgbaImage> parse_png(std::span<const std::uint8_t>) {
     return Result<RgbaImage>::failure("this build of Morvex reads no PNG files (no libpng)");
+}
+
+Result<std::vector<std::uint8_t>> encode_png(const RgbaImage&) {
+    return Result<std::vector<std::uint8_t>>::failure(
+        "this build of Morvex writes no PNG files (no libpng)");
 }
 
 Status write_png_file(const std::string& path, const RgbaImage&) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "library/result.h"
 #include "library/rgba_image.h"
@@ -19,6 +20,10 @@ bool looks_like_png(std::span<const std::uint8_t> bytes);
 // Any colour type and depth, with or without transparency, interlaced or not. The message of a
 // failure is the reason alone.
 Result<RgbaImage> parse_png(std::span<const std::uint8_t> bytes);
+
+// The bytes of the picture as an RGBA PNG file. The message of a failure is the reason alone,
+// but for a picture whose size cannot be saved ("The picture of W x H pixels cannot be saved.").
+Result<std::vector<std::uint8_t>> encode_png(const RgbaImage& image);
 
 // Writes the picture as an RGBA PNG, replacing the file; fails, naming the file.
 Status write_png_file(const std::string& path, const RgbaImage& image);

@@ -14,6 +14,7 @@
 #include <QTreeView>
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -34,6 +35,7 @@
 #include "platform/qt/library_path.h"
 #include "platform/qt/pixel_label.h"
 #include "platform/qt/user_prompts.h"
+#include "platform/qt/work_progress.h"
 #include "platform/windows_path.h"
 
 namespace {
@@ -438,6 +440,17 @@ bool LibraryWindowBase::writePendingRenames() {
     return allChanged;
 }
 
+namespace {
+
+// Cancel in the progress of an export: how many files were written (each whole).
+QString stoppedExportText(int written, int selected) {
+    return QStringLiteral("Export cancelled: %1 of %2 pictures exported.")
+        .arg(written)
+        .arg(selected);
+}
+
+}  // namespace
+
 // Export BMP and Export PNG: every selected entry that decodes is written below the program
 // folder.
 void LibraryWindowBase::exportSelected(morvex::ExportFileType type) {
@@ -447,21 +460,25 @@ void LibraryWindowBase::exportSelected(morvex::ExportFileType type) {
             selected.insert(row + 1);
         }
     }
+    const int selectedCount = int(selected.size());
+    WorkProgress progress(this, QStringLiteral("Exporting pictures..."));
     // The output folder is made again when it went missing while the program ran, under the
     // name start-up gives it.
     const std::string outputFolder = programFolder_.toStdString() + "OutPut";
-    bool folderMade = false;
+    // The folder is matched once, its names at most once, whatever it holds.
+    std::optional<platform::FolderNames> output;
     const auto outcome = morvex::export_pictures(
         kind(), libraryFile(), morvex::ExportSelection::of(std::move(selected)),
         [&](const std::string& fileName) {
-            if (!std::exchange(folderMade, true)) {
+            if (!output) {
                 std::error_code ignored;
                 std::filesystem::create_directory(platform::native_path(outputFolder), ignored);
+                output.emplace(platform::native_path(programFolder_.toStdString() +
+                                                     std::string(picture_rules::kOutputFolder)));
             }
-            return platform::native_path(programFolder_.toStdString() +
-                                         std::string(picture_rules::kOutputFolder) + fileName);
+            return output->path_of(fileName);
         },
-        type);
+        type, [&progress](int done, int total) { return progress.step(done, total); });
     if (!outcome) {
         platform::beepAndTell(this, fromStd(outcome.error()), kErrorCaption);
         return;
@@ -494,7 +511,10 @@ void LibraryWindowBase::exportSelected(morvex::ExportFileType type) {
         report.undecoded << listModel_->shownText(ordinal - 1);
     }
     clearStatusReason();
-    platform::beepAndTell(this, report.message(), QStringLiteral("Export"));
+    platform::beepAndTell(
+        this,
+        outcome->stopped ? stoppedExportText(report.written, selectedCount) : report.message(),
+        QStringLiteral("Export"));
 }
 
 // Import BMP: the dialog takes one picture file or several. One that the kind takes becomes the
@@ -563,7 +583,14 @@ void LibraryWindowBase::importSeveral(const QStringList& paths) {
     QStringList names;
     QStringList notPictures;
     QStringList refused;
+    // Reading many pictures may take a while; Cancel adds none of them.
+    WorkProgress progress(this, QStringLiteral("Reading pictures..."));
     for (const QString& path : paths) {
+        if (!progress.step(int(names.size() + notPictures.size() + refused.size()),
+                           int(paths.size()))) {
+            showStatusReason(QStringLiteral("Import cancelled: no picture was added"));
+            return;
+        }
         morvex::ImportedBitmap file = morvex::read_import(kind(), path.toStdString());
         const QString name = fromStd(platform::file_name_part(path.toStdString()));
         if (file.state == morvex::ImportState::NotABitmap) {

@@ -50,6 +50,14 @@ std::optional<std::string> matching_name(const std::string& folder, const std::s
     return best;
 }
 
+// The name with its ASCII letters in lower case, as names are compared.
+std::string lower_ascii_text(std::string text) {
+    for (char& c : text) {
+        c = lower_ascii(c);
+    }
+    return text;
+}
+
 // Splits at '\' and '/', dropping empty components (doubled separators).
 std::vector<std::string> components(std::string_view path) {
     std::vector<std::string> parts;
@@ -128,6 +136,32 @@ std::string native_path(std::string_view windows_path) {
     return std::string(windows_path);
 #else
     return native_path_elsewhere(windows_path);
+#endif
+}
+
+FolderNames::FolderNames(std::string native_folder) : folder_(std::move(native_folder)) {}
+
+std::string FolderNames::path_of(const std::string& name) {
+#ifdef _WIN32
+    return folder_ + name;
+#else
+    if (exists_no_follow_error(folder_ + name)) {
+        return folder_ + name;
+    }
+    if (!listed_) {
+        listed_ = true;
+        std::error_code error;
+        for (fs::directory_iterator it(folder_.empty() ? std::string(".") : folder_, error), end;
+             !error && it != end; it.increment(error)) {
+            std::string candidate = it->path().filename().string();
+            auto [at, fresh] = folded_.try_emplace(lower_ascii_text(candidate), candidate);
+            if (!fresh && candidate < at->second) {
+                at->second = std::move(candidate);
+            }
+        }
+    }
+    const auto found = folded_.find(lower_ascii_text(name));
+    return folder_ + (found != folded_.end() ? found->second : name);
 #endif
 }
 

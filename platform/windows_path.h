@@ -6,6 +6,7 @@
 // system's file functions accept; every path that the programs build goes through it.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,23 @@ char native_separator();
 // each component that exists is matched without regard to case (an exact match first).
 // Components that do not exist are kept as written.
 std::string native_path(std::string_view windows_path);
+
+// Many names in one folder, each matched as native_path() matches a name, with the folder listed
+// at most once: writing thousands of files into a folder costs in proportion to the files, not
+// to what the folder already holds.
+class FolderNames {
+  public:
+    // The folder as native_path() gives it: empty or ending in a separator.
+    explicit FolderNames(std::string native_folder);
+    // The folder followed by the name: the name that exists exactly, or else the first that
+    // matches it without regard to case, or else the name as written.
+    std::string path_of(const std::string& name);
+
+  private:
+    std::string folder_;
+    bool listed_ = false;
+    std::map<std::string, std::string> folded_;  // lower-case name -> first name in name order
+};
 
 // The Wine prefix that stands for the Windows drives elsewhere than Windows: $WINEPREFIX, or
 // ~/.wine when that is not set.

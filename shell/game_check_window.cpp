@@ -6,6 +6,7 @@
 
 #include "check/game_folder_check.h"
 #include "platform/qt/library_path.h"
+#include "platform/qt/work_progress.h"
 
 GameCheckWindow::GameCheckWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("GameCheckWindow"));
@@ -23,8 +24,10 @@ GameCheckWindow::GameCheckWindow(QWidget* parent) : QDialog(parent) {
 }
 
 void GameCheckWindow::showReportOf(const QString& gameFolder) {
-    const morvex::check::Findings findings =
-        morvex::check::check_game_folder(platform::toLibraryPath(gameFolder));
+    WorkProgress progress(parentWidget(), QStringLiteral("Checking the game folder..."));
+    const morvex::check::Findings findings = morvex::check::check_game_folder(
+        platform::toLibraryPath(gameFolder),
+        [&progress](int done, int total) { return progress.step(done, total); });
     // Errors first, then warnings, then notes, each kind in the order the check met them.
     QString report;
     int counts[3] = {0, 0, 0};
@@ -43,8 +46,9 @@ void GameCheckWindow::showReportOf(const QString& gameFolder) {
                                 .arg(counts[int(morvex::check::Severity::Error)])
                                 .arg(counts[int(morvex::check::Severity::Warning)])
                                 .arg(counts[int(morvex::check::Severity::Note)]);
-    report_->setPlainText(report + summary + QLatin1Char('\n'));
-    setWindowTitle(QStringLiteral("Check game folder: ") + summary);
+    const QString cancelled = progress.cancelled() ? QStringLiteral(" (cancelled)") : QString();
+    report_->setPlainText(report + summary + cancelled + QLatin1Char('\n'));
+    setWindowTitle(QStringLiteral("Check game folder: ") + summary + cancelled);
     show();
     raise();
     activateWindow();

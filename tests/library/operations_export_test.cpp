@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "library/bmp_file.h"
 #include "library/picture_export.h"
 #include "library/png_file.h"
 #include "tests/cli/picture_files.h"
@@ -222,6 +225,72 @@ TEST(ExportPictures, AFileThatCannotBeWrittenIsReportedWithItsPath) {
     EXPECT_EQ(outcome->entries[0].state, ExportState::Unwritten);
     EXPECT_EQ(outcome->entries[0].path, (missing / "hull_26000_100.bmp").string());
     EXPECT_NE(outcome->entries[0].error, "");
+}
+
+// Progress is told after each selected entry; a stop after the second puts exactly the two
+// files written in place, whole, and nothing else.
+TEST(ExportPictures, AStoppedExportLeavesOnlyWholeFiles) {
+    ScratchFolder folder;
+    const std::string library = folder.file("HULL.DAT");
+    testing::write_library(LibraryKind::Hull, library,
+                           {{32, 32, 26000, 100},
+                            {32, 32, 26000, 200},
+                            {32, 32, 26000, 300},
+                            {32, 32, 26000, 400},
+                            {32, 32, 26000, 500}});
+    const std::filesystem::path out = folder.path() / "out";
+    std::filesystem::create_directory(out);
+    std::vector<std::pair<int, int>> told;
+    const Result<ExportOutcome> outcome =
+        export_pictures(LibraryKind::Hull, library, ExportSelection::everything(), into(out),
+                        ExportFileType::Bmp, [&](int done, int total) {
+                            told.emplace_back(done, total);
+                            return done < 2;
+                        });
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    EXPECT_TRUE(outcome->stopped);
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{1, 5}, {2, 5}}));
+    EXPECT_EQ(fates(*outcome), (std::vector<std::string>{"hull_26000_100.bmp:written",
+                                                         "hull_26000_200.bmp:written"}));
+    EXPECT_TRUE(outcome->unreached.empty());
+    EXPECT_EQ(outcome->written(), 2);
+    std::vector<std::string> present;
+    for (const auto& f : std::filesystem::directory_iterator(out)) {
+        present.push_back(f.path().filename().string());
+        EXPECT_TRUE(read_bmp_file(f.path().string()).ok()) << f.path();
+    }
+    std::sort(present.begin(), present.end());
+    EXPECT_EQ(present, (std::vector<std::string>{"hull_26000_100.bmp", "hull_26000_200.bmp"}));
+}
+
+// An export into a folder that already holds 2,000 other files leaves them as they were, and
+// replaces an older export of the same name.
+TEST(ExportPictures, OtherFilesInTheFolderAreLeftAsTheyWere) {
+    ScratchFolder folder;
+    const std::string library = folder.file("HULL.DAT");
+    testing::write_library(LibraryKind::Hull, library,
+                           {{32, 32, 26000, 100}, {32, 32, 26000, 200}});
+    const std::filesystem::path out = folder.path() / "out";
+    std::filesystem::create_directory(out);
+    for (int i = 0; i < 2000; ++i) {
+        testing::write_bytes((out / ("other_" + std::to_string(i) + ".bmp")).string(),
+                             Bytes{std::uint8_t(i), std::uint8_t(i >> 8)});
+    }
+    testing::write_bytes((out / "hull_26000_200.bmp").string(), Bytes{1, 2, 3});
+    const Result<ExportOutcome> outcome =
+        export_pictures(LibraryKind::Hull, library, ExportSelection::everything(), into(out));
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    EXPECT_TRUE(outcome->complete());
+    for (int i = 0; i < 2000; ++i) {
+        ASSERT_EQ(testing::read_bytes((out / ("other_" + std::to_string(i) + ".bmp")).string()),
+                  (Bytes{std::uint8_t(i), std::uint8_t(i >> 8)}))
+            << i;
+    }
+    EXPECT_TRUE(read_bmp_file((out / "hull_26000_100.bmp").string()).ok());
+    EXPECT_TRUE(read_bmp_file((out / "hull_26000_200.bmp").string()).ok());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out),
+                            std::filesystem::directory_iterator()),
+              2002);
 }
 
 TEST(ExportPictures, ALibraryThatCannotBeOpenedFails) {

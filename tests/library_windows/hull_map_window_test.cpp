@@ -6,18 +6,21 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <utility>
 
 #include "fixtures/library_fixtures.h"
 #include "library/bmp_file.h"
 #include "library/dat_records.h"
 #include "library/file_lock.h"
 #include "library_windows/hull_map_window.h"
+#include "platform/qt/work_progress.h"
 #include "tests/library_windows/fixtures/window_scene.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/scripted_prompts.h"
@@ -433,6 +436,31 @@ class HullMapWindowTest : public QObject {
                  QStringLiteral("3 of 4 pictures exported to ") + scene.workspace.outputFolder() +
                      QStringLiteral("; entries 2 and 4 share the name hull_26000_4700.bmp"));
         QCOMPARE(QDir(scene.workspace.outputFolder()).entryList(QDir::Files).size(), 3);
+    }
+
+    // Cancel in the progress dialog stops the export after the file in hand: the files written
+    // until then are whole, and the message says how many there are.
+    void exportCancelledKeepsWholeFilesAndSaysHowMany() {
+        Scene scene(kindCase("HULL"), {4700, 4800, 4900, 5000});
+        const int showAfter = std::exchange(WorkProgress::showAfterMs, 0);
+        fixtures::selectRows(scene.window.get(), {0, 1, 2, 3});
+        QWidget* window = scene.window.get();
+        QTimer::singleShot(0, window, [window] {
+            if (auto* dialog = window->findChild<QProgressDialog*>("WorkProgress")) {
+                dialog->cancel();
+            }
+        });
+        scene.button("Button2")->click();
+        WorkProgress::showAfterMs = showAfter;
+        QCOMPARE(scene.prompts.messages.size(), 1);
+        QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Export"));
+        QCOMPARE(scene.prompts.messages[0].text,
+                 QStringLiteral("Export cancelled: 1 of 4 pictures exported."));
+        const QStringList files = QDir(scene.workspace.outputFolder()).entryList(QDir::Files);
+        QCOMPARE(files, QStringList{"hull_26000_4700.bmp"});
+        QVERIFY(morvex::read_bmp_file(
+                    (scene.workspace.outputFolder() + "/hull_26000_4700.bmp").toStdString())
+                    .ok());
     }
 
     void exportOfAVanishedLibraryTells() {

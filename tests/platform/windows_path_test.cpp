@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #ifndef _WIN32
 #include "scratch_folder.h"
@@ -98,6 +100,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CaseMatching, ExactPathIsReturnedAsItStands) {
     EXPECT_EQ(native_path(tree / "OutPut/x.bmp"), tree / "OutPut/x.bmp");
+}
+
+// Names matched in one folder as native_path matches the whole path, for the files of a bulk
+// write: the table above, below the folder "Output\\" and the tree itself.
+TEST_F(CaseMatching, FolderNamesMatchAsNativePathDoes) {
+    const std::vector<std::pair<std::string, std::string>> cases = {{"Output\\", "x.bmp"},
+                                                                    {"Output\\", "X.BMP"},
+                                                                    {"Output\\", "hull_1_2.bmp"},
+                                                                    {"", "case"},
+                                                                    {"", "CASE"},
+                                                                    {"", "Case"},
+                                                                    {"lower\\", "MIXED.txt"},
+                                                                    {"Missing\\", "a.bmp"}};
+    for (const auto& [folder, name] : cases) {
+        SCOPED_TRACE(folder + name);
+        platform::FolderNames names(folder.empty() ? tree.path() + "/" : in_tree(folder));
+        EXPECT_EQ(names.path_of(name), in_tree(folder + name));
+    }
+    // A name made after the folder was listed is found as it is.
+    platform::FolderNames names(in_tree("Output\\"));
+    EXPECT_EQ(names.path_of("absent.bmp"), tree / "OutPut/absent.bmp");
+    tree.write("OutPut/Made.bmp", "m");
+    EXPECT_EQ(names.path_of("Made.bmp"), tree / "OutPut/Made.bmp");
 }
 
 TEST_F(CaseMatching, RelativePathsAreMatchedInTheWorkingFolder) {
