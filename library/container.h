@@ -8,7 +8,8 @@
 // its pixel offset, pixel offset other than 44 + 3 * palette entries, or an entry running past
 // the end of the file, or more pixel data than a picture of its size can use) ends the
 // enumeration; the entries before it stay listed and the reason is reported beside them. A file
-// whose header cannot be read in full has no entries.
+// that does not start with the library signature is refused, and one whose header cannot be
+// read in full has no entries.
 //
 // Writers never leave a library half-written: a change in place writes only whole records,
 // an append writes the entry before the header that counts it, and a rewrite builds the new
@@ -68,8 +69,14 @@ bool identify_kind(LibraryKind kind, const std::string& path);
 // An entry that claims more is damaged: readers refuse it before reading a byte of it.
 std::uint64_t most_pixel_data(const ImageRecord& record);
 
+// ""<path>" is no image library: it does not start with the library signature": why every
+// reader refuses a file whose first 8 bytes are not the signature (a picture, zeros, an empty
+// file).
+std::string no_library_message(const std::string& path);
+
 // The header, the group records and every image entry in file order. Fails when the file
-// cannot be opened or its header cannot be read in full.
+// cannot be opened, does not start with the library signature or its header cannot be read in
+// full.
 Result<LibraryContents> read_entries(const std::string& path);
 
 // The same one entry at a time: visit(ordinal, entry) is called for each entry in file order
@@ -93,7 +100,8 @@ struct WalkedEntry {
 // walker lives: keep it within one event.
 class EntryWalker {
   public:
-    // Fails when the file cannot be opened or its header cannot be read in full.
+    // Fails when the file cannot be opened, does not start with the library signature
+    // (no_library_message) or its header cannot be read in full.
     static Result<EntryWalker> open(const std::string& path);
     // The same over a file already open (the writers walk a file opened for writing).
     static Result<EntryWalker> over(BinaryFile file);
