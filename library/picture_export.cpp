@@ -13,8 +13,8 @@
 #include "library/container.h"
 #include "library/decoded_image.h"
 #include "library/entry_picture.h"
-#include "library/pixel_format.h"
 #include "library/picture_rules.h"
+#include "library/pixel_format.h"
 #include "library/png_file.h"
 #include "library/record_side.h"
 #include "library/rgba_image.h"
@@ -161,8 +161,8 @@ std::uint64_t export_decode_budget(std::uint64_t library_size) {
     constexpr std::int64_t kGamePicturePixels = kMaxImagePixels / 4;
     constexpr std::uint64_t kFloor = std::uint64_t(kGamePicturePixels) * kRgbaPixelBytes;
     constexpr std::uint64_t kPerLibraryByte = 1024;
-    constexpr std::uint64_t kMostLibraryBytes = std::numeric_limits<std::uint64_t>::max() /
-                                                kPerLibraryByte;
+    constexpr std::uint64_t kMostLibraryBytes =
+        std::numeric_limits<std::uint64_t>::max() / kPerLibraryByte;
     return std::max(kFloor, std::min(library_size, kMostLibraryBytes) * kPerLibraryByte);
 }
 

@@ -122,13 +122,12 @@ std::string incompleteReason(PixelFormat format, const morvex::ImageRecord& r) {
 }
 
 // Data that cannot hold the whole picture, told before anything is decoded.
-std::string tooShortReason(PixelFormat format, const morvex::ImageRecord& r,
-                           std::uint64_t bytes) {
+std::string tooShortReason(PixelFormat format, const morvex::ImageRecord& r, std::uint64_t bytes) {
     const std::string what = format == PixelFormat::Bgra32 ? "its pixels" : "its blocks";
     return "its " + std::to_string(bytes) + " bytes of format " + morvex::format_label(format, r) +
-           " data are fewer than the " +
-           std::to_string(morvex::least_pixel_data(format, r)) + " bytes " + what + " of " +
-           std::to_string(r.block_width) + " x " + std::to_string(r.block_height) + " take";
+           " data are fewer than the " + std::to_string(morvex::least_pixel_data(format, r)) +
+           " bytes " + what + " of " + std::to_string(r.block_width) + " x " +
+           std::to_string(r.block_height) + " take";
 }
 
 // False for a format whose library this build was made without: it then decodes nothing.

@@ -120,8 +120,8 @@ TEST_P(NotALibraryFile, EveryChangeRefusesItUnchanged) {
     EXPECT_FALSE(regrouped);
     EXPECT_EQ(regrouped.error(), reason());
 
-    const Status added = add_ship_group(path_, folder_.file("SHIP.tmp"), 20001,
-                                        {make_colour(1, 2, 3)}, Bytes{1, 0});
+    const Status added =
+        add_ship_group(path_, folder_.file("SHIP.tmp"), 20001, {make_colour(1, 2, 3)}, Bytes{1, 0});
     EXPECT_FALSE(added);
     EXPECT_EQ(added.error(), reason());
 

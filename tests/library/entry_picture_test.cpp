@@ -187,18 +187,17 @@ TEST_P(BlockDataLengthTest, ShortDataIsRefusedLongerDataIsTaken) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, BlockDataLengthTest,
-    ::testing::Values(BlockLengthCase{"Bc3Short", 2, 63, false},
-                      BlockLengthCase{"Bc3Exact", 2, 64, true},
-                      BlockLengthCase{"Bc3Longer", 2, 80, true},
-                      BlockLengthCase{"Bc5Short", 3, 63, false},
-                      BlockLengthCase{"Bc5Exact", 3, 64, true},
-                      BlockLengthCase{"Bc5Longer", 3, 80, true},
-                      BlockLengthCase{"Bc7Short", 0, 63, false},
-                      BlockLengthCase{"Bc7Exact", 0, 64, true},
-                      BlockLengthCase{"Bc7Longer", 0, 80, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Formats, BlockDataLengthTest,
+                         ::testing::Values(BlockLengthCase{"Bc3Short", 2, 63, false},
+                                           BlockLengthCase{"Bc3Exact", 2, 64, true},
+                                           BlockLengthCase{"Bc3Longer", 2, 80, true},
+                                           BlockLengthCase{"Bc5Short", 3, 63, false},
+                                           BlockLengthCase{"Bc5Exact", 3, 64, true},
+                                           BlockLengthCase{"Bc5Longer", 3, 80, true},
+                                           BlockLengthCase{"Bc7Short", 0, 63, false},
+                                           BlockLengthCase{"Bc7Exact", 0, 64, true},
+                                           BlockLengthCase{"Bc7Longer", 0, 80, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class ScreenOverTest : public ::testing::TestWithParam<BlendCase> {};
 

@@ -46,22 +46,22 @@ TEST_P(CheckWritable, FollowsTheKindCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, CheckWritable,
-    ::testing::Values(WritabilityCase{"Hull", LibraryKind::Hull, 1, LibraryKind::Hull,
-                                      Writability::Writable},
-                      WritabilityCase{"Map", LibraryKind::Map, 2, LibraryKind::Map,
-                                      Writability::Writable},
-                      WritabilityCase{"Ship", LibraryKind::Ship, 3, LibraryKind::Ship,
-                                      Writability::Writable},
-                      WritabilityCase{"Mission", LibraryKind::Mission, 4, LibraryKind::Mission, Writability::Writable},
-                      // The game's own files: a HULL library by its first group id, kind code 0.
-                      WritabilityCase{"HullOfTheGame", LibraryKind::Hull, 0, LibraryKind::Hull, Writability::ReadOnly},
-                      WritabilityCase{"MapOfTheGame", LibraryKind::Map, 0, LibraryKind::Map,
-                                      Writability::ReadOnly},
-                      // BATTLE/MISSION is told by its kind code alone.
-                      WritabilityCase{"MissionWithoutCode", LibraryKind::Mission, 0,
-                                      LibraryKind::Mission, Writability::OtherKind},
-                      WritabilityCase{"MapAsHull", LibraryKind::Map, 2, LibraryKind::Hull,
-                                      Writability::OtherKind}),
+    ::testing::Values(
+        WritabilityCase{"Hull", LibraryKind::Hull, 1, LibraryKind::Hull, Writability::Writable},
+        WritabilityCase{"Map", LibraryKind::Map, 2, LibraryKind::Map, Writability::Writable},
+        WritabilityCase{"Ship", LibraryKind::Ship, 3, LibraryKind::Ship, Writability::Writable},
+        WritabilityCase{"Mission", LibraryKind::Mission, 4, LibraryKind::Mission,
+                        Writability::Writable},
+        // The game's own files: a HULL library by its first group id, kind code 0.
+        WritabilityCase{"HullOfTheGame", LibraryKind::Hull, 0, LibraryKind::Hull,
+                        Writability::ReadOnly},
+        WritabilityCase{"MapOfTheGame", LibraryKind::Map, 0, LibraryKind::Map,
+                        Writability::ReadOnly},
+        // BATTLE/MISSION is told by its kind code alone.
+        WritabilityCase{"MissionWithoutCode", LibraryKind::Mission, 0, LibraryKind::Mission,
+                        Writability::OtherKind},
+        WritabilityCase{"MapAsHull", LibraryKind::Map, 2, LibraryKind::Hull,
+                        Writability::OtherKind}),
     [](const auto& info) { return info.param.name; });
 
 // Without the signature a file is no library at all, whatever its kind code: it cannot be read

@@ -312,8 +312,8 @@ Bytes zeros_25c_library() {
     const Bytes data = zeros_25c_data();
     std::vector<std::pair<morvex::ImageRecord, Bytes>> entries;
     for (std::uint16_t i = 0; i < 10; ++i) {
-        entries.emplace_back(*morvex::make_image_record(morvex::kFormat32Bit, kGameSide,
-                                                        kGameSide, morvex::kHullGroupId,
+        entries.emplace_back(*morvex::make_image_record(morvex::kFormat32Bit, kGameSide, kGameSide,
+                                                        morvex::kHullGroupId,
                                                         std::uint16_t(100 * i), 1, data.size()),
                              data);
     }
@@ -358,12 +358,9 @@ TEST_P(HostileBc7, DataThatCannotHoldItsBlocksIsRefusedBeforeDecoding) {
     EXPECT_LT(peak_resident_kb(), kMemoryBoundKb);
 }
 
-INSTANTIATE_TEST_SUITE_P(Export, HostileBc7,
-                         ::testing::Values(morvex::ExportFileType::Bmp,
-                                           morvex::ExportFileType::Png),
-                         [](const auto& info) {
-                             return info.param == morvex::ExportFileType::Bmp ? "Bmp" : "Png";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Export, HostileBc7, ::testing::Values(morvex::ExportFileType::Bmp, morvex::ExportFileType::Png),
+    [](const auto& info) { return info.param == morvex::ExportFileType::Bmp ? "Bmp" : "Png"; });
 
 class HostileLzma : public ::testing::TestWithParam<morvex::ExportFileType> {};
 
