@@ -141,9 +141,10 @@ TEST_P(NonRegularTarget, ThroughASymbolicLinkIsRefusedToo) {
 }
 
 std::string case_name(const ::testing::TestParamInfo<NonRegularTarget::ParamType>& info) {
+    const std::string write = plain_write_cases()[std::get<0>(info.param)].name;
     std::string name;
     bool upper = true;
-    for (char c : plain_write_cases()[std::get<0>(info.param)].name) {
+    for (char c : write) {
         if (std::isalnum(static_cast<unsigned char>(c))) {
             name += upper ? char(std::toupper(static_cast<unsigned char>(c))) : c;
             upper = false;
@@ -182,8 +183,9 @@ TEST_P(LinkToRegularFile, IsFollowedAndTheFileWritten) {
 INSTANTIATE_TEST_SUITE_P(EveryWrite, LinkToRegularFile,
                          ::testing::Range<std::size_t>(0, plain_write_cases().size()),
                          [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             const std::string write = plain_write_cases()[info.param].name;
                              std::string name;
-                             for (char c : plain_write_cases()[info.param].name) {
+                             for (char c : write) {
                                  if (std::isalnum(static_cast<unsigned char>(c))) {
                                      name += c;
                                  }
