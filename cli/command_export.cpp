@@ -147,7 +147,15 @@ int run_export(const Arguments& args, std::ostream& out, std::ostream& err) {
     }
     ExportJob job{*kind, args[at + 1], out, err, 0};
     if (!identify_kind(*kind, job.library)) {
-        err << "export: \"" << job.library << "\" is not a " << kind_name(*kind) << " library\n";
+        // A file without the signature is told as the readers tell it; a library of another
+        // kind as such.
+        const Result<EntryWalker> walker = EntryWalker::open(job.library);
+        if (!walker && walker.error() == no_library_message(job.library)) {
+            err << "export: " << walker.error() << "\n";
+        } else {
+            err << "export: \"" << job.library << "\" is not a " << kind_name(*kind)
+                << " library\n";
+        }
         return kExitFailure;
     }
     const std::filesystem::path folder(args[at + 2]);

@@ -1,4 +1,5 @@
 // Fuzz target: reading a whole library with read_entries and visit_entries.
+#include <algorithm>
 #include <string>
 
 #include "fuzz/fuzz_entries.h"
@@ -10,7 +11,9 @@ namespace morvex::fuzz {
 void read_entries_input(Input data) {
     const std::string& path = scratch_file_with(data);
     const Result<LibraryContents> contents = read_entries(path);
-    expect(contents.ok() == (data.size() >= kHeaderSize));
+    // A file is read when it starts with the signature and holds a whole header.
+    expect(contents.ok() == (data.size() >= kHeaderSize &&
+                             std::equal(kSignature.begin(), kSignature.end(), data.begin())));
     if (!contents) {
         return;
     }

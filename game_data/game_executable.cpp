@@ -151,6 +151,9 @@ Result<GameExecutable> read_game_executable(const std::string& path) {
 }
 
 Status write_craft_tables(const std::string& path, const CraftTables& tables) {
+    if (Status regular = refuse_unless_regular_file(path); !regular) {
+        return regular;
+    }
     File f(open_file_stream(path, "r+b"));
     if (!f) {
         return Status::failure("Cannot open " + path + " for writing.");

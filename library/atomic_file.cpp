@@ -266,8 +266,9 @@ Status AtomicFileWriter::open() {
     }
     std::error_code ec;
     const fs::path target = file_system_path(target_);
-    if (fs::is_directory(target, ec)) {
-        return fail("Cannot write " + in_quotes(target_) + ": it is a folder", "it is a folder");
+    // A device, a FIFO or a folder is never replaced by a file, nor written into.
+    if (Status regular = refuse_unless_regular_file(target_); !regular) {
+        return fail(regular.error());
     }
     // A new file renamed over one of several names would part it from the others, which would
     // keep the old contents: such a file is left as it is.

@@ -13,6 +13,9 @@
 // target itself (see whole_file_in_place.h), which gets its old contents back when that fails.
 // A target that does not exist yet still needs the folder to take it.
 //
+// A target that exists and is not a regular file (a device, a FIFO, a folder) is refused,
+// unchanged: ""<path>" is not a regular file; it is unchanged".
+//
 // Links: a symbolic link is followed, and the new file is built beside the file it names and
 // renamed over that file, so the link stays a link to the changed file. A file with several
 // names (hard links) is refused, unchanged: a rename would give the new contents to one name

@@ -635,26 +635,11 @@ Status write_bmp_file(const std::string& path, const Bitmap8& bitmap) {
         return Status::failure(bytes.error());
     }
     // A file of that name (an older export) is replaced only by a complete new one, built
-    // beside it: a full disk must not leave it cut short. Something other than a plain file
-    // (a device) is written in place.
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(fs_path, ec);
-    if (ec || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) {
-        const Status replaced = replace_file_atomically(path, *bytes);
-        if (!replaced) {
-            return Status::failure("\"" + name + "\" could not be written. " + replaced.error());
-        }
-        return Status::success();
-    }
-    std::ofstream out(fs_path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        return Status::failure("\"" + name + "\" cannot be created.");
-    }
-    out.write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
-    out.flush();
-    out.close();
-    if (!out) {
-        return Status::failure("\"" + name + "\" could not be written completely.");
+    // beside it: a full disk must not leave it cut short. Something other than a regular file
+    // (a device, a FIFO) is refused, unchanged.
+    const Status replaced = replace_file_atomically(path, *bytes);
+    if (!replaced) {
+        return Status::failure("\"" + name + "\" could not be written. " + replaced.error());
     }
     return Status::success();
 }

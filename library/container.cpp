@@ -39,6 +39,12 @@ Result<FileHeader> read_header(BinaryFile& file) {
     return FileHeader::parse(bytes);
 }
 
+// Whether the file starts with the 8 bytes of the library signature.
+bool starts_with_signature(BinaryFile& file) {
+    Signature bytes{};
+    return file.seek(0) && file.read_exact(bytes.data(), bytes.size()) && bytes == kSignature;
+}
+
 std::string entry_fault(int ordinal, std::uint64_t position, const std::string& what) {
     return "image entry " + std::to_string(ordinal) + " at offset " + std::to_string(position) +
            " " + what;
@@ -156,6 +162,10 @@ bool identify_kind(LibraryKind kind, const std::string& path) {
     return first_group_says(kind, read_u16(id.data()));
 }
 
+std::string no_library_message(const std::string& path) {
+    return in_quotes(path) + " is no image library: it does not start with the library signature";
+}
+
 EntryWalker::EntryWalker(BinaryFile file, FileHeader header, std::uint64_t file_size)
     : file_(std::move(file)), header_(header), file_size_(file_size) {
     next_position_ = first_position();
@@ -181,6 +191,10 @@ Result<EntryWalker> EntryWalker::over(BinaryFile file) {
     const std::optional<std::uint64_t> size = file.size();
     if (!size) {
         return Result<EntryWalker>::failure(file.failure("Cannot tell the length of"));
+    }
+    // Any other file (a picture, zeros) is refused before a byte of it is taken for a count.
+    if (!starts_with_signature(file)) {
+        return Result<EntryWalker>::failure(no_library_message(file.path()));
     }
     Result<FileHeader> header = read_header(file);
     if (!header) {

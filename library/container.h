@@ -8,8 +8,8 @@
 // its pixel offset, pixel offset other than 44 + 3 * palette entries, or an entry running past
 // the end of the file) ends the enumeration; the entries before it stay listed and the reason
 // is reported beside them. A block may hold more pixel data than its picture can use: the
-// bytes past that are ignored and never read. A file whose header cannot be read in full has
-// no entries.
+// bytes past that are ignored and never read. A file that does not start with the library
+// signature is refused, and one whose header cannot be read in full has no entries.
 //
 // Writers never leave a library half-written: a change in place of one record writes that
 // whole record, a change in place of several places writes them under a rollback journal
@@ -78,8 +78,14 @@ std::uint64_t most_pixel_data(const ImageRecord& record);
 // that lies costs no more than the picture could use.
 std::uint64_t used_pixel_data(const ImageRecord& record);
 
+// ""<path>" is no image library: it does not start with the library signature": why every
+// reader refuses a file whose first 8 bytes are not the signature (a picture, zeros, an empty
+// file).
+std::string no_library_message(const std::string& path);
+
 // The header, the group records and every image entry in file order. Fails when the file
-// cannot be opened or its header cannot be read in full.
+// cannot be opened, does not start with the library signature or its header cannot be read in
+// full.
 Result<LibraryContents> read_entries(const std::string& path);
 
 // The same one entry at a time: visit(ordinal, entry) is called for each entry in file order
@@ -103,7 +109,8 @@ struct WalkedEntry {
 // walker lives: keep it within one event.
 class EntryWalker {
   public:
-    // Fails when the file cannot be opened or its header cannot be read in full.
+    // Fails when the file cannot be opened, does not start with the library signature
+    // (no_library_message) or its header cannot be read in full.
     static Result<EntryWalker> open(const std::string& path);
     // The same over a file already open (the writers walk a file opened for writing).
     static Result<EntryWalker> over(BinaryFile file);

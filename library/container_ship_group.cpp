@@ -231,6 +231,10 @@ Status add_ship_groups(const std::string& path, const std::string& ship_tmp_path
     if (groups.empty()) {
         return Status::success();
     }
+    // A FIFO would block the lock's own open; a device or a folder is no library.
+    if (Status regular = refuse_unless_regular_file(path); !regular) {
+        return regular;
+    }
     Result<FileLock> lock = FileLock::acquire(path);
     if (!lock) {
         return Status::failure(lock.error());

@@ -20,9 +20,18 @@ std::string in_quotes(const std::string& path) {
     return "\"" + path + "\"";
 }
 
-// Opens a library for changing in place and walks it; refuses a file without the signature,
-// which is no library and must not be written into. Called under the lock: a change that an
-// interrupted write left in a journal is put back first.
+// The lock of a change, refused first for a path that names no regular file: a FIFO would
+// block the lock's own open, a device or a folder is no library.
+Result<FileLock> lock_for_change(const std::string& path) {
+    if (Status regular = refuse_unless_regular_file(path); !regular) {
+        return Result<FileLock>::failure(regular.error());
+    }
+    return FileLock::acquire(path);
+}
+
+// Opens a library for changing in place and walks it; the walk refuses a file without the
+// signature, which is no library and must not be written into. Called under the lock: a change
+// that an interrupted write left in a journal is put back first.
 Result<EntryWalker> open_for_change(const std::string& path) {
     if (Result<Recovery> recovered = roll_back_interrupted_write_locked(path); !recovered) {
         return Result<EntryWalker>::failure(recovered.error());
@@ -31,12 +40,7 @@ Result<EntryWalker> open_for_change(const std::string& path) {
     if (!file) {
         return Result<EntryWalker>::failure(file.error());
     }
-    Result<EntryWalker> walker = EntryWalker::over(std::move(file.value()));
-    if (walker && !walker->header().has_signature()) {
-        return Result<EntryWalker>::failure("The file " + in_quotes(path) +
-                                            " is not an image library");
-    }
-    return walker;
+    return EntryWalker::over(std::move(file.value()));
 }
 
 // Writes the bytes at the position and reads them back. A write that fails part way (a full
@@ -142,7 +146,7 @@ std::string damaged_message(const std::string& path, const std::string& reason) 
 Result<RenumberOutcome> renumber_image(const std::string& path, int ordinal, std::uint16_t old_id,
                                        std::uint16_t new_id, const WriteCheck& check) {
     using R = Result<RenumberOutcome>;
-    const Result<FileLock> lock = FileLock::acquire(path);
+    const Result<FileLock> lock = lock_for_change(path);
     if (!lock) {
         return R::failure(lock.error());
     }
@@ -178,7 +182,7 @@ Result<RenumberOutcome> renumber_ship_group(const std::string& path, int ordinal
                                             std::uint16_t old_group, std::uint16_t new_group,
                                             const WriteCheck& check) {
     using R = Result<RenumberOutcome>;
-    const Result<FileLock> lock = FileLock::acquire(path);
+    const Result<FileLock> lock = lock_for_change(path);
     if (!lock) {
         return R::failure(lock.error());
     }
@@ -279,7 +283,7 @@ Status append_images(const std::string& path, std::span<const NewImage> images,
     if (images.empty()) {
         return Status::success();
     }
-    const Result<FileLock> lock = FileLock::acquire(path);
+    const Result<FileLock> lock = lock_for_change(path);
     if (!lock) {
         return Status::failure(lock.error());
     }

@@ -25,12 +25,31 @@ std::uint32_t blend(std::uint32_t c, std::uint32_t b, std::uint32_t a) {
 
 }  // namespace
 
+std::uint64_t least_pixel_data(PixelFormat format, const ImageRecord& record) {
+    const int w = dimension(record.block_width);
+    const int h = dimension(record.block_height);
+    switch (format) {
+        case PixelFormat::Bc3:
+        case PixelFormat::Bc5:
+        case PixelFormat::Bc7:
+            return block_data_size(w, h);
+        case PixelFormat::Bgra32:
+            return std::uint64_t(record.block_width) * record.block_height * kRgbaPixelBytes;
+        default:
+            return 0;
+    }
+}
+
 DecodedRgba decode_entry_rgba(const ImageEntry& entry) {
     const ImageRecord& r = entry.record;
     const int w = dimension(r.block_width);
     const int h = dimension(r.block_height);
     const std::span<const std::uint8_t> data(entry.pixels);
-    switch (pixel_format(r, entry.pixels.size())) {
+    const PixelFormat format = pixel_format(r, entry.pixels.size());
+    if (entry.pixels.size() < least_pixel_data(format, r)) {
+        return {};
+    }
+    switch (format) {
         case PixelFormat::TwoByte:
             return decode_two_byte_rgba(w, h, data, entry.palette);
         case PixelFormat::RowRun:

@@ -103,7 +103,21 @@ std::string last_error_text() {
     return std::generic_category().message(errno);
 }
 
+Status refuse_unless_regular_file(const std::string& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(file_system_path(path), ec);
+    if (ec || !fs::exists(status) || fs::is_regular_file(status)) {
+        return Status::success();
+    }
+    return Status::failure(in_quotes(path) + " is not a regular file; it is unchanged");
+}
+
 Result<BinaryFile> BinaryFile::open(const std::string& path, Mode mode) {
+    if (mode == Mode::ReadWrite) {
+        if (Status regular = refuse_unless_regular_file(path); !regular) {
+            return Result<BinaryFile>::failure(regular.error());
+        }
+    }
     const char* how = mode == Mode::Read ? "rb" : "r+b";
     std::FILE* f = open_file_stream(path, how);
     if (f == nullptr) {

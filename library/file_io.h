@@ -25,7 +25,7 @@ class BinaryFile {
   public:
     enum class Mode {
         Read,       // existing file, reading only
-        ReadWrite,  // existing file, reading and writing in place
+        ReadWrite,  // existing regular file (refuse_unless_regular_file), reading and writing
     };
 
     static Result<BinaryFile> open(const std::string& path, Mode mode);
@@ -91,6 +91,12 @@ std::wstring wide_path(const std::string& path);
 
 // The text of the last system error (errno).
 std::string last_error_text();
+
+// Fails with ""<path>" is not a regular file; it is unchanged" when the path names something
+// that exists and is not a regular file (a device such as /dev/null, a FIFO, a folder), which no
+// write may replace or write into. Symbolic links are followed: a link to a regular file passes.
+// A path that names nothing passes too; the write that follows makes the file or says why not.
+Status refuse_unless_regular_file(const std::string& path);
 
 // The length of the file; empty when it does not exist or cannot be examined.
 std::optional<std::uint64_t> file_size_of(const std::string& path);

@@ -17,8 +17,9 @@ namespace morvex {
 enum class Writability {
     Writable,    // the signature and the kind's code
     ReadOnly,    // a library of the kind by its first group id, with another kind code
-    OtherKind,   // no library of the kind (no signature, or another kind)
-    Unreadable,  // the file cannot be opened, or is too short for a header
+    OtherKind,   // no library of the kind (a library of another kind)
+    Unreadable,  // the file cannot be opened, does not start with the library signature, or is
+                 // too short for a header
 };
 
 struct WritabilityCheck {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -13,9 +14,13 @@
 #include "library/atomic_file.h"
 #include "library/bmp_file.h"
 #include "library/container.h"
+#include "library/decoded_image.h"
+#include "library/entry_picture.h"
 #include "library/file_io.h"
 #include "library/picture_rules.h"
+#include "library/pixel_format.h"
 #include "library/png_file.h"
+#include "library/record_side.h"
 #include "library/rgba_image.h"
 
 namespace morvex {
@@ -89,10 +94,36 @@ struct ExportRun {
     std::map<std::string, int> names;  // folded file name -> the entry that took it
     // The entries written into files, each with its number there.
     std::vector<std::pair<std::size_t, std::size_t>> pending;  // entry index, file number
+    std::uint64_t budget = 0;   // export_decode_budget of the library
+    std::uint64_t decoded = 0;  // bytes decoded so far
 };
 
 std::string unwritten(const std::string& name, const std::string& why) {
     return "\"" + name + "\" could not be written. " + why;
+}
+
+// The bytes decoding the entry makes, four a pixel whatever the format; 0 when the decoders
+// refuse it before decoding anything (no size a picture can have, an unknown format, data
+// shorter than its blocks or pixels take).
+std::uint64_t decoding_cost(const ImageEntry& entry) {
+    const ImageRecord& record = entry.record;
+    const int width = record_side(record.block_width);
+    const int height = record_side(record.block_height);
+    const PixelFormat format = pixel_format(record, entry.pixels.size());
+    if (!image_size_allowed(width, height) || format == PixelFormat::Unknown ||
+        entry.pixels.size() < least_pixel_data(format, record)) {
+        return 0;
+    }
+    return std::uint64_t(width) * std::uint64_t(height) * kRgbaPixelBytes;
+}
+
+std::string over_budget_reason(const ExportRun& run, const ImageRecord& record,
+                               std::uint64_t cost) {
+    return "its " + std::to_string(record.block_width) + " x " +
+           std::to_string(record.block_height) + " picture (" + std::to_string(cost) +
+           " bytes decoded) would pass the " + std::to_string(run.budget) +
+           " bytes that one export may decode from this library, of which " +
+           std::to_string(run.budget - run.decoded) + " are left";
 }
 
 ExportedEntry export_entry(ExportRun& run, EntryWalker& walker, const WalkedEntry& walked,
@@ -112,6 +143,14 @@ ExportedEntry export_entry(ExportRun& run, EntryWalker& walker, const WalkedEntr
         out.error = entry.error();
         return out;
     }
+    // A few kilobytes of a library must not make gigabytes of pictures.
+    const std::uint64_t cost = decoding_cost(*entry);
+    if (cost > run.budget - run.decoded) {
+        out.state = ExportState::Undecoded;
+        out.error = over_budget_reason(run, walked.record, cost);
+        return out;
+    }
+    run.decoded += cost;
     const Result<DecodedPicture> picture = decode(run.kind, *entry, run.type);
     if (!picture) {
         out.state = ExportState::Undecoded;
@@ -157,6 +196,16 @@ void finish_files(ExportRun& run, std::vector<ExportedEntry>& entries) {
 
 }  // namespace
 
+std::uint64_t export_decode_budget(std::uint64_t library_size) {
+    // The largest picture the game uses, 2048 x 2048.
+    constexpr std::int64_t kGamePicturePixels = kMaxImagePixels / 4;
+    constexpr std::uint64_t kFloor = std::uint64_t(kGamePicturePixels) * kRgbaPixelBytes;
+    constexpr std::uint64_t kPerLibraryByte = 1024;
+    constexpr std::uint64_t kMostLibraryBytes =
+        std::numeric_limits<std::uint64_t>::max() / kPerLibraryByte;
+    return std::max(kFloor, std::min(library_size, kMostLibraryBytes) * kPerLibraryByte);
+}
+
 int ExportOutcome::written() const {
     return int(std::count_if(entries.begin(), entries.end(), [](const ExportedEntry& e) {
         return e.state == ExportState::Written;
@@ -192,7 +241,7 @@ Result<ExportOutcome> export_pictures(LibraryKind kind, const std::string& libra
     }
     ExportOutcome outcome;
     outcome.image_count = walker->header().image_count;
-    ExportRun run{kind, type, path_for, {}, {}, {}};
+    ExportRun run{kind, type, path_for, {}, {}, {}, export_decode_budget(walker->file_size()), 0};
     const int total = selection.all ? outcome.image_count : int(selection.ordinals.size());
     std::set<int> reached;
     while (const std::optional<WalkedEntry> walked = walker->next()) {

@@ -11,6 +11,7 @@
 // without regard to case, as Windows file names are.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -81,6 +82,15 @@ enum class ExportFileType { Bmp, Png };
 // done, and of how many (the header's image count when every entry is selected). Returning false
 // stops the export after that entry.
 using ExportProgress = std::function<bool(int done, int total)>;
+
+// The bytes of pictures one export may decode from a library of that many bytes: 16 MB (the
+// largest picture the game uses, 2048 x 2048 pixels of four bytes), or 1024 bytes for each byte
+// of the library when that is more. Each entry counts four bytes a pixel whatever its format,
+// and only when it is decoded. The game's own pictures decode to a few hundred bytes for each
+// byte they take at most (row-run pictures mostly of background); a 25C stream of zeros unpacks
+// 9.5 KB to 64 MB. An entry that would pass the budget is not decoded (Undecoded, error says
+// so).
+std::uint64_t export_decode_budget(std::uint64_t library_size);
 
 // Fails only when the library cannot be opened or its header read; the output folder is the
 // caller's to make (make_export_folder).

@@ -121,6 +121,15 @@ std::string incompleteReason(PixelFormat format, const morvex::ImageRecord& r) {
     }
 }
 
+// Data that cannot hold the whole picture, told before anything is decoded.
+std::string tooShortReason(PixelFormat format, const morvex::ImageRecord& r, std::uint64_t bytes) {
+    const std::string what = format == PixelFormat::Bgra32 ? "its pixels" : "its blocks";
+    return "its " + std::to_string(bytes) + " bytes of format " + morvex::format_label(format, r) +
+           " data are fewer than the " + std::to_string(morvex::least_pixel_data(format, r)) +
+           " bytes " + what + " of " + std::to_string(r.block_width) + " x " +
+           std::to_string(r.block_height) + " take";
+}
+
 // False for a format whose library this build was made without: it then decodes nothing.
 bool decoderBuiltIn(PixelFormat format) {
     switch (format) {
@@ -240,6 +249,9 @@ morvex::Result<morvex::RgbaImage> decodeRgbaForExport(const morvex::ImageEntry& 
     if (!decoderBuiltIn(format)) {
         return R::failure("this build of the program has no decoder for format " +
                           morvex::format_label(format, record));
+    }
+    if (entry.pixels.size() < morvex::least_pixel_data(format, record)) {
+        return R::failure(tooShortReason(format, record, entry.pixels.size()));
     }
     morvex::DecodedRgba decoded = morvex::decode_entry_rgba(entry);
     // Two-byte data always gives a picture, its missing pixels left transparent; the other

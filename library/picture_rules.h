@@ -53,9 +53,10 @@ ExportDecoder exportDecoder(LibraryKind kind);
 // - 25, 25C, BC3, BC5, BC7, and 23 or 24 in a library of the other kind: its RGBA picture
 //   drawn over black and reduced to 256 colours without dithering (quantize.h).
 // Fails, the message telling why in words that follow "did not decode: ", when the size is
-// none a picture can have, the format is unknown (never decoded as the kind's own), or the
-// data does not describe the whole picture (row-run data that does not end after exactly its
-// height in rows; two-byte data always gives a picture).
+// none a picture can have, the format is unknown (never decoded as the kind's own), the data is
+// shorter than the blocks or pixels of the picture's size take (BC3, BC5, BC7, 25: refused
+// before anything is decoded), or the data does not describe the whole picture (row-run data
+// that does not end after exactly its height in rows; two-byte data always gives a picture).
 morvex::Result<morvex::Bitmap8> decodeForExport(LibraryKind kind, morvex::ImageEntry& entry);
 
 // The entry decoded for Export PNG: its RGBA picture with the alpha the game uses

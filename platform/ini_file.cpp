@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "library/atomic_file.h"
+#include "library/file_io.h"
 #include "platform/file_bytes.h"
 #include "platform/text_case.h"
 
@@ -239,6 +240,10 @@ morvex::Status write_profile_string(const std::string& path, std::string_view se
         if (error) {
             return morvex::Status::failure("Cannot write " + path + ": " + error.message());
         }
+    }
+    // A device, a FIFO or a folder is refused before it is read (a FIFO would block the read).
+    if (morvex::Status regular = morvex::refuse_unless_regular_file(target.string()); !regular) {
+        return morvex::Status::failure("Cannot write " + path + ": " + regular.error());
     }
     bool missing = false;
     const std::optional<std::string> old_text = read_whole_file(target.string(), missing);

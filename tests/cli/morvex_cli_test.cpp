@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "cli_process.h"
+#include "library/bmp_file.h"
 #include "library/byte_order.h"
 #include "library/container.h"
 #include "tests/library/container_fixture.h"
@@ -55,6 +63,32 @@ TEST(CliCreateFailure, AMissingFolderIsReportedWithExit1) {
     EXPECT_TRUE(contains(run.err, path)) << run.err;
     EXPECT_EQ(run.out, "");
 }
+
+#ifndef _WIN32
+// "create hull /dev/null" and a create over a FIFO or a folder: refused, the target unchanged.
+TEST(CliCreateFailure, ATargetThatIsNoRegularFileIsRefusedWithExit1) {
+    ScratchFolder folder;
+    const std::string fifo = folder.file("FIFO.DAT");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    // Held open at both ends, so that nothing opening it waits for the other end.
+    const int fifo_end = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(fifo_end, 0);
+    const std::string inside = folder.file("FOLDER.DAT");
+    std::filesystem::create_directory(inside);
+    for (const std::string& path : {fifo, inside}) {
+        const CliRun run = cli(folder, {"create", "hull", path});
+        EXPECT_EQ(run.exit_code, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(contains(run.err, "\"" + path + "\" is not a regular file; it is unchanged"))
+            << run.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    char byte = 0;
+    EXPECT_LT(::read(fifo_end, &byte, 1), 1) << "the library went into the FIFO";
+    ::close(fifo_end);
+    EXPECT_TRUE(std::filesystem::is_directory(inside));
+}
+#endif
 
 struct IdentifyCase {
     std::string name;
@@ -151,6 +185,31 @@ TEST(CliList, AFileWithoutAWholeHeaderFails) {
         EXPECT_EQ(run.exit_code, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_TRUE(contains(run.err, p)) << run.err;
+    }
+}
+
+// A picture or zeros is no library: list and export say so and exit 1; identify says no.
+TEST(CliList, AFileWithoutTheSignatureIsNoLibrary) {
+    ScratchFolder folder;
+    const std::string bmp = folder.file("picture.bmp");
+    ASSERT_TRUE(write_bmp_file(bmp, Bitmap8(8, 8, {make_colour(1, 2, 3)})));
+    const std::string zeros = folder.file("ZEROS.DAT");
+    testing::write_bytes(zeros, Bytes(100, 0));
+    for (const std::string& path : {bmp, zeros}) {
+        const std::string reason =
+            "\"" + path + "\" is no image library: it does not start with the library signature";
+        const CliRun listed = cli(folder, {"list", path});
+        EXPECT_EQ(listed.exit_code, 1);
+        EXPECT_EQ(listed.out, "");
+        EXPECT_EQ(listed.err, "list: " + reason + "\n");
+
+        const CliRun exported = cli(folder, {"export", "hull", path, folder.file("out")});
+        EXPECT_EQ(exported.exit_code, 1);
+        EXPECT_EQ(exported.err, "export: " + reason + "\n");
+
+        const CliRun identified = cli(folder, {"identify", "hull", path});
+        EXPECT_EQ(identified.exit_code, 1);
+        EXPECT_EQ(identified.out, "no\n");
     }
 }
 

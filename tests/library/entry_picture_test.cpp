@@ -5,6 +5,7 @@
 #include "library/dat_records.h"
 #include "library/entry_picture.h"
 #include "library/own_format_rgba.h"
+#include "library/picture_rules.h"
 #include "tests/support/test_image_encoders.h"
 
 namespace morvex {
@@ -139,6 +140,64 @@ struct BlendCase {
     ScreenPixel background;
     ScreenPixel shown;
 };
+
+// Block data against the blocks that cover an 8 x 8 picture (four blocks, 64 bytes): one byte
+// short is refused before anything is decoded, exact and longer data (the bytes past the blocks
+// ignored) decode the whole picture.
+struct BlockLengthCase {
+    const char* name;
+    std::uint32_t colour_count;  // format 25's marker: 2 BC3, 3 BC5, 0 BC7
+    std::size_t bytes;
+    bool decodes;
+};
+
+class BlockDataLengthTest : public ::testing::TestWithParam<BlockLengthCase> {};
+
+TEST_P(BlockDataLengthTest, ShortDataIsRefusedLongerDataIsTaken) {
+    const BlockLengthCase& c = GetParam();
+#ifndef MORVEX_HAVE_SQUISH
+    if (c.colour_count == 2) {
+        GTEST_SKIP() << "built without libsquish";
+    }
+#endif
+    ImageEntry entry;
+    entry.record = *make_image_record(kFormat32Bit, 8, 8, 26000, 4700, c.colour_count, c.bytes);
+    entry.pixels.resize(c.bytes);
+    for (std::size_t i = 0; i < c.bytes; ++i) {
+        entry.pixels[i] = std::uint8_t(i * 29 + 7);
+    }
+    const PixelFormat format = pixel_format(entry.record, entry.pixels.size());
+    ASSERT_NE(format, PixelFormat::Bgra32);
+    EXPECT_EQ(least_pixel_data(format, entry.record), 64u);
+
+    const DecodedRgba decoded = decode_entry_rgba(entry);
+    const Result<RgbaImage> exported = picture_rules::decodeRgbaForExport(entry);
+    if (c.decodes) {
+        EXPECT_TRUE(decoded.complete);
+        EXPECT_EQ(decoded.image.width, 8);
+        ASSERT_TRUE(exported) << exported.error();
+        EXPECT_EQ(exported->height, 8);
+    } else {
+        EXPECT_FALSE(decoded.complete);
+        EXPECT_EQ(decoded.image.width, 0) << "a picture was made of data that cannot hold it";
+        ASSERT_FALSE(exported);
+        EXPECT_EQ(exported.error(), "its 63 bytes of format " + format_label(format, entry.record) +
+                                        " data are fewer than the 64 bytes its blocks of 8 x 8 "
+                                        "take");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, BlockDataLengthTest,
+                         ::testing::Values(BlockLengthCase{"Bc3Short", 2, 63, false},
+                                           BlockLengthCase{"Bc3Exact", 2, 64, true},
+                                           BlockLengthCase{"Bc3Longer", 2, 80, true},
+                                           BlockLengthCase{"Bc5Short", 3, 63, false},
+                                           BlockLengthCase{"Bc5Exact", 3, 64, true},
+                                           BlockLengthCase{"Bc5Longer", 3, 80, true},
+                                           BlockLengthCase{"Bc7Short", 0, 63, false},
+                                           BlockLengthCase{"Bc7Exact", 0, 64, true},
+                                           BlockLengthCase{"Bc7Longer", 0, 80, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class ScreenOverTest : public ::testing::TestWithParam<BlendCase> {};
 

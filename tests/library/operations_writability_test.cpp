@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "library/container.h"
 #include "library/library_writability.h"
 #include "tests/cli/picture_files.h"
 
@@ -18,7 +19,6 @@ struct WritabilityCase {
     LibraryKind made;         // the kind the library is made as
     std::uint32_t kind_code;  // then written into its header
     LibraryKind asked;        // the kind it is checked as
-    bool signature;           // false: the signature is spoilt
     Writability expected;
 };
 
@@ -28,17 +28,12 @@ void PrintTo(const WritabilityCase& c, std::ostream* os) {
 
 class CheckWritable : public ::testing::TestWithParam<WritabilityCase> {};
 
-TEST_P(CheckWritable, FollowsTheSignatureAndTheKindCode) {
+TEST_P(CheckWritable, FollowsTheKindCode) {
     const WritabilityCase& c = GetParam();
     ScratchFolder folder;
     const std::string path = folder.file("LIB.DAT");
     ASSERT_TRUE(create_empty_library(c.made, path).ok());
     testing::set_kind_code(path, c.kind_code);
-    if (!c.signature) {
-        Bytes bytes = testing::read_bytes(path);
-        bytes[0] ^= 0xFF;
-        testing::write_bytes(path, bytes);
-    }
     const WritabilityCheck check = check_writable(c.asked, path);
     EXPECT_EQ(check.state, c.expected);
     EXPECT_EQ(check.writable(), c.expected == Writability::Writable);
@@ -51,27 +46,38 @@ TEST_P(CheckWritable, FollowsTheSignatureAndTheKindCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, CheckWritable,
-    ::testing::Values(WritabilityCase{"Hull", LibraryKind::Hull, 1, LibraryKind::Hull, true,
-                                      Writability::Writable},
-                      WritabilityCase{"Map", LibraryKind::Map, 2, LibraryKind::Map, true,
-                                      Writability::Writable},
-                      WritabilityCase{"Ship", LibraryKind::Ship, 3, LibraryKind::Ship, true,
-                                      Writability::Writable},
-                      WritabilityCase{"Mission", LibraryKind::Mission, 4, LibraryKind::Mission,
-                                      true, Writability::Writable},
-                      // The game's own files: a HULL library by its first group id, kind code 0.
-                      WritabilityCase{"HullOfTheGame", LibraryKind::Hull, 0, LibraryKind::Hull,
-                                      true, Writability::ReadOnly},
-                      WritabilityCase{"MapOfTheGame", LibraryKind::Map, 0, LibraryKind::Map, true,
-                                      Writability::ReadOnly},
-                      // BATTLE/MISSION is told by its kind code alone.
-                      WritabilityCase{"MissionWithoutCode", LibraryKind::Mission, 0,
-                                      LibraryKind::Mission, true, Writability::OtherKind},
-                      WritabilityCase{"MapAsHull", LibraryKind::Map, 2, LibraryKind::Hull, true,
-                                      Writability::OtherKind},
-                      WritabilityCase{"NoSignature", LibraryKind::Hull, 1, LibraryKind::Hull, false,
-                                      Writability::OtherKind}),
+    ::testing::Values(
+        WritabilityCase{"Hull", LibraryKind::Hull, 1, LibraryKind::Hull, Writability::Writable},
+        WritabilityCase{"Map", LibraryKind::Map, 2, LibraryKind::Map, Writability::Writable},
+        WritabilityCase{"Ship", LibraryKind::Ship, 3, LibraryKind::Ship, Writability::Writable},
+        WritabilityCase{"Mission", LibraryKind::Mission, 4, LibraryKind::Mission,
+                        Writability::Writable},
+        // The game's own files: a HULL library by its first group id, kind code 0.
+        WritabilityCase{"HullOfTheGame", LibraryKind::Hull, 0, LibraryKind::Hull,
+                        Writability::ReadOnly},
+        WritabilityCase{"MapOfTheGame", LibraryKind::Map, 0, LibraryKind::Map,
+                        Writability::ReadOnly},
+        // BATTLE/MISSION is told by its kind code alone.
+        WritabilityCase{"MissionWithoutCode", LibraryKind::Mission, 0, LibraryKind::Mission,
+                        Writability::OtherKind},
+        WritabilityCase{"MapAsHull", LibraryKind::Map, 2, LibraryKind::Hull,
+                        Writability::OtherKind}),
     [](const auto& info) { return info.param.name; });
+
+// Without the signature a file is no library at all, whatever its kind code: it cannot be read
+// as one, and says why.
+TEST(CheckWritable, AFileWithoutTheSignatureIsNoLibrary) {
+    ScratchFolder folder;
+    const std::string path = folder.file("LIB.DAT");
+    ASSERT_TRUE(create_empty_library(LibraryKind::Hull, path).ok());
+    Bytes bytes = testing::read_bytes(path);
+    bytes[0] ^= 0xFF;
+    testing::write_bytes(path, bytes);
+    const WritabilityCheck check = check_writable(LibraryKind::Hull, path);
+    EXPECT_EQ(check.state, Writability::Unreadable);
+    EXPECT_FALSE(check.writable());
+    EXPECT_EQ(check.error, no_library_message(path));
+}
 
 TEST(CheckWritable, AFileThatCannotBeReadSaysWhy) {
     ScratchFolder folder;

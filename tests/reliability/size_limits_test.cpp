@@ -6,10 +6,19 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+#ifdef MORVEX_HAVE_LZMA
+#include <lzma.h>
+#endif
 
 #include "library/bmp_file.h"
 #include "library/container.h"
+#include "library/picture_export.h"
 #include "library/row_run_codec.h"
 #include "library/two_byte_codec.h"
 #include "scratch.h"
@@ -225,6 +234,191 @@ TEST(SizeLimits, DecodersRefuseSixtyThousandSquareBeforeAllocating) {
     EXPECT_EQ(morvex::decode_row_run_export(60000, 60000, data, palette).image.pixels.size(), 0u);
     EXPECT_LT(peak_resident_kb(), kMemoryBoundKb);
 }
+
+// Hostile pictures: records that declare the largest picture allowed over data that cannot
+// hold it, or a few kilobytes that unpack to 64 MB each.
+
+constexpr std::uint16_t kLargestSide = 4096;  // 4096 x 4096 is the most pixels a picture has
+constexpr std::uint16_t kGameSide = 2048;     // the largest pictures the game uses
+
+// A HULL library of the entries (record and data each), in one group.
+Bytes hull_library_with(const std::vector<std::pair<morvex::ImageRecord, Bytes>>& entries) {
+    morvex::FileHeader header;
+    header.kind_code = 1;
+    header.group_count = 1;
+    header.group_block_length = morvex::kGroupRecordSize;
+    morvex::GroupRecord group;
+    group.group_id = morvex::kHullGroupId;
+    for (const auto& [record, data] : entries) {
+        group.image_count = std::uint16_t(group.image_count + 1);
+        group.data_length += std::uint32_t(record.entry_size());
+    }
+    header.image_count = group.image_count;
+    header.image_data_length = group.data_length;
+    Bytes bytes;
+    append(bytes, header.serialize());
+    append(bytes, group.serialize());
+    for (const auto& [record, data] : entries) {
+        append(bytes, record.serialize());
+        append(bytes, data);
+    }
+    return bytes;
+}
+
+// 100 BC7 entries (format 25, colour count 0), each 4096 x 4096 with 16 bytes of data: 7.9 KB.
+Bytes bc7_claims_library() {
+    std::vector<std::pair<morvex::ImageRecord, Bytes>> entries;
+    for (std::uint16_t i = 0; i < 100; ++i) {
+        const Bytes block(16, std::uint8_t(0x40));  // one block of mode 6
+        entries.emplace_back(*morvex::make_image_record(morvex::kFormat32Bit, kLargestSide,
+                                                        kLargestSide, morvex::kHullGroupId,
+                                                        std::uint16_t(100 * i), 0, block.size()),
+                             block);
+    }
+    return hull_library_with(entries);
+}
+
+#ifdef MORVEX_HAVE_LZMA
+// The 25C data of a 2048 x 2048 picture of zeros: 5 bytes of LZMA properties and a raw LZMA1
+// stream of 16 MB of zeros (about 2.4 KB), packed a megabyte at a time.
+Bytes zeros_25c_data() {
+    lzma_options_lzma options{};
+    lzma_lzma_preset(&options, 6);
+    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+    Bytes out(5);
+    EXPECT_EQ(lzma_properties_encode(&filters[0], out.data()), LZMA_OK);
+    lzma_stream stream = LZMA_STREAM_INIT;
+    EXPECT_EQ(lzma_raw_encoder(&stream, filters), LZMA_OK);
+    const Bytes zeros(1 << 20, 0);
+    std::uint64_t left = std::uint64_t(kGameSide) * kGameSide * 4;
+    Bytes chunk(64 * 1024);
+    lzma_ret ret = LZMA_OK;
+    while (ret == LZMA_OK) {
+        if (stream.avail_in == 0 && left > 0) {
+            stream.next_in = zeros.data();
+            stream.avail_in = std::size_t(std::min<std::uint64_t>(left, zeros.size()));
+            left -= stream.avail_in;
+        }
+        stream.next_out = chunk.data();
+        stream.avail_out = chunk.size();
+        ret = lzma_code(&stream, left == 0 ? LZMA_FINISH : LZMA_RUN);
+        out.insert(out.end(), chunk.begin(), chunk.end() - long(stream.avail_out));
+    }
+    EXPECT_EQ(ret, LZMA_STREAM_END);
+    lzma_end(&stream);
+    return out;
+}
+
+// Ten 25C entries of 2048 x 2048 zeros (colour count 1): about 25 KB unpacking to 160 MB.
+Bytes zeros_25c_library() {
+    const Bytes data = zeros_25c_data();
+    std::vector<std::pair<morvex::ImageRecord, Bytes>> entries;
+    for (std::uint16_t i = 0; i < 10; ++i) {
+        entries.emplace_back(*morvex::make_image_record(morvex::kFormat32Bit, kGameSide, kGameSide,
+                                                        morvex::kHullGroupId,
+                                                        std::uint16_t(100 * i), 1, data.size()),
+                             data);
+    }
+    return hull_library_with(entries);
+}
+#endif
+
+std::vector<std::string> files_in(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+class HostileBc7 : public ::testing::TestWithParam<morvex::ExportFileType> {};
+
+// Every entry is refused by its size before a byte is decoded: nothing is written, and the 100
+// pictures of 64 MB that the records declare are never made.
+TEST_P(HostileBc7, DataThatCannotHoldItsBlocksIsRefusedBeforeDecoding) {
+    Scratch scratch;
+    const std::string path = scratch.file("HULL_BC7.DAT");
+    const Bytes library = bc7_claims_library();
+    EXPECT_LT(library.size(), 8000u);
+    write_bytes(path, library);
+    const std::filesystem::path out = scratch.path() / "out";
+    std::filesystem::create_directory(out);
+
+    const morvex::Result<morvex::ExportOutcome> outcome = morvex::export_pictures(
+        morvex::LibraryKind::Hull, path, morvex::ExportSelection::everything(),
+        [&](const std::string& name) { return (out / name).string(); }, GetParam());
+
+    ASSERT_TRUE(outcome) << outcome.error();
+    ASSERT_EQ(outcome->entries.size(), 100u);
+    for (const morvex::ExportedEntry& entry : outcome->entries) {
+        EXPECT_EQ(entry.state, morvex::ExportState::Undecoded) << "entry " << entry.ordinal;
+        EXPECT_EQ(entry.error,
+                  "its 16 bytes of format BC7 data are fewer than the 16777216 bytes its blocks "
+                  "of 4096 x 4096 take");
+    }
+    EXPECT_TRUE(files_in(out).empty());
+    EXPECT_LT(peak_resident_kb(), kMemoryBoundKb);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Export, HostileBc7, ::testing::Values(morvex::ExportFileType::Bmp, morvex::ExportFileType::Png),
+    [](const auto& info) { return info.param == morvex::ExportFileType::Bmp ? "Bmp" : "Png"; });
+
+class HostileLzma : public ::testing::TestWithParam<morvex::ExportFileType> {};
+
+// Each entry unpacks to 16 MB: the export decodes as many as its budget for a library of this
+// size allows, and refuses the others, saying why.
+TEST_P(HostileLzma, ZerosDecodeOnlyWithinTheBudgetOfTheFilesSize) {
+#ifndef MORVEX_HAVE_LZMA
+    GTEST_SKIP() << "built without liblzma";
+#else
+#ifndef MORVEX_HAVE_PNG
+    if (GetParam() == morvex::ExportFileType::Png) {
+        GTEST_SKIP() << "built without libpng";
+    }
+#endif
+    Scratch scratch;
+    const std::string path = scratch.file("HULL_25C.DAT");
+    const Bytes library = zeros_25c_library();
+    write_bytes(path, library);
+    const std::filesystem::path out = scratch.path() / "out";
+    std::filesystem::create_directory(out);
+    const std::uint64_t picture_bytes = std::uint64_t(kGameSide) * kGameSide * 4;
+    const std::uint64_t budget = morvex::export_decode_budget(library.size());
+    const std::size_t decodable = std::size_t(budget / picture_bytes);
+    ASSERT_GE(decodable, 1u);
+    ASSERT_LT(decodable, 10u);
+
+    const morvex::Result<morvex::ExportOutcome> outcome = morvex::export_pictures(
+        morvex::LibraryKind::Hull, path, morvex::ExportSelection::everything(),
+        [&](const std::string& name) { return (out / name).string(); }, GetParam());
+
+    ASSERT_TRUE(outcome) << outcome.error();
+    ASSERT_EQ(outcome->entries.size(), 10u);
+    for (const morvex::ExportedEntry& entry : outcome->entries) {
+        if (std::size_t(entry.ordinal) <= decodable) {
+            EXPECT_EQ(entry.state, morvex::ExportState::Written) << entry.error;
+        } else {
+            EXPECT_EQ(entry.state, morvex::ExportState::Undecoded) << "entry " << entry.ordinal;
+            EXPECT_NE(entry.error.find("2048 x 2048 picture (16777216 bytes decoded) would pass "
+                                       "the " +
+                                       std::to_string(budget) +
+                                       " bytes that one export may decode from this library"),
+                      std::string::npos)
+                << entry.error;
+        }
+    }
+    EXPECT_EQ(files_in(out).size(), decodable);
+    EXPECT_LT(peak_resident_kb(), kMemoryBoundKb);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Export, HostileLzma,
+                         ::testing::Values(morvex::ExportFileType::Bmp,
+                                           morvex::ExportFileType::Png),
+                         [](const auto& info) {
+                             return info.param == morvex::ExportFileType::Bmp ? "Bmp" : "Png";
+                         });
 
 }  // namespace
 }  // namespace reliability
