@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "library/ship_copy.h"
+#include "platform/version.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -29,7 +30,7 @@ std::filesystem::path executable_path() {
 }
 
 // Morvex's application name, which names its user data folder.
-constexpr char kMorvexName[] = "Morvex 0.72b";
+constexpr const char* kMorvexName = platform::kApplicationTitle;
 
 }  // namespace
 
