@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "library/ship_copy.h"
+#include "platform/install_layout.h"
 #include "platform/version.h"
 
 #ifdef _WIN32
@@ -43,7 +44,8 @@ std::string program_folder() {
     if (folder.empty()) {
         folder = ".";
     }
-    return (folder / "").string();
+    // An installed morvex-cli keeps SHIP.tmp in the user's data folder, never beside itself.
+    return platform::install_layout((folder / "").string(), kMorvexName).working_folder;
 }
 
 }  // namespace morvex::cli

@@ -6,6 +6,7 @@
 
 #include "game_tools/craft_preview.h"
 #include "game_tools/resdata_editor.h"
+#include "platform/install_layout.h"
 #include "platform/qt/library_path.h"
 #include "platform/qt/single_instance.h"
 #include "platform/startup_folders.h"
@@ -66,8 +67,12 @@ MorvexWindows createMorvexWindows(const QString& programFolder, const QString& g
 
 int runMorvex(QApplication& app) {
     const QString executable = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
+    // An installed Morvex keeps its working folders and morvex.ini in the user's folders.
+    const platform::InstallLayout layout = platform::install_layout(
+        platform::toLibraryPath(programFolderOf(QCoreApplication::applicationDirPath())),
+        platform::kApplicationTitle);
     const platform::StartupFolders folders = platform::settle_folders(
-        platform::system_startup_sources(platform::toLibraryPath(executable)));
+        platform::system_startup_sources(platform::toLibraryPath(executable), layout.ini_file));
 
     platform::SingleInstance instance;
     if (instance.notifyRunningInstance()) {
@@ -77,7 +82,7 @@ int runMorvex(QApplication& app) {
     QApplication::setWindowIcon(programIcon());
 
     MorvexWindows windows =
-        createMorvexWindows(programFolderOf(QCoreApplication::applicationDirPath()),
+        createMorvexWindows(platform::fromLibraryPath(layout.working_folder),
                             platform::fromLibraryPath(folders.game_folder));
     if (!windows.master) {
         return 1;
