@@ -76,6 +76,13 @@ QLabel* imagePanel(QWidget* parent, const QRect& geometry, int imageSize, QLabel
     panel->setAlignment(Qt::AlignCenter);
     panel->setAutoFillBackground(true);
     panel->setStyleSheet(QStringLiteral("QLabel { background: black; color: red; }"));
+    // "none" fits the panel: the small MAP panel takes it in a smaller font.
+    QFont font = panel->font();
+    const int room = panel->contentsRect().width() - 2;
+    while (QFontMetrics(font).horizontalAdvance(kNone) > room && font.pointSizeF() > 4) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    panel->setFont(font);
     // Game pictures stay sharp blocks of pixels at any scale.
     *image = new platform::PixelLabel(panel);
     (*image)->setGeometry(4, 4, imageSize, imageSize);
@@ -384,6 +391,15 @@ void CraftPreview::showPreviousCraft() {
 void CraftPreview::showNextCraft() {
     if (craftCombo_->currentIndex() < craftCombo_->count() - 1) {
         craftCombo_->setCurrentIndex(craftCombo_->currentIndex() + 1);
+        refresh();
+    }
+}
+
+// The first refresh, at creation, shows the numbers only; the window reads the craft's pictures
+// as soon as it is first shown.
+void CraftPreview::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (refreshCount_ < 2) {
         refresh();
     }
 }

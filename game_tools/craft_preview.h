@@ -58,6 +58,7 @@ class CraftPreview : public QWidget {
   protected:
     // Closing only hides the window.
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     CraftPreview(const QString& gameFolder, ResdataLines resdataLines, QWidget* parent);

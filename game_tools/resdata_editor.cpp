@@ -170,10 +170,20 @@ void ResdataEditor::reloadClicked() {
 }
 
 void ResdataEditor::saveClicked() {
+    saveChanges();
+}
+
+bool ResdataEditor::saveChanges() {
     if (!save()) {
         platform::beepAndTell(this, QStringLiteral("Cannot write ") + filePath_,
                               QStringLiteral("Error"));
+        return false;
     }
+    return true;
+}
+
+bool ResdataEditor::hasUnsavedChanges() const {
+    return saveButton_->isEnabled();
 }
 
 void ResdataEditor::textEdited() {

@@ -42,6 +42,12 @@ class ResdataEditor : public QWidget {
     // the last line). Counts as a change: Save becomes available.
     void insertLine(int position, const QString& text);
 
+    // Whether the text holds changes that Save has not written (Save is available).
+    bool hasUnsavedChanges() const;
+    // Saves as the Save button does; false, after telling the user, when the file cannot be
+    // written.
+    bool saveChanges();
+
   protected:
     // Closing only hides the window.
     void closeEvent(QCloseEvent* event) override;

@@ -226,10 +226,22 @@ QSize LibraryWindowBase::sizeHint() const {
     return traits_.windowSize;
 }
 
-// The list, the status bar and the first button stay in view at the smallest height.
+// The smallest size at which every control shows: the list, and the buttons, the number
+// spin, the picture panel and the swatch strip with a margin to their right and below, above
+// the status bar.
 QSize LibraryWindowBase::minimumSizeHint() const {
-    return QSize(traits_.minimumWidth,
-                 traits_.refreshAt.y() + kButtonSize.height() + kStatusBarHeight);
+    constexpr int kMargin = 8;
+    const QWidget* const shown[] = {refreshButton_,   exportButton_, importButton_, addButton_,
+                                    exportPngButton_, numberSpin_,   picturePanel_, swatches_};
+    QRect controls;
+    for (const QWidget* control : shown) {
+        if (control) {
+            controls |= control->geometry();
+        }
+    }
+    return QSize(
+        std::max({traits_.minimumWidth, traits_.listWidth, controls.right() + 1 + kMargin}),
+        controls.bottom() + 1 + kMargin + kStatusBarHeight);
 }
 
 std::string LibraryWindowBase::libraryFile() const {

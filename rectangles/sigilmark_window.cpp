@@ -156,13 +156,86 @@ void SigilmarkWindow::connectControls() {
         }
     });
     shipList_->viewport()->installEventFilter(this);
+    shipList_->installEventFilter(this);
 }
 
 bool SigilmarkWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == shipList_->viewport() && event->type() == QEvent::MouseButtonPress) {
-        selectionAtPress_ = listSelection();
+    if (watched == shipList_ && event->type() == QEvent::KeyPress && applyButton_->isEnabled()) {
+        lineKeyTaken(event);
+        return true;
+    }
+    if (watched != shipList_->viewport()) {
+        return QWidget::eventFilter(watched, event);
+    }
+    const auto lineAt = [this, event] {
+        const QModelIndex index =
+            shipList_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        return index.isValid() ? index.row() : -1;
+    };
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            selectionAtPress_ = listSelection();
+            // With a change not applied, the window takes the mouse buttons from the list: a
+            // press and release on one line is a click on it, asked on the release as a
+            // button does; nothing else selects a line.
+            pressedLine_ = applyButton_->isEnabled() ? lineAt() : -1;
+            return applyButton_->isEnabled();
+        case QEvent::MouseMove:
+            return applyButton_->isEnabled() &&
+                   static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton;
+        case QEvent::MouseButtonRelease:
+            if (applyButton_->isEnabled()) {
+                const int line = pressedLine_;
+                pressedLine_ = -1;
+                if (line >= 0 && lineAt() == line) {
+                    lineClicked(line);
+                }
+                return true;
+            }
+            break;
+        default:
+            break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// A click on a line while a change is not applied: the question comes before the list moves,
+// and the window then does what the click would have done.
+void SigilmarkWindow::lineClicked(int line) {
+    if (!applyButton_->isEnabled()) {
+        return;
+    }
+    if (line == selectedLine_) {
+        // The line stays the selected one, so the change stays, applied or not.
+        if (askToApply() == platform::Answer::Yes) {
+            applyChange();
+        }
+        return;
+    }
+    if (settleUnappliedChange()) {
+        shipList_->setCurrentRow(line);
+    }
+}
+
+// A key on the list while a change is not applied. The list takes the key with the window
+// only noting the line it moves to; the selection then goes back, and moves on to that line
+// once the question allows it.
+void SigilmarkWindow::lineKeyTaken(QEvent* event) {
+    keyMovedTo_ = selectedLine_;
+    holdSelection_ = true;
+    static_cast<QObject*>(shipList_)->event(event);
+    holdSelection_ = false;
+    if (keyMovedTo_ == selectedLine_) {
+        return;
+    }
+    {
+        const QSignalBlocker quiet(shipList_);
+        shipList_->setCurrentRow(selectedLine_);
+    }
+    if (settleUnappliedChange()) {
+        shipList_->setCurrentRow(keyMovedTo_);
+    }
 }
 
 void SigilmarkWindow::startWith(const platform::RegistryText& gameEntry) {
@@ -189,18 +262,24 @@ void SigilmarkWindow::closeEvent(QCloseEvent* event) {
     }
 }
 
+platform::Answer SigilmarkWindow::askToApply() {
+    const QString question = tr("Apply the changes to line %1?").arg(selectedLine_ + 1);
+    return platform::prompts().askYesNoCancel(this, question,
+                                              QString::fromLatin1(kApplicationTitle));
+}
+
 // With a change not applied, asks whether to apply it. True when the caller may go on: the
-// change was applied, or the user chose No; false after Cancel or a failed Apply.
+// change was applied, or the user chose No and it is dropped; false after Cancel or a failed
+// Apply, with the change still there to apply.
 bool SigilmarkWindow::settleUnappliedChange() {
     if (!applyButton_->isEnabled()) {
         return true;
     }
-    const QString question = tr("Apply the changes to line %1?").arg(selectedLine_ + 1);
-    switch (platform::prompts().askYesNoCancel(this, question,
-                                               QString::fromLatin1(kApplicationTitle))) {
+    switch (askToApply()) {
         case platform::Answer::Yes:
             return applyChange();
         case platform::Answer::No:
+            applyButton_->setEnabled(false);
             return true;
         case platform::Answer::Cancel:
             break;
@@ -274,6 +353,9 @@ void SigilmarkWindow::zoomOut() {
 // --- opening files --------------------------------------------------------------------------
 
 void SigilmarkWindow::openSheet() {
+    if (!settleUnappliedChange()) {
+        return;
+    }
     removeFrame();
     sheet_->clearSheet();
     sheet_->resize(0, 0);
@@ -344,6 +426,10 @@ int SigilmarkWindow::listSelection() const {
 }
 
 void SigilmarkWindow::showSelectedLine() {
+    if (holdSelection_) {
+        keyMovedTo_ = listSelection();
+        return;
+    }
     selectedLine_ = listSelection();
     applyButton_->setEnabled(false);
     lineRead_ = false;
@@ -373,24 +459,27 @@ void SigilmarkWindow::applyClicked() {
     applyChange();
 }
 
-// Apply: the line takes the rectangle and the whole list is written. False when nothing was
-// written (the failure has been shown).
+// Apply: the whole list is written with the line taking the rectangle, and then the list
+// shows the new line. False when nothing was written (the failure has been shown): the list
+// still shows what the file holds, and the change is still there to apply.
 bool SigilmarkWindow::applyChange() {
     applyButton_->setEnabled(false);
     if (!lineRead() || selectedLine_ >= shipList_->count()) {
         return false;
     }
     QListWidgetItem* line = shipList_->item(selectedLine_);
-    line->setText(line_text(line_with_rect(line_bytes(line->text()), rect_)));
+    const QString applied = line_text(line_with_rect(line_bytes(line->text()), rect_));
     QStringList lines;
     for (int row = 0; row < shipList_->count(); ++row) {
-        lines.append(shipList_->item(row)->text());
+        lines.append(row == selectedLine_ ? applied : shipList_->item(row)->text());
     }
     const morvex::Status saved = save_shiplist(shiplistFile_, lines);
     if (!saved) {
+        applyButton_->setEnabled(true);
         platform::beepAndTell(this, QString::fromStdString(saved.error()), kErrorCaption);
         return false;
     }
+    line->setText(applied);
     return true;
 }
 

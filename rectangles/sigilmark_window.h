@@ -6,13 +6,17 @@
 // read; the list is written by Apply alone (see shiplist_file.h).
 //
 // No edit is lost without a word: the mouse changes the rectangle only of a selected line whose
-// rectangle was read, Apply is enabled only then, and closing the window or opening another
-// ship list with a change not applied asks first.
+// rectangle was read, Apply is enabled only then, and while a change is not applied, closing
+// the window, opening a ship list or an icon sheet, clicking a line (the selected one too) and
+// moving the selection with the keys ask first whether to apply it. A click on the selected
+// line keeps the change whatever the answer. A failed Apply leaves the change to apply and the
+// list as the file holds it.
 #pragma once
 
 #include <QString>
 #include <QWidget>
 
+#include "platform/qt/user_prompts.h"
 #include "platform/registry.h"
 #include "rectangles/edge_drag.h"
 #include "rectangles/icon_rect.h"
@@ -82,7 +86,10 @@ class SigilmarkWindow final : public QWidget {
     void applyClicked();
 
     bool applyChange();
+    platform::Answer askToApply();
     bool settleUnappliedChange();
+    void lineClicked(int line);
+    void lineKeyTaken(QEvent* event);
     void showCaption();
     void drawFrame();
     void removeFrame();
@@ -117,6 +124,9 @@ class SigilmarkWindow final : public QWidget {
     int selectedLine_ = -1;
     bool lineRead_ = false;
     int selectionAtPress_ = -1;
+    int pressedLine_ = -1;        // the line of a press taken from the list, or -1
+    bool holdSelection_ = false;  // while the list takes a key with a change not applied
+    int keyMovedTo_ = -1;         // the line that key selected
 };
 
 }  // namespace sigilmark

@@ -13,7 +13,9 @@ GameCheckWindow::GameCheckWindow(QWidget* parent) : QDialog(parent) {
     report_ = new QPlainTextEdit(this);
     report_->setObjectName(QStringLiteral("Memo1"));
     report_->setReadOnly(true);
-    report_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A long line wraps at the window's edge, so that each finding reads whole without
+    // scrolling sideways.
+    report_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     report_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(report_);
@@ -23,10 +25,26 @@ GameCheckWindow::GameCheckWindow(QWidget* parent) : QDialog(parent) {
 void GameCheckWindow::showReportOf(const QString& gameFolder) {
     const morvex::check::Findings findings =
         morvex::check::check_game_folder(platform::toLibraryPath(gameFolder));
-    report_->setPlainText(QString::fromStdString(findings.report()));
-    setWindowTitle(QStringLiteral("Check game folder: %1 errors, %2 warnings")
-                       .arg(findings.errors())
-                       .arg(findings.warnings()));
+    // Errors first, then warnings, then notes, each kind in the order the check met them.
+    QString report;
+    int counts[3] = {0, 0, 0};
+    for (const morvex::check::Severity severity :
+         {morvex::check::Severity::Error, morvex::check::Severity::Warning,
+          morvex::check::Severity::Note}) {
+        for (const morvex::check::Finding& finding : findings.all()) {
+            if (finding.severity == severity) {
+                report += QString::fromStdString(morvex::check::format_finding(finding)) +
+                          QLatin1Char('\n');
+                ++counts[int(severity)];
+            }
+        }
+    }
+    const QString summary = QStringLiteral("%1 errors, %2 warnings, %3 notes")
+                                .arg(counts[int(morvex::check::Severity::Error)])
+                                .arg(counts[int(morvex::check::Severity::Warning)])
+                                .arg(counts[int(morvex::check::Severity::Note)]);
+    report_->setPlainText(report + summary + QLatin1Char('\n'));
+    setWindowTitle(QStringLiteral("Check game folder: ") + summary);
     show();
     raise();
     activateWindow();

@@ -4,15 +4,18 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QFrame>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "game_tools/resdata_editor.h"
 #include "library_windows/library_window.h"
@@ -23,9 +26,11 @@
 #include "shell/about_box.h"
 #include "shell/game_check_window.h"
 #include "shell/glyphs.h"
+#include "shell/help_window.h"
 #include "shell/kind_chooser.h"
 #include "shell/library_file_dialogs.h"
 #include "shell/project_files.h"
+#include "shell/window_placement.h"
 
 namespace {
 
@@ -191,6 +196,10 @@ void MainWindow::clickInActiveWindow(const char* buttonName) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!mayDropResdataChanges()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (!event->isAccepted()) {
         return;
@@ -201,6 +210,25 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         }
     }
     emit closed();
+}
+
+// The lines New project added, and the user's edits, reach the game only through Save: closing
+// asks first. True when the program may end.
+bool MainWindow::mayDropResdataChanges() {
+    if (!resdataEditor_ || !resdataEditor_->hasUnsavedChanges()) {
+        return true;
+    }
+    switch (platform::prompts().askSaveDiscardCancel(
+        this, QStringLiteral("Save the changes to resdata.txt?"),
+        QCoreApplication::applicationName())) {
+        case platform::Answer::Yes:
+            return resdataEditor_->saveChanges();
+        case platform::Answer::No:
+            return true;
+        case platform::Answer::Cancel:
+            break;
+    }
+    return false;
 }
 
 QToolButton* MainWindow::speedButton(const QString& caption, const QIcon& glyph, int left,
@@ -287,8 +315,24 @@ void MainWindow::togglePreview() {
     }
 }
 
+// Help.txt opens in the desktop's program for text files; where there is none (or no
+// Help.txt), Morvex shows it, or why it cannot, in a window of its own.
 void MainWindow::showHelp() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(programFolder_ + QStringLiteral("Help.txt")));
+    const QString path = programFolder_ + QStringLiteral("Help.txt");
+    if (QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+        return;
+    }
+    if (!helpWindow_) {
+        helpWindow_ = new HelpWindow(this);
+        helpWindow_->setAttribute(Qt::WA_DeleteOnClose);
+        // At the left, away from the tool windows at the screen's right edge.
+        helpWindow_->move(mdiArea_->mapToGlobal(QPoint(24, 24)));
+    }
+    helpWindow_->showFile(path);
+}
+
+HelpWindow* MainWindow::helpWindow() const {
+    return helpWindow_.data();
 }
 
 void MainWindow::showAbout() {
@@ -355,8 +399,14 @@ void MainWindow::tile(shell::TileDirection direction) {
         subWindow->showNormal();
         minimumSizes.append(subWindow->minimumSizeHint().expandedTo(subWindow->minimumSize()));
     }
-    const QList<QRect> rects =
-        shell::tiledRects(mdiArea_->viewport()->rect(), minimumSizes, direction);
+    // The tiles start at the area's top left corner, whatever it was scrolled to, and fill what
+    // the viewport shows beside the scroll bars that they make necessary.
+    mdiArea_->horizontalScrollBar()->setValue(0);
+    mdiArea_->verticalScrollBar()->setValue(0);
+    const int scrollBarExtent = std::max(mdiArea_->verticalScrollBar()->sizeHint().width(),
+                                         mdiArea_->horizontalScrollBar()->sizeHint().height());
+    const QList<QRect> rects = shell::tiledRectsInScrollArea(
+        mdiArea_->maximumViewportSize(), scrollBarExtent, minimumSizes, direction);
     for (qsizetype i = 0; i < tiled.size(); ++i) {
         tiled.at(i)->setGeometry(rects.at(i));
     }
@@ -399,4 +449,29 @@ void MainWindow::refreshAndShow(QMdiSubWindow* subWindow) {
     static_cast<LibraryWindow*>(subWindow->widget())->refresh();
     QApplication::restoreOverrideCursor();
     subWindow->show();
+    placeInSight(subWindow);
+}
+
+// The area places a window when it is first shown, without regard to the tool windows that
+// stay on top of it; it goes where they leave it in sight, and in front.
+void MainWindow::placeInSight(QMdiSubWindow* subWindow) {
+    QWidget* viewport = mdiArea_->viewport();
+    QList<QRect> covered;
+    for (QWidget* toolWindow : {static_cast<QWidget*>(resdataEditor_), preview_}) {
+        if (toolWindow && toolWindow->isVisible()) {
+            const QRect frame = toolWindow->frameGeometry();
+            covered.append(QRect(viewport->mapFromGlobal(frame.topLeft()), frame.size()));
+        }
+    }
+    QList<QRect> others;
+    for (QMdiSubWindow* other : mdiArea_->subWindowList()) {
+        if (other != subWindow && other->isVisible() && !other->isMinimized()) {
+            others.append(other->geometry());
+        }
+    }
+    if (!subWindow->isMaximized()) {
+        subWindow->move(shell::freePlacement(viewport->rect(), covered, others, subWindow->size()));
+    }
+    mdiArea_->setActiveSubWindow(subWindow);
+    subWindow->raise();
 }

@@ -13,6 +13,7 @@
 #include "shell/tiling.h"
 
 class GameCheckWindow;
+class HelpWindow;
 class LibraryWindow;
 class QAction;
 class QFrame;
@@ -51,6 +52,8 @@ class MainWindow : public QMainWindow {
 
     // The window of the last "Check game folder", or null.
     GameCheckWindow* gameCheckWindow() const;
+    // The window that shows Help.txt where the desktop cannot open it, or null.
+    HelpWindow* helpWindow() const;
 
     // The area that holds the library windows.
     QMdiArea* mdiArea() const { return mdiArea_; }
@@ -78,6 +81,7 @@ class MainWindow : public QMainWindow {
     void showAbout();
     // The window menu ends with the list of library windows; the active one is checked.
     void listWindowsInMenu();
+    bool mayDropResdataChanges();
 
     void createMenus();
     void createPanel();
@@ -89,7 +93,8 @@ class MainWindow : public QMainWindow {
     std::optional<shell::KindChoice> chooseKind(const QString& caption);
     QMdiSubWindow* addLibraryWindow(const shell::KindChoice& choice, const QString& path,
                                     const QString& fileName);
-    static void refreshAndShow(QMdiSubWindow* subWindow);
+    void refreshAndShow(QMdiSubWindow* subWindow);
+    void placeInSight(QMdiSubWindow* subWindow);
 
     QMdiArea* mdiArea_;
     QFrame* buttonPanel_;
@@ -126,4 +131,5 @@ class MainWindow : public QMainWindow {
     AboutBox* about_ = nullptr;
     QList<QAction*> windowListActions_;
     QPointer<GameCheckWindow> gameCheck_;
+    QPointer<HelpWindow> helpWindow_;
 };

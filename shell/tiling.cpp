@@ -41,4 +41,30 @@ QList<QRect> tiledRects(const QRect& area, const QList<QSize>& minimumSizes,
     return rects;
 }
 
+QList<QRect> tiledRectsInScrollArea(const QSize& viewport, int scrollBarExtent,
+                                    const QList<QSize>& minimumSizes, TileDirection direction) {
+    bool horizontalBar = false;
+    bool verticalBar = false;
+    QList<QRect> rects;
+    // A bar once needed stays needed, since the area only shrinks: two rounds settle it, the
+    // third only confirms.
+    for (int round = 0; round < 3; ++round) {
+        const QRect area(0, 0, std::max(0, viewport.width() - (verticalBar ? scrollBarExtent : 0)),
+                         std::max(0, viewport.height() - (horizontalBar ? scrollBarExtent : 0)));
+        rects = tiledRects(area, minimumSizes, direction);
+        QRect reach;
+        for (const QRect& r : rects) {
+            reach |= r;
+        }
+        const bool needsHorizontal = horizontalBar || reach.right() >= area.width();
+        const bool needsVertical = verticalBar || reach.bottom() >= area.height();
+        if (needsHorizontal == horizontalBar && needsVertical == verticalBar) {
+            break;
+        }
+        horizontalBar = needsHorizontal;
+        verticalBar = needsVertical;
+    }
+    return rects;
+}
+
 }  // namespace shell

@@ -19,4 +19,11 @@ QList<QRect> tiledRects(const QRect& area, int count, TileDirection direction);
 QList<QRect> tiledRects(const QRect& area, const QList<QSize>& minimumSizes,
                         TileDirection direction);
 
+// Tiling in a scroll area whose viewport is `viewport` large without scroll bars: a scroll bar
+// (`scrollBarExtent` thick) that the tiles make necessary takes its strip off the area before
+// the tiles are laid out, so that they fill what the viewport really shows, and tiling again
+// gives the same rectangles.
+QList<QRect> tiledRectsInScrollArea(const QSize& viewport, int scrollBarExtent,
+                                    const QList<QSize>& minimumSizes, TileDirection direction);
+
 }  // namespace shell

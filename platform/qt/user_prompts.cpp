@@ -90,6 +90,22 @@ class RealPrompts final : public UserPrompts {
         }
     }
 
+    Answer askSaveDiscardCancel(QWidget* parent, const QString& text,
+                                const QString& caption) override {
+        QMessageBox box(QMessageBox::Question, caption, text,
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+        box.setDefaultButton(QMessageBox::Save);
+        box.setEscapeButton(QMessageBox::Cancel);
+        switch (box.exec()) {
+            case QMessageBox::Save:
+                return Answer::Yes;
+            case QMessageBox::Discard:
+                return Answer::No;
+            default:
+                return Answer::Cancel;
+        }
+    }
+
     bool askYesNo(QWidget* parent, const QString& text, const QString& caption) override {
         QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
                         parent);

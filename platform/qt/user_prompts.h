@@ -44,6 +44,10 @@ class UserPrompts {
     virtual std::optional<QString> saveFile(QWidget* parent, const FileDialogRequest& request) = 0;
     // A modal question with the buttons Yes, No and Cancel.
     virtual Answer askYesNoCancel(QWidget* parent, const QString& text, const QString& caption) = 0;
+    // A modal question with the buttons Save (Yes), Discard (No) and Cancel; closing the box
+    // is Cancel.
+    virtual Answer askSaveDiscardCancel(QWidget* parent, const QString& text,
+                                        const QString& caption) = 0;
     // A modal question with the buttons Yes and No; true for Yes (closing the box is No).
     virtual bool askYesNo(QWidget* parent, const QString& text, const QString& caption) = 0;
 };

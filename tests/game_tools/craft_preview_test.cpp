@@ -257,6 +257,47 @@ class CraftPreviewTest : public QObject {
         }
     }
 
+    // The window reads the selected craft's pictures when it is first shown, without a
+    // Refresh; a later show reads nothing anew.
+    void first_show_reads_the_craft() {
+        open();
+        QCOMPARE(preview_->refreshCount(), 1);
+        QVERIFY(label("Image1")->pixmap().isNull());
+        preview_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(preview_.get()));
+        QCOMPARE(preview_->refreshCount(), 2);
+        QCOMPARE(label("Label1")->text(), QStringLiteral("HULLDEMO.DAT"));
+        QCOMPARE(label("Label2")->text(), QStringLiteral("MAPDEMO.DAT"));
+        QCOMPARE(label("Label3")->text(), QStringLiteral("SHIPDEMO.DAT"));
+        for (const char* panel : {"Panel1", "Panel2", "Panel3"}) {
+            QCOMPARE(label(panel)->text(), QString());
+        }
+        QCOMPARE(label("Image1")->pixmap().size(), QSize(32, 32));
+        QCOMPARE(label("Image2")->pixmap().size(), QSize(16, 16));
+        QCOMPARE(label("Image3")->pixmap().size(), QSize(180, 180));
+        preview_->hide();
+        preview_->show();
+        QCOMPARE(preview_->refreshCount(), 2);
+    }
+
+    // A panel without a picture says "none" whole, the small MAP panel too.
+    void none_fits_each_panel() {
+        QVERIFY(write_file(game_ + QStringLiteral("resdata.txt"), QByteArray()));
+        open();
+        preview_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(preview_.get()));
+        for (const char* name : {"Panel1", "Panel2", "Panel3"}) {
+            QLabel* panel = label(name);
+            QCOMPARE(panel->text(), QStringLiteral("none"));
+            const int textWidth = panel->fontMetrics().horizontalAdvance(panel->text());
+            QVERIFY2(textWidth <= panel->contentsRect().width(),
+                     qPrintable(QStringLiteral("%1: text %2 wide, room %3")
+                                    .arg(QLatin1String(name))
+                                    .arg(textWidth)
+                                    .arg(panel->contentsRect().width())));
+        }
+    }
+
     void refresh_finds_the_crafts_images_data() {
         QTest::addColumn<int>("craft");
         QTest::addColumn<QString>("hull");
@@ -600,10 +641,11 @@ class CraftPreviewTest : public QObject {
         open();
         preview_->show();
         QVERIFY(QTest::qWaitForWindowExposed(preview_.get()));
+        QCOMPARE(preview_->refreshCount(), 2);  // the first show reads the first craft
         craftList()->setFocus();
         QTest::keyClick(craftList(), Qt::Key_Down);
         QCOMPARE(craftList()->currentIndex(), 1);
-        QCOMPARE(preview_->refreshCount(), 2);
+        QCOMPARE(preview_->refreshCount(), 3);
         QCOMPARE(label("Label2")->text(), QStringLiteral("MAPDEMO.DAT"));
     }
 

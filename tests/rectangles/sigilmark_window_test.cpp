@@ -165,6 +165,12 @@ class SigilmarkWindowTest : public QObject {
     void refusedLineCannotBeApplied();
     void listKeepsItsSelection_data();
     void listKeepsItsSelection();
+    void clickOnTheSelectedLineKeepsTheChange_data();
+    void clickOnTheSelectedLineKeepsTheChange();
+    void leavingAChangeAsksFirst_data();
+    void leavingAChangeAsksFirst();
+    void draggingOverTheLinesKeepsTheChange_data();
+    void draggingOverTheLinesKeepsTheChange();
     void lineEndsAsTheGameReadsThem_data();
     void lineEndsAsTheGameReadsThem();
     void damagedSheetsAreRefused_data();
@@ -191,6 +197,8 @@ class SigilmarkWindowTest : public QObject {
     void applyRewritesTheWholeFileWithCrLf();
     void applyThatCannotWriteKeepsTheOldFile_data();
     void applyThatCannotWriteKeepsTheOldFile();
+    void failedApplyLeavesTheChangeToApply_data();
+    void failedApplyLeavesTheChangeToApply();
     void selectingBringsTheRectangleIntoView();
     void sheetFileIsNeverWritten();
 };
@@ -423,6 +431,7 @@ void SigilmarkWindowTest::lineThatIsNoNumbersShowsTheError() {
     s.press(50, 50);
     s.release(50, 50);
     QVERIFY(s.button(7)->isEnabled());
+    s.prompts.answerNextQuestion(Answer::No);  // the drawn rectangle is dropped
 
     struct Bad {
         int row;
@@ -443,6 +452,7 @@ void SigilmarkWindowTest::lineThatIsNoNumbersShowsTheError() {
         QCOMPARE(s.image()->sheet(), clean);
         QVERIFY(!s.button(7)->isEnabled());
     }
+    QCOMPARE(s.prompts.questions.size(), 1);
 }
 
 // A refused line is never written: the mouse changes nothing until a line whose rectangle was
@@ -648,6 +658,7 @@ void SigilmarkWindowTest::frameLeavesNoTraceOnTheSheet() {
         s.move(x, 33);
     }
     s.release(59, 33);
+    s.prompts.answerNextQuestion(Answer::No);
     s.selectLine(1);
     s.drawMode();
     s.press(100, 100);
@@ -691,8 +702,10 @@ void SigilmarkWindowTest::openingASheetWithALineSelected() {
     s.release(5, 30);
     QCOMPARE(s.master->iconRect(), (IconRect{5, 20, 30, 40}));
 
-    // In draw mode a press starts a new rectangle on a new sheet.
+    // In draw mode a press starts a new rectangle on a new sheet (the moved edge is dropped).
+    s.prompts.answerNextQuestion(Answer::No);
     s.openSheet(s.sheetPath);
+    QCOMPARE(s.prompts.questions.size(), 1);
     s.drawMode();
     s.press(70, 80);
     QCOMPARE(s.master->iconRect(), (IconRect{70, 80, 74, 84}));
@@ -754,7 +767,6 @@ void SigilmarkWindowTest::applyThatCannotWriteKeepsTheOldFile() {
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     }
     s.click(7);
-    const QString applied = QStringLiteral("Imperial craft, TIE, tie,1,3  ,4  ,7  ,8  ");
     if (how == QLatin1String("read-only folder")) {
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(readBytes(path), kShiplist);
@@ -767,8 +779,115 @@ void SigilmarkWindowTest::applyThatCannotWriteKeepsTheOldFile() {
     QCOMPARE(s.prompts.messages.at(0).caption, QStringLiteral("Error"));
     QVERIFY2(s.prompts.messages.at(0).text.contains(QDir::toNativeSeparators(path)),
              qPrintable(s.prompts.messages.at(0).text));
-    QCOMPARE(s.list()->item(0)->text(), applied);
+    // The list shows what the file holds, and the change is still there to apply.
+    QCOMPARE(s.list()->item(0)->text(), QStringLiteral("Imperial craft, TIE, tie,1,10,20,30,40"));
+    QVERIFY(s.button(7)->isEnabled());
+    QCOMPARE(s.master->iconRect(), (IconRect{3, 4, 7, 8}));
+}
+
+// With a change not applied, the mouse dragged over the lines with its button held selects
+// none of them, and a press and release on different lines is no click: nothing is asked.
+void SigilmarkWindowTest::draggingOverTheLinesKeepsTheChange_data() {
+    QTest::addColumn<bool>("fromTheSelectedLine");
+    QTest::newRow("from the selected line") << true;
+    QTest::newRow("from below the last line") << false;
+}
+
+void SigilmarkWindowTest::draggingOverTheLinesKeepsTheChange() {
+    QFETCH(bool, fromTheSelectedLine);
+    Session s;
+    s.openBoth();
+    s.selectLine(1);
+    s.drawMode();
+    s.press(3, 4);
+    s.release(3, 4);
+    QWidget* lines = s.list()->viewport();
+    const QRect last = s.list()->visualItemRect(s.list()->item(s.list()->count() - 1));
+    const QPoint start = fromTheSelectedLine ? s.list()->visualItemRect(s.list()->item(1)).center()
+                                             : QPoint(last.center().x(), last.bottom() + 20);
+    const QPoint end = s.list()->visualItemRect(s.list()->item(0)).center();
+    sendMouse(lines, QEvent::MouseButtonPress, start);
+    for (int y = start.y(); y >= end.y(); y -= 3) {
+        sendMouse(lines, QEvent::MouseMove, {start.x(), y});
+    }
+    sendMouse(lines, QEvent::MouseButtonRelease, end);
+
+    QVERIFY(s.prompts.questions.isEmpty());
+    QCOMPARE(s.list()->row(s.list()->selectedItems().value(0)), 1);
+    QCOMPARE(s.master->selectedLine(), 1);
+    QCOMPARE(s.master->iconRect(), (IconRect{3, 4, 7, 8}));
+    QVERIFY(s.button(7)->isEnabled());
+}
+
+// However Apply fails (the button, or Yes to the question on closing, on another line or on
+// Open LICON), the change stays to apply: nothing else happens, the list shows what the file
+// holds, and the same step asks again. Once the file can be written, Apply writes the change.
+void SigilmarkWindowTest::failedApplyLeavesTheChangeToApply_data() {
+    QTest::addColumn<QString>("action");
+    for (const char* action : {"Apply", "close", "another line", "Open LICON", "Open SHIPLIST"}) {
+        QTest::newRow(action) << QString::fromLatin1(action);
+    }
+}
+
+void SigilmarkWindowTest::failedApplyLeavesTheChangeToApply() {
+    QFETCH(QString, action);
+    Session s;
+    s.openBoth();
+    const QImage clean = s.image()->sheet();
+    s.selectLine(1);
+    s.drawMode();
+    s.press(3, 4);
+    s.release(3, 4);
+    // A folder where the list was: no file can be written there.
+    QVERIFY(QFile::remove(s.listPath));
+    QVERIFY(QDir().mkdir(s.listPath));
+    const QString held = QStringLiteral("  X-Wing , T-65,\tx ,  5 , 6,7 ,8");
+    const qsizetype dialogsBefore = s.prompts.dialogs.size();
+    const auto act = [&] {
+        if (action == QLatin1String("Apply")) {
+            s.click(7);
+            return;
+        }
+        s.prompts.answerNextQuestion(Answer::Yes);
+        if (action == QLatin1String("close")) {
+            s.master->close();
+        } else if (action == QLatin1String("another line")) {
+            s.selectLine(0);
+        } else if (action == QLatin1String("Open LICON")) {
+            s.openSheet(s.sheetPath);
+        } else {
+            s.openList(s.listPath);
+        }
+    };
+    const int asked = action == QLatin1String("Apply") ? 0 : 1;
+    for (int round = 1; round <= 2; ++round) {
+        act();
+        QCOMPARE(s.prompts.questions.size(), asked * round);
+        QCOMPARE(s.prompts.messages.size(), round);
+        QCOMPARE(s.prompts.messages.last().caption, QStringLiteral("Error"));
+        QVERIFY(s.master->isVisible());
+        QCOMPARE(s.list()->count(), 5);
+        QCOMPARE(s.list()->item(1)->text(), held);
+        QVERIFY(s.button(7)->isEnabled());
+        QCOMPARE(s.master->selectedLine(), 1);
+        QCOMPARE(s.list()->row(s.list()->selectedItems().value(0)), 1);
+        QCOMPARE(s.master->iconRect(), (IconRect{3, 4, 7, 8}));
+        QCOMPARE(s.image()->sheet(), withFrame(clean, {3, 4, 7, 8}));
+        QCOMPARE(s.prompts.dialogs.size(), dialogsBefore);
+        QVERIFY(QFileInfo(s.listPath).isDir());
+    }
+    s.prompts.dialogs.clear();
+
+    QVERIFY(QDir().rmdir(s.listPath));
+    s.click(7);
+    QCOMPARE(s.prompts.messages.size(), 2);
     QVERIFY(!s.button(7)->isEnabled());
+    QCOMPARE(s.list()->item(1)->text(), QStringLiteral("  X-Wing , T-65,\tx ,3  ,4  ,7  ,8  "));
+    QCOMPARE(readBytes(s.listPath), QByteArray("Imperial craft, TIE, tie,1,10,20,30,40\r\n"
+                                               "  X-Wing , T-65,\tx ,3  ,4  ,7  ,8  \r\n"
+                                               "ship,1,2,x y,4\r\n"
+                                               "1,2,3\r\n"
+                                               "Caf\xE9,100,50,130,70\r\n"));
 }
 
 void SigilmarkWindowTest::selectingBringsTheRectangleIntoView() {
@@ -814,20 +933,15 @@ void SigilmarkWindowTest::sheetFileIsNeverWritten() {
 }
 
 // Once a line is selected it stays selected. A click below the last line or Ctrl+Space keeps
-// the line, its frame and an enabled Apply, and Apply then writes the change; a Ctrl+click on
-// the selected line is a click on it: the line is selected again, read again, and Apply is
-// disabled with nothing left to apply.
+// the line, its frame and an enabled Apply without a question, and Apply then writes the change.
 void SigilmarkWindowTest::listKeepsItsSelection_data() {
     QTest::addColumn<QString>("how");
-    QTest::addColumn<bool>("keepsTheChange");
-    QTest::newRow("click below the last line") << "below" << true;
-    QTest::newRow("Ctrl+Space on the selected line") << "ctrl space" << true;
-    QTest::newRow("Ctrl+click on the selected line") << "ctrl" << false;
+    QTest::newRow("click below the last line") << "below";
+    QTest::newRow("Ctrl+Space on the selected line") << "ctrl space";
 }
 
 void SigilmarkWindowTest::listKeepsItsSelection() {
     QFETCH(QString, how);
-    QFETCH(bool, keepsTheChange);
     Session s;
     s.openBoth();
     s.selectLine(1);
@@ -841,24 +955,148 @@ void SigilmarkWindowTest::listKeepsItsSelection() {
         QVERIFY(below.y() < s.list()->viewport()->height());
         QVERIFY(!s.list()->indexAt(below).isValid());
         QTest::mouseClick(s.list()->viewport(), Qt::LeftButton, {}, below);
-    } else if (how == QLatin1String("ctrl")) {
-        s.selectLine(1, Qt::ControlModifier);
     } else {
         QTest::keyClick(s.list(), Qt::Key_Space, Qt::ControlModifier);
     }
+    QVERIFY(s.prompts.questions.isEmpty());
     QCOMPARE(s.list()->selectedItems().size(), 1);
     QCOMPARE(s.list()->row(s.list()->selectedItems().constFirst()), 1);
     QCOMPARE(s.master->selectedLine(), 1);
     QVERIFY(s.master->frameShown());
-    if (!keepsTheChange) {
-        QCOMPARE(s.master->iconRect(), (IconRect{5, 6, 7, 8}));
-        QVERIFY(!s.button(7)->isEnabled());
-        return;
-    }
     QCOMPARE(s.master->iconRect(), (IconRect{5, 6, 19, 8}));
     QVERIFY(s.button(7)->isEnabled());
     s.click(7);
     QVERIFY(readBytes(s.listPath).contains("\r\n  X-Wing , T-65,\tx ,5  ,6  ,19 ,8  \r\n"));
+}
+
+// A click or a Ctrl+click on the selected line with a change not applied asks whether to apply
+// it. The line stays selected and the change stays: applied after Yes, still to apply after No
+// or Cancel. Without a change the click reads the line again, without a question.
+void SigilmarkWindowTest::clickOnTheSelectedLineKeepsTheChange_data() {
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("answer");
+    for (const auto& [name, modifiers] : {std::pair{"click", int(Qt::NoModifier)},
+                                          std::pair{"Ctrl+click", int(Qt::ControlModifier)}}) {
+        const QByteArray a(name);
+        QTest::newRow(a + ", Yes") << modifiers << int(Answer::Yes);
+        QTest::newRow(a + ", No") << modifiers << int(Answer::No);
+        QTest::newRow(a + ", Cancel") << modifiers << int(Answer::Cancel);
+    }
+}
+
+void SigilmarkWindowTest::clickOnTheSelectedLineKeepsTheChange() {
+    QFETCH(int, modifiers);
+    QFETCH(int, answer);
+    Session s;
+    s.openBoth();
+    s.selectLine(1);
+    const QImage clean = withFrame(s.image()->sheet(), {5, 6, 7, 8});
+    s.press(8, 7);  // the right edge of (5, 6, 7, 8)
+    s.move(20, 7);
+    s.release(20, 7);
+    s.prompts.answerNextQuestion(Answer(answer));
+    s.selectLine(1, Qt::KeyboardModifiers(modifiers));
+
+    QCOMPARE(s.prompts.questions.size(), 1);
+    QCOMPARE(s.prompts.questions.at(0).text, QStringLiteral("Apply the changes to line 2?"));
+    QCOMPARE(s.prompts.questions.at(0).caption, QStringLiteral("Sigilmark 0.1"));
+    QCOMPARE(s.list()->selectedItems().size(), 1);
+    QCOMPARE(s.list()->row(s.list()->selectedItems().constFirst()), 1);
+    QCOMPARE(s.master->selectedLine(), 1);
+    QCOMPARE(s.master->iconRect(), (IconRect{5, 6, 19, 8}));
+    QVERIFY(s.master->frameShown());
+    QCOMPARE(s.image()->sheet(), withFrame(clean, {5, 6, 19, 8}));
+    QCOMPARE(s.readout(), QStringLiteral("5,6,19,8"));
+    const bool applied = Answer(answer) == Answer::Yes;
+    QCOMPARE(s.button(7)->isEnabled(), !applied);
+    QCOMPARE(readBytes(s.listPath).contains("T-65,\tx ,5  ,6  ,19 ,8  \r\n"), applied);
+    QCOMPARE(s.list()->item(1)->text(), applied
+                                            ? QStringLiteral("  X-Wing , T-65,\tx ,5  ,6  ,19 ,8  ")
+                                            : QStringLiteral("  X-Wing , T-65,\tx ,  5 , 6,7 ,8"));
+    QVERIFY(s.prompts.messages.isEmpty());
+
+    // With nothing left to apply, a click reads the line again and asks nothing.
+    if (applied) {
+        s.selectLine(1, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(s.prompts.questions.size(), 1);
+        QCOMPARE(s.master->iconRect(), (IconRect{5, 6, 19, 8}));
+        QVERIFY(!s.button(7)->isEnabled());
+    }
+}
+
+// Another line chosen with the mouse or the keys, or Open LICON, with a change not applied
+// asks whether to apply it. Yes writes it and goes on, No drops it and goes on, Cancel stays
+// with the change still to apply.
+void SigilmarkWindowTest::leavingAChangeAsksFirst_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("answer");
+    for (const char* action : {"click", "Ctrl+click", "key", "Open LICON"}) {
+        const QByteArray a(action);
+        const QString name = QString::fromLatin1(action);
+        QTest::newRow(a + ", Yes") << name << int(Answer::Yes);
+        QTest::newRow(a + ", No") << name << int(Answer::No);
+        QTest::newRow(a + ", Cancel") << name << int(Answer::Cancel);
+    }
+}
+
+void SigilmarkWindowTest::leavingAChangeAsksFirst() {
+    QFETCH(QString, action);
+    QFETCH(int, answer);
+    Session s;
+    s.openBoth();
+    const QImage clean = s.image()->sheet();
+    s.selectLine(1);
+    s.drawMode();
+    s.press(3, 4);
+    s.release(3, 4);
+    const qsizetype dialogsBefore = s.prompts.dialogs.size();
+    s.prompts.answerNextQuestion(Answer(answer));
+    const bool sheet = action == QLatin1String("Open LICON");
+    if (sheet) {
+        s.openSheet(s.sheetPath);
+    } else if (action == QLatin1String("key")) {
+        QTest::keyClick(s.list(), Qt::Key_Up);
+    } else {
+        s.selectLine(0, action == QLatin1String("click") ? Qt::NoModifier : Qt::ControlModifier);
+    }
+
+    QCOMPARE(s.prompts.questions.size(), 1);
+    QCOMPARE(s.prompts.questions.at(0).text, QStringLiteral("Apply the changes to line 2?"));
+    QVERIFY(s.prompts.messages.isEmpty());
+    const bool written = Answer(answer) == Answer::Yes;
+    const bool goesOn = Answer(answer) != Answer::Cancel;
+    QCOMPARE(readBytes(s.listPath).contains("T-65,\tx ,3  ,4  ,7  ,8  \r\n"), written);
+    QCOMPARE(s.list()->item(1)->text(), written
+                                            ? QStringLiteral("  X-Wing , T-65,\tx ,3  ,4  ,7  ,8  ")
+                                            : QStringLiteral("  X-Wing , T-65,\tx ,  5 , 6,7 ,8"));
+    QCOMPARE(s.button(7)->isEnabled(), !goesOn);
+    if (!goesOn) {
+        // Nothing moved: the line, its change and its frame are still there.
+        QCOMPARE(s.master->selectedLine(), 1);
+        QCOMPARE(s.list()->row(s.list()->selectedItems().value(0)), 1);
+        QCOMPARE(s.list()->currentRow(), 1);
+        QCOMPARE(s.master->iconRect(), (IconRect{3, 4, 7, 8}));
+        QVERIFY(s.master->frameShown());
+        QCOMPARE(s.image()->sheet(), withFrame(clean, {3, 4, 7, 8}));
+        QCOMPARE(s.prompts.dialogs.size(), dialogsBefore);
+        return;
+    }
+    if (sheet) {
+        QCOMPARE(s.prompts.dialogs.size(), dialogsBefore + 1);
+        QCOMPARE(s.image()->sheet(), clean);
+        QVERIFY(!s.master->frameShown());
+        QCOMPARE(s.master->selectedLine(), 1);
+        return;
+    }
+    QCOMPARE(s.master->selectedLine(), 0);
+    QCOMPARE(s.list()->row(s.list()->selectedItems().value(0)), 0);
+    QCOMPARE(s.master->iconRect(), (IconRect{10, 20, 30, 40}));
+    QCOMPARE(s.image()->sheet(), withFrame(clean, {10, 20, 30, 40}));
+    // Back on the line, its numbers are those of the file.
+    s.prompts.answerNextQuestion(Answer::Cancel);
+    s.selectLine(1);
+    QCOMPARE(s.prompts.questions.size(), 1);
+    QCOMPARE(s.master->iconRect(), written ? (IconRect{3, 4, 7, 8}) : (IconRect{5, 6, 7, 8}));
 }
 
 // The lines as the game reads them: only LF and CR LF end a line. A ship list goes through

@@ -9,6 +9,7 @@
 #include <QStatusBar>
 
 #include "demo/demo_game.h"
+#include "game_tools/resdata_editor.h"
 #include "library_windows/library_window.h"
 #include "shell/main_window.h"
 #include "tests/shell/shell_fixture.h"
@@ -36,7 +37,7 @@ KindSize kindSize(int item) {
         case 3:
             return {QSize(411, 416), 394};
         default:
-            return {QSize(514, 448), 0};
+            return {QSize(514, 448), 495};
     }
 }
 
@@ -104,6 +105,65 @@ void verifyWhole(QMdiSubWindow* subWindow, QSize least, bool withRows, const cha
              qPrintable(what + QStringLiteral(", lit %1").arg(lit)));
 }
 
+// Opens `copies` libraries of each kind, HULL, MAP, SHIP, BATTLE/MISSION in turn: the demo's
+// own, then copies of it.
+void openEveryKind(ShellFixture& f, int copies) {
+    for (int copy = 0; copy < copies; ++copy) {
+        for (int item = 1; item <= 4; ++item) {
+            QString relative = demoPath(f, demoLibrary(item));
+            if (copy > 0) {
+                const QString name = QStringLiteral("C%1%2").arg(copy).arg(demoLibrary(item));
+                QVERIFY(QFile::copy(f.path(relative), f.resdataFolder() + name));
+                relative = QStringLiteral("resdata/") + name;
+            }
+            f.openThroughTheButton(item, relative);
+        }
+    }
+    QCOMPARE(f.master()->mdiArea()->subWindowList().size(), 4 * copies);
+}
+
+// Every control of the library window lies inside what the window shows, and the status bar
+// with the picture count lies below the list, its horizontal scroll bar included.
+void verifyControlsShow(QMdiSubWindow* subWindow, const QString& when) {
+    QWidget* inner = subWindow->widget();
+    const QString what = when + QStringLiteral(" %1: inner %2 x %3")
+                                    .arg(inner->windowTitle())
+                                    .arg(inner->width())
+                                    .arg(inner->height());
+    QVERIFY2(inner->width() >= inner->minimumSizeHint().width() &&
+                 inner->height() >= inner->minimumSizeHint().height(),
+             qPrintable(what));
+    QVERIFY2(subWindow->contentsRect().contains(inner->geometry()), qPrintable(what));
+    QList<QWidget*> controls;
+    for (QWidget* child : inner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisibleTo(inner)) {
+            controls.append(child);
+        }
+    }
+    QVERIFY2(controls.size() >= 8, qPrintable(what));
+    for (QWidget* control : controls) {
+        QVERIFY2(inner->rect().contains(control->geometry()),
+                 qPrintable(what + QStringLiteral(", %1 at %2, %3, %4 x %5")
+                                       .arg(control->objectName())
+                                       .arg(control->x())
+                                       .arg(control->y())
+                                       .arg(control->width())
+                                       .arg(control->height())));
+    }
+    auto* status = inner->findChild<QStatusBar*>(QStringLiteral("StatusBar1"));
+    auto* list = inner->findChild<QAbstractItemView*>(QStringLiteral("ListView1"));
+    QVERIFY2(status->currentMessage().endsWith(QStringLiteral(" pictures")), qPrintable(what));
+    QVERIFY2(status->isVisible() && status->height() >= status->fontMetrics().height(),
+             qPrintable(what));
+    QVERIFY2(list->geometry().bottom() < status->geometry().top(), qPrintable(what));
+    const QRect textRect(status->mapTo(inner, QPoint(0, 0)), status->size());
+    const QWidget* listBar = list->horizontalScrollBar();
+    if (listBar->isVisible()) {
+        const QRect barRect(listBar->mapTo(inner, QPoint(0, 0)), listBar->size());
+        QVERIFY2(!barRect.intersects(textRect), qPrintable(what));
+    }
+}
+
 }  // namespace
 
 class LibraryWindowFitTest : public QObject {
@@ -155,6 +215,140 @@ class LibraryWindowFitTest : public QObject {
         // Back to its own size after tiling.
         QTest::mouseClick(named<QToolButton>(master, "SpeedButton3"), Qt::LeftButton);
         verifyWhole(openedWindow, expected.size, true, "after Cascade again");
+    }
+
+    // In an 800 x 600 main window with four and with eight library windows: after each Tile
+    // every window keeps the size at which all its controls show, the picture count above its
+    // list; the tiles start at the area's corner, none overlaps another, they fill what the
+    // viewport shows to its far edge (no strip left for a scroll bar that is gone), the area
+    // scrolls to what reaches past it, and a second Tile changes nothing.
+    void tilingIn800By600_data() {
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<bool>("sideBySide");
+        QTest::newRow("4 windows side by side") << 1 << true;
+        QTest::newRow("4 windows one above the other") << 1 << false;
+        QTest::newRow("8 windows side by side") << 2 << true;
+        QTest::newRow("8 windows one above the other") << 2 << false;
+    }
+    void tilingIn800By600() {
+        QFETCH(int, copies);
+        QFETCH(bool, sideBySide);
+        ShellFixture f;
+        QVERIFY(morvex::demo::write_demo_game(f.gameFolder().toStdString()).ok());
+        f.start();
+        MainWindow* master = f.master();
+        master->showNormal();
+        master->resize(800, 600);
+        QTRY_COMPARE(master->size(), QSize(800, 600));
+        openEveryKind(f, copies);
+        QMdiArea* area = master->mdiArea();
+        // Tile the other way first: the scroll bars that it leaves must not change this Tile.
+        QTest::mouseClick(named<QToolButton>(master, sideBySide ? "SpeedButton5" : "SpeedButton4"),
+                          Qt::LeftButton);
+        QList<QRect> first;
+        for (int round = 1; round <= 2; ++round) {
+            QTest::mouseClick(
+                named<QToolButton>(master, sideBySide ? "SpeedButton4" : "SpeedButton5"),
+                Qt::LeftButton);
+            const QString when =
+                QStringLiteral("%1 Tile %2")
+                    .arg(round)
+                    .arg(QLatin1String(sideBySide ? "side by side" : "one above the other"));
+            // Too many for 800 x 600: the area scrolls to the last window, one way only.
+            QScrollBar* bar = sideBySide ? area->horizontalScrollBar() : area->verticalScrollBar();
+            QScrollBar* otherBar =
+                sideBySide ? area->verticalScrollBar() : area->horizontalScrollBar();
+            QTRY_VERIFY2(bar->isVisible() && !otherBar->isVisible(), qPrintable(when));
+            const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::CreationOrder);
+            QList<QRect> rects;
+            for (QMdiSubWindow* subWindow : windows) {
+                rects.append(subWindow->geometry());
+                qInfo("%s: %s at %d, %d, %d x %d", qPrintable(when),
+                      qPrintable(subWindow->widget()->windowTitle()), subWindow->x(),
+                      subWindow->y(), subWindow->width(), subWindow->height());
+                verifyControlsShow(subWindow, when);
+            }
+            if (round == 1) {
+                first = rects;
+            } else {
+                QCOMPARE(rects, first);
+            }
+            const QSize viewport = area->viewport()->size();
+            QRect reach;
+            for (qsizetype i = 0; i < rects.size(); ++i) {
+                reach |= rects.at(i);
+                for (qsizetype j = i + 1; j < rects.size(); ++j) {
+                    QVERIFY2(!rects.at(i).intersects(rects.at(j)), qPrintable(when));
+                }
+                if (sideBySide) {
+                    QCOMPARE(rects.at(i).top(), 0);
+                    QVERIFY2(rects.at(i).height() >= viewport.height(), qPrintable(when));
+                } else {
+                    QCOMPARE(rects.at(i).left(), 0);
+                    QVERIFY2(rects.at(i).width() >= viewport.width(), qPrintable(when));
+                }
+            }
+            QCOMPARE(reach.topLeft(), QPoint(0, 0));
+            QCOMPARE(bar->maximum(), sideBySide ? reach.width() - viewport.width()
+                                                : reach.height() - viewport.height());
+            // The other way the tiles fill the viewport exactly.
+            if (sideBySide) {
+                QCOMPARE(reach.height(), viewport.height());
+            } else {
+                QCOMPARE(reach.width(), viewport.width());
+            }
+            // Scrolled to the end and tiled again, the tiles start at the corner all the same.
+            bar->setValue(bar->maximum());
+        }
+    }
+
+    // A new window opens in front, where the resdata.txt editor and the Preview, which stay
+    // on top, leave it in sight: after New as after Open.
+    void newWindowsOpenInSight() {
+        ShellFixture f;
+        QVERIFY(morvex::demo::write_demo_game(f.gameFolder().toStdString()).ok());
+        f.start();
+        MainWindow* master = f.master();
+        QTest::mouseClick(named<QToolButton>(master, "SpeedButton7"), Qt::LeftButton);
+        QWidget* editor = f.windows.resdataEditor;
+        QWidget* preview = f.windows.preview;
+        QVERIFY(editor->isVisible() && preview->isVisible());
+        // Over the MDI area, whose right part they hide.
+        const QRect viewport(master->mdiArea()->viewport()->mapToGlobal(QPoint(0, 0)),
+                             master->mdiArea()->viewport()->size());
+        QVERIFY(viewport.intersects(editor->frameGeometry()));
+        QVERIFY(viewport.intersects(preview->frameGeometry()));
+
+        const auto verifyInSight = [&](const QString& caption) {
+            QMdiSubWindow* subWindow = subWindowOf(master, caption);
+            QVERIFY2(subWindow, qPrintable(caption));
+            const QRect global(subWindow->mapToGlobal(QPoint(0, 0)), subWindow->size());
+            for (const QWidget* toolWindow : {editor, preview}) {
+                QVERIFY2(!global.intersects(toolWindow->frameGeometry()),
+                         qPrintable(QStringLiteral("%1 at %2, %3 under %4")
+                                        .arg(caption)
+                                        .arg(global.x())
+                                        .arg(global.y())
+                                        .arg(toolWindow->windowTitle())));
+            }
+            QCOMPARE(master->mdiArea()->activeSubWindow(), subWindow);
+            QCOMPARE(master->mdiArea()->subWindowList(QMdiArea::StackingOrder).last(), subWindow);
+        };
+        f.openThroughTheButton(1, demoPath(f, demoLibrary(1)));
+        verifyInSight(QStringLiteral("HULL (HULLDEMO.DAT)"));
+        f.openThroughTheButton(2, demoPath(f, demoLibrary(2)));
+        verifyInSight(QStringLiteral("MAP (MAPDEMO.DAT)"));
+        answerChooser(f.windows.chooser, 1);
+        f.prompts.answerNextDialog(f.resdataFolder() + QStringLiteral("NEW.DAT"));
+        QTest::mouseClick(named<QToolButton>(master, "SpeedButton1"), Qt::LeftButton);
+        verifyInSight(QStringLiteral("HULL (NEW.DAT)"));
+        // The first one, brought forward, then a new one: the new one is in front again.
+        master->mdiArea()->setActiveSubWindow(
+            subWindowOf(master, QStringLiteral("HULL (HULLDEMO.DAT)")));
+        QVERIFY(QFile::copy(f.path(demoPath(f, demoLibrary(2))),
+                            f.resdataFolder() + QStringLiteral("M2.DAT")));
+        f.openThroughTheButton(2, QStringLiteral("resdata/M2.DAT"));
+        verifyInSight(QStringLiteral("MAP (M2.DAT)"));
     }
 
     // F5, Ctrl+E and Ctrl+I act on the active library window as its buttons would; a disabled

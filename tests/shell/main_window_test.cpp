@@ -2,10 +2,13 @@
 // About and Exit, driven through the real buttons and menu items.
 #include <QDesktopServices>
 #include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QUrl>
@@ -13,6 +16,7 @@
 #include "game_tools/resdata_editor.h"
 #include "shell/about_box.h"
 #include "shell/game_check_window.h"
+#include "shell/help_window.h"
 #include "shell/main_window.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/named_child.h"
@@ -316,13 +320,152 @@ class MainWindowTest : public QObject {
 
     void helpOpensHelpTxtInTheProgramFolder() {
         ShellFixture f;
+        QVERIFY(shell_testing::writeBytes(f.programFolder() + QStringLiteral("Help.txt"),
+                                          "Morvex help\r\n"));
         f.start();
         openedUrls.clear();
         named<QAction>(f.master(), "Help2")->trigger();
         QCOMPARE(openedUrls,
                  QList<QUrl>{QUrl::fromLocalFile(f.programFolder() + QStringLiteral("Help.txt"))});
-        // Help.txt is missing here: nothing of the program's own is said.
+        // The desktop opened it: no window of the program's own, no message.
+        QVERIFY(!f.master()->helpWindow());
         QVERIFY(f.prompts.messages.isEmpty());
+    }
+
+    // Where the desktop has no program for text files, F1 shows Help.txt in a read-only window
+    // of Morvex's own, with Find: Ctrl+F, then Return for the next place, round to the first.
+    void helpWithoutADesktopProgramShowsItsOwnWindow() {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        const auto restoreHandler = qScopeGuard([this] {
+            QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openFileUrl");
+        });
+        ShellFixture f;
+        QVERIFY(shell_testing::writeBytes(f.programFolder() + QStringLiteral("Help.txt"),
+                                          "Morvex help\r\nKeys: F1 Help\r\nThe end\r\n"));
+        f.start();
+        MainWindow* master = f.master();
+        master->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), master);
+        QTest::keyClick(master, Qt::Key_F1);
+        HelpWindow* help = master->helpWindow();
+        QVERIFY(help);
+        QTRY_VERIFY(help->isVisible());
+        auto* text = named<QPlainTextEdit>(help, "Memo1");
+        QVERIFY(text->isReadOnly());
+        QCOMPARE(text->toPlainText(), QStringLiteral("Morvex help\nKeys: F1 Help\nThe end\n"));
+
+        help->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), help);
+        QTest::keyClick(text, Qt::Key_F, Qt::ControlModifier);
+        auto* find = named<QLineEdit>(help, "FindEdit");
+        QTRY_VERIFY(find->hasFocus());
+        QTest::keyClicks(find, QStringLiteral("help"));
+        const QList<int> places{7, 21, 7};  // the second place, then round to the first
+        for (const int place : places) {
+            QTest::keyClick(find, Qt::Key_Return);
+            QCOMPARE(text->textCursor().selectedText().toLower(), QStringLiteral("help"));
+            QCOMPARE(text->textCursor().selectionStart(), place);
+        }
+        QCOMPARE(named<QLabel>(help, "FindLabel")->text(), QString());
+        find->clear();
+        QTest::keyClicks(find, QStringLiteral("nowhere"));
+        QTest::keyClick(find, Qt::Key_Return);
+        QCOMPARE(named<QLabel>(help, "FindLabel")->text(), QStringLiteral("Not found"));
+        QCOMPARE(text->textCursor().selectionStart(), 7);  // the last place found stays
+
+        // Help again brings the same window back, read anew.
+        QVERIFY(shell_testing::writeBytes(f.programFolder() + QStringLiteral("Help.txt"),
+                                          "Changed\r\n"));
+        help->close();
+        named<QAction>(master, "Help2")->trigger();
+        QTRY_VERIFY(master->helpWindow() && master->helpWindow()->isVisible());
+        QCOMPARE(named<QPlainTextEdit>(master->helpWindow(), "Memo1")->toPlainText(),
+                 QStringLiteral("Changed\n"));
+        QVERIFY(f.prompts.messages.isEmpty());
+    }
+
+    // Without Help.txt, the window says which file it could not read.
+    void helpWithoutHelpTxtSaysSo() {
+        ShellFixture f;
+        f.start();
+        openedUrls.clear();
+        named<QAction>(f.master(), "Help2")->trigger();
+        QVERIFY(openedUrls.isEmpty());
+        HelpWindow* help = f.master()->helpWindow();
+        QVERIFY(help);
+        QTRY_VERIFY(help->isVisible());
+        const QString shown = named<QPlainTextEdit>(help, "Memo1")->toPlainText();
+        QVERIFY2(shown.startsWith(QStringLiteral("Cannot read ")) &&
+                     shown.contains(QStringLiteral("Help.txt")),
+                 qPrintable(shown));
+    }
+
+    // Closing Morvex with changes in the resdata.txt editor that Save has not written asks
+    // first: Save writes them and ends, Discard ends, Cancel (or a Save that fails) stays.
+    void closingAsksForUnsavedResdataChanges_data() {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("fileWritable");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("saved");
+        using platform::Answer;
+        QTest::newRow("nothing changed: no question") << false << -1 << true << true << false;
+        QTest::newRow("Save") << true << int(Answer::Yes) << true << true << true;
+        QTest::newRow("Discard") << true << int(Answer::No) << true << true << false;
+        QTest::newRow("Cancel") << true << int(Answer::Cancel) << true << false << false;
+        QTest::newRow("Save fails") << true << int(Answer::Yes) << false << false << false;
+    }
+    void closingAsksForUnsavedResdataChanges() {
+        QFETCH(bool, changed);
+        QFETCH(int, answer);
+        QFETCH(bool, fileWritable);
+        QFETCH(bool, closes);
+        QFETCH(bool, saved);
+        ShellFixture f;
+        const QByteArray original = "Resdata\\MAP.DAT\r\n";
+        f.start(original);
+        MainWindow* master = f.master();
+        if (changed) {
+            // New project puts the new library's line on top of the editor's text, unsaved.
+            shell_testing::answerChooser(f.windows.chooser, 1);
+            f.prompts.answerNextDialog(f.resdataFolder() + QStringLiteral("NEW.DAT"));
+            QTest::mouseClick(named<QToolButton>(master, "SpeedButton1"), Qt::LeftButton);
+            QCOMPARE(f.windows.resdataEditor->line(0), QStringLiteral("Resdata\\NEW.DAT"));
+        }
+        if (!fileWritable) {
+            // A folder where the file was cannot be replaced by a file.
+            QVERIFY(QFile::remove(f.resdataTxt()));
+            QVERIFY(QDir().mkpath(f.resdataTxt()));
+        }
+        f.forgetPrompts();
+        f.prompts.questions.clear();
+        if (answer >= 0) {
+            f.prompts.answerNextQuestion(platform::Answer(answer));
+        }
+        bool closedSaid = false;
+        connect(master, &MainWindow::closed, this, [&closedSaid] { closedSaid = true; });
+        named<QAction>(master, "Exit1")->trigger();
+        if (!fileWritable) {
+            QVERIFY(QDir(f.resdataTxt()).removeRecursively());
+            QVERIFY(shell_testing::writeBytes(f.resdataTxt(), original));
+        }
+
+        if (changed) {
+            QCOMPARE(f.prompts.questions.size(), 1);
+            QCOMPARE(f.prompts.questions.at(0).text,
+                     QStringLiteral("Save the changes to resdata.txt?"));
+        } else {
+            QVERIFY(f.prompts.questions.isEmpty());
+        }
+        QCOMPARE(closedSaid, closes);
+        QCOMPARE(master->isHidden(), closes);
+        QCOMPARE(shell_testing::readBytes(f.resdataTxt()),
+                 saved ? "Resdata\\NEW.DAT\r\n" + original : original);
+        // A failed Save says why and keeps the changes to save later.
+        QCOMPARE(f.prompts.messages.size(), fileWritable ? 0 : 1);
+        if (changed && !closes) {
+            QVERIFY(f.windows.resdataEditor->hasUnsavedChanges());
+        }
     }
 
     void aboutRunsTheAboutBox() {

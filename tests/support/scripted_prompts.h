@@ -62,6 +62,11 @@ class ScriptedPrompts final : public platform::UserPrompts {
         replies_.pop_front();
         return reply;
     }
+    // Save is Yes, Discard No; unscripted questions are cancelled.
+    platform::Answer askSaveDiscardCancel(QWidget* parent, const QString& text,
+                                          const QString& caption) override {
+        return askYesNoCancel(parent, text, caption);
+    }
     // Takes its answer from the queue of answerNextQuestion (Yes or not); unscripted: No.
     bool askYesNo(QWidget*, const QString& text, const QString& caption) override {
         questions.append({text, caption});
