@@ -78,6 +78,8 @@ class MainWindow : public QMainWindow {
     void toggleResdataEditor();
     void togglePreview();
     void showHelp();
+    // Help.txt is read from this folder (ending in a separator) rather than the program folder.
+    void setHelpFolder(const QString& folder) { helpFolder_ = folder; }
     void showAbout();
     // The window menu ends with the list of library windows; the active one is checked.
     void listWindowsInMenu();
@@ -124,6 +126,8 @@ class MainWindow : public QMainWindow {
     QAction* nextWindowKey_;
 
     QString programFolder_;
+    // Where Help.txt is: the program folder, or an installed program's data folder.
+    QString helpFolder_ = programFolder_;
     QString gameFolder_;
     ResdataEditor* resdataEditor_ = nullptr;
     QWidget* preview_ = nullptr;

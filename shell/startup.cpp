@@ -36,9 +36,13 @@ QString programFolderOf(const QString& applicationDirPath) {
     return folder;
 }
 
-MorvexWindows createMorvexWindows(const QString& programFolder, const QString& gameFolder) {
+MorvexWindows createMorvexWindows(const QString& programFolder, const QString& gameFolder,
+                                  const QString& helpFolder) {
     MorvexWindows windows;
     auto master = std::make_unique<MainWindow>(programFolder, gameFolder);
+    if (!helpFolder.isEmpty()) {
+        master->setHelpFolder(helpFolder);
+    }
     if (!master->startUp()) {
         return windows;
     }
@@ -83,7 +87,8 @@ int runMorvex(QApplication& app) {
 
     MorvexWindows windows =
         createMorvexWindows(platform::fromLibraryPath(layout.working_folder),
-                            platform::fromLibraryPath(folders.game_folder));
+                            platform::fromLibraryPath(folders.game_folder),
+                            platform::fromLibraryPath(layout.data_folder));
     if (!windows.master) {
         return 1;
     }
