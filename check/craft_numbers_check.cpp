@@ -1,6 +1,7 @@
 #include "check/craft_numbers_check.h"
 
 #include <array>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -101,8 +102,43 @@ void note_unheld(Unheld& unheld, int craft, int number, bool held) {
     }
 }
 
+// The crafts' numbers in one warning, the first three crafts named.
+void report_unheld_folded(const char* what, const std::string& exe, const Unheld& unheld,
+                          const std::string& cause, Findings& findings) {
+    std::map<int, int> by_craft;  // craft -> its number
+    for (const auto& [number, crafts] : unheld) {
+        for (const int craft : crafts) {
+            by_craft.emplace(craft, number);
+        }
+    }
+    if (by_craft.empty()) {
+        return;
+    }
+    constexpr std::size_t kNamed = 3;
+    std::string cases;
+    for (auto it = by_craft.begin(); it != by_craft.end(); ++it) {
+        if (std::size_t(std::distance(by_craft.begin(), it)) == kNamed) {
+            cases += ", ...";
+            break;
+        }
+        cases += (cases.empty() ? "craft " : ", craft ") + std::to_string(it->first) + " " +
+                 std::to_string(it->second);
+    }
+    const std::string count = std::to_string(by_craft.size());
+    const std::string text =
+        by_craft.size() == 1
+            ? "1 " + std::string(what) + " number of a craft is in no listed library (" + cases
+            : count + " " + what + " numbers of crafts are in no listed library (" +
+                  (by_craft.size() > kNamed ? "first: " : "") + cases;
+    findings.warning(exe, text + "); " + cause);
+}
+
 void report_unheld(const char* what, const std::string& exe, const Unheld& unheld,
-                   Findings& findings) {
+                   const std::string& cause, Findings& findings) {
+    if (!cause.empty()) {
+        report_unheld_folded(what, exe, unheld, cause, findings);
+        return;
+    }
     for (const auto& [number, crafts] : unheld) {
         findings.warning(exe, craft_list(crafts) + (crafts.size() == 1 ? " has " : " have ") +
                                   what + " number " + std::to_string(number) +
@@ -112,7 +148,8 @@ void report_unheld(const char* what, const std::string& exe, const Unheld& unhel
 
 }  // namespace
 
-void check_craft_numbers(const std::string& folder, const HeldNumbers& held, Findings& findings) {
+void check_craft_numbers(const std::string& folder, const HeldNumbers& held,
+                         const std::string& cause, Findings& findings) {
     const std::string exe(kGameExecutable);
     const std::optional<std::string> path = find_in_game_folder(folder, exe);
     const std::optional<CraftNumbers> numbers =
@@ -138,9 +175,9 @@ void check_craft_numbers(const std::string& folder, const HeldNumbers& held, Fin
         const int group = numbers->ship_slot[c] == 0 ? 0 : kShipGroupBase + numbers->ship_slot[c];
         note_unheld(ship, craft, group, held.groups.count(std::uint16_t(group)) != 0);
     }
-    report_unheld("HULL", exe, hull, findings);
-    report_unheld("MAP", exe, map, findings);
-    report_unheld("SHIP", exe, ship, findings);
+    report_unheld("HULL", exe, hull, cause, findings);
+    report_unheld("MAP", exe, map, cause, findings);
+    report_unheld("SHIP", exe, ship, cause, findings);
 }
 
 }  // namespace morvex::check

@@ -17,7 +17,11 @@ inline constexpr std::string_view kGameExecutable = "xwingalliance.exe";
 
 // Reads the executable (error when it is not version 2.02), then warns of HULL and MAP ids out
 // of step (naming the first and the crafts whose icon the renderers would show differently)
-// and of craft numbers that no listed library holds.
-void check_craft_numbers(const std::string& folder, const HeldNumbers& held, Findings& findings);
+// and of craft numbers that no listed library holds, one warning a number. When those follow
+// from a listed library missing or not loaded, `cause` says so ("a listed library is missing
+// (error above)") and they are one warning a kind: "110 HULL numbers of crafts are in no listed
+// library (first: craft 1 4700, craft 2 4800, craft 3 4900, ...); <cause>".
+void check_craft_numbers(const std::string& folder, const HeldNumbers& held,
+                         const std::string& cause, Findings& findings);
 
 }  // namespace morvex::check

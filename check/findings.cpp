@@ -1,6 +1,7 @@
 #include "check/findings.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace morvex::check {
@@ -17,6 +18,38 @@ const char* severity_word(Severity severity) {
             return "note";
     }
     return "";
+}
+
+// Control characters as C escapes ("\r", "\t", "\x1b"), so that a line never moves the
+// cursor or changes the terminal.
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            out += c;
+            continue;
+        }
+        switch (c) {
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default: {
+                constexpr char kHex[] = "0123456789abcdef";
+                out += "\\x";
+                out += kHex[byte >> 4];
+                out += kHex[byte & 0xF];
+            }
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -53,11 +86,12 @@ std::string Findings::report() const {
 }
 
 std::string format_finding(const Finding& finding) {
-    std::string text = std::string(severity_word(finding.severity)) + ": " + finding.file;
+    std::string text =
+        std::string(severity_word(finding.severity)) + ": " + printable(finding.file);
     if (finding.line) {
         text += ":" + std::to_string(*finding.line);
     }
-    return text + ": " + finding.text;
+    return text + ": " + printable(finding.text);
 }
 
 }  // namespace morvex::check

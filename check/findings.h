@@ -40,7 +40,8 @@ class Findings {
     std::vector<Finding> all_;
 };
 
-// "error: resdata.txt:7: The game stops reading at the empty line 7".
+// "error: resdata.txt:7: The game stops reading at the empty line 7". Control characters in
+// the file or the text are shown escaped ("\r"), so the line is one printable line.
 std::string format_finding(const Finding& finding);
 
 }  // namespace morvex::check

@@ -2,6 +2,7 @@
 
 #include "check/craft_numbers_check.h"
 #include "check/library_check.h"
+#include "check/loader_limits.h"
 #include "check/resdata_check.h"
 #include "check/shiplist_check.h"
 
@@ -9,13 +10,26 @@ namespace morvex::check {
 
 Findings check_game_folder(const std::string& folder) {
     Findings findings;
+    const ResdataReading resdata = check_resdata(folder, findings);
+    const std::vector<Loading> loading = check_loader_limits(resdata.libraries, findings);
     HeldNumbers held;
-    for (const ListedLibrary& library : check_resdata(folder, findings)) {
-        if (const auto path = find_in_game_folder(folder, library.name)) {
-            check_library(library, *path, held, findings);
+    bool left_out = resdata.libraries_unread;
+    for (std::size_t i = 0; i < resdata.libraries.size(); ++i) {
+        const ListedLibrary& library = resdata.libraries[i];
+        if (loading[i] == Loading::LeftOut) {
+            left_out = true;
+            continue;
+        }
+        // Read again, a library adds no number the first reading did not.
+        if (library.first_line == 0 && !check_library(library, held, findings)) {
+            left_out = true;
         }
     }
-    check_craft_numbers(folder, held, findings);
+    // Craft numbers that no library holds follow from a library missing or not loaded.
+    const char* cause = resdata.library_missing ? "a listed library is missing (error above)"
+                        : left_out              ? "a listed library is not loaded (error above)"
+                                                : "";
+    check_craft_numbers(folder, held, cause, findings);
     check_shiplist(folder, findings);
     return findings;
 }

@@ -1,7 +1,14 @@
 #include "check/library_check.h"
 
+#include <climits>
+#include <optional>
+
+#include "library/block_codecs.h"
 #include "library/container.h"
 #include "library/dat_records.h"
+#include "library/decoded_image.h"
+#include "library/pixel_format.h"
+#include "library/rgba_image.h"
 
 namespace morvex::check {
 
@@ -34,6 +41,30 @@ std::vector<std::uint16_t> group_ids(const std::string& path, int count, bool& c
     }
     complete = true;
     return ids;
+}
+
+// The pixel data a picture of the entry's size needs, in the formats whose length follows
+// from the size alone (24, 25 and the block formats); nothing for the row-run and packed
+// formats, whose data ends where its stream ends.
+std::optional<std::uint64_t> pixel_data_needed(const ImageRecord& r) {
+    const std::uint32_t largest = std::uint32_t(INT_MAX);
+    if (r.block_width > largest || r.block_height > largest ||
+        !image_size_allowed(int(r.block_width), int(r.block_height))) {
+        return std::nullopt;
+    }
+    const std::uint64_t pixels = std::uint64_t(r.block_width) * r.block_height;
+    switch (pixel_format(r, r.pixel_data_length())) {
+        case PixelFormat::TwoByte:
+            return 2 * pixels;
+        case PixelFormat::Bgra32:
+            return kRgbaPixelBytes * pixels;
+        case PixelFormat::Bc3:
+        case PixelFormat::Bc5:
+        case PixelFormat::Bc7:
+            return block_data_size(int(r.block_width), int(r.block_height));
+        default:
+            return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -70,13 +101,13 @@ bool partly_transparent(const std::vector<std::uint8_t>& data) {
     return false;
 }
 
-void check_library(const ListedLibrary& library, const std::string& native_path, HeldNumbers& held,
-                   Findings& findings) {
+bool check_library(const ListedLibrary& library, HeldNumbers& held, Findings& findings) {
     const std::string& name = library.name;
+    const std::string& native_path = library.path;
     if (Result<EntryWalker> walker = EntryWalker::open(native_path);
         !walker || !walker->header().has_signature()) {
         findings.error(name, "not an image library");
-        return;
+        return false;
     }
     std::string stopped;
     std::map<std::pair<std::uint16_t, std::uint16_t>, int> own;  // number -> first ordinal
@@ -104,12 +135,20 @@ void check_library(const ListedLibrary& library, const std::string& native_path,
             if (r.image_format == kFormatRowRun && partly_transparent(entry.pixels)) {
                 ++transparent;
             }
+            if (const std::optional<std::uint64_t> needed = pixel_data_needed(r);
+                needed && r.pixel_data_length() > *needed) {
+                findings.note(name, "entry " + std::to_string(ordinal) + " holds " +
+                                        std::to_string(r.pixel_data_length() - *needed) +
+                                        " bytes more than its " + std::to_string(r.block_width) +
+                                        " x " + std::to_string(r.block_height) +
+                                        " picture needs; they are ignored");
+            }
             return true;
         },
         &stopped);
     if (!header || !header->has_signature()) {
         findings.error(name, "not an image library");
-        return;
+        return false;
     }
     if (!stopped.empty()) {
         findings.error(
@@ -142,6 +181,7 @@ void check_library(const ListedLibrary& library, const std::string& native_path,
         held.images.emplace(number, name);
         held.groups.emplace(number.first, name);
     }
+    return true;
 }
 
 }  // namespace morvex::check

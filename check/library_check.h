@@ -27,9 +27,10 @@ struct HeldNumbers {
     std::vector<std::uint16_t> image_ids(std::uint16_t group) const;
 };
 
-// Checks one listed library (its native path found) and adds its numbers to `held`.
-void check_library(const ListedLibrary& library, const std::string& native_path, HeldNumbers& held,
-                   Findings& findings);
+// Checks one listed library and adds its numbers to `held`; false when it is no library. An
+// entry whose block holds more pixel data than its picture needs is a note: the bytes past it
+// are ignored.
+bool check_library(const ListedLibrary& library, HeldNumbers& held, Findings& findings);
 
 // True when a run op of the row-run data holds a pixel whose alpha is below 255: the game
 // blends such a pixel with what lies behind it, or does not draw it.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "platform/text_case.h"
 
@@ -27,6 +28,19 @@ std::string trimmed(std::string_view text) {
     }
     const std::size_t last = text.find_last_not_of(" \t");
     return std::string(text.substr(first, last - first + 1));
+}
+
+// One text for every spelling of a file's name: its canonical path (no ".", symbolic links
+// followed), without regard to case as on Windows.
+std::string file_identity(const std::string& native_path) {
+    std::error_code error;
+    fs::path path = fs::weakly_canonical(fs::path(native_path), error);
+    if (error) {
+        path = fs::absolute(fs::path(native_path), error).lexically_normal();
+    }
+    std::string text = path.string();
+    std::transform(text.begin(), text.end(), text.begin(), platform::lower_ascii);
+    return text;
 }
 
 }  // namespace
@@ -110,12 +124,13 @@ std::optional<std::string> find_in_game_folder(const std::string& folder,
     return path.string();
 }
 
-std::vector<ListedLibrary> check_resdata(const std::string& folder, Findings& findings) {
+ResdataReading check_resdata(const std::string& folder, Findings& findings) {
+    ResdataReading reading;
     const std::optional<std::string> path = find_in_game_folder(folder, kResdata);
     std::ifstream in(path.value_or(std::string()), std::ios::binary);
     if (!path || !in) {
         findings.error(std::string(kResdata), "The file does not exist: the game loads no library");
-        return {};
+        return reading;
     }
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::vector<TextLine> lines = split_lines(bytes);
@@ -127,7 +142,8 @@ std::vector<ListedLibrary> check_resdata(const std::string& folder, Findings& fi
             last_named = i + 1;
         }
     }
-    std::vector<ListedLibrary> listed;
+    std::vector<ListedLibrary>& listed = reading.libraries;
+    std::map<std::string, int> first_lines;  // the file's identity -> the line first naming it
     bool stopped = false;
     for (std::size_t i = 0; i < last_named; ++i) {
         const TextLine& line = lines[i];
@@ -138,12 +154,8 @@ std::vector<ListedLibrary> check_resdata(const std::string& folder, Findings& fi
                            "The game reads only the first 10000 bytes: lines from " +
                                std::to_string(number) + " on are ignored",
                            number);
+            reading.libraries_unread = true;
             break;
-        }
-        if (line.text.size() > kResdataLineLength) {
-            findings.error(std::string(kResdata),
-                           "Line " + std::to_string(number) + " is longer than 255 characters",
-                           number);
         }
         if (line.text.empty()) {
             if (!stopped) {
@@ -156,18 +168,49 @@ std::vector<ListedLibrary> check_resdata(const std::string& folder, Findings& fi
             stopped = true;
             continue;
         }
-        if (stopped || is_blank(line.text)) {
+        if (is_blank(line.text)) {
+            continue;
+        }
+        if (stopped) {
+            reading.libraries_unread = true;
             continue;
         }
         const std::string name = trimmed(line.text.substr(0, kResdataLineLength));
-        if (!find_in_game_folder(folder, name)) {
+        const std::optional<std::string> found = find_in_game_folder(folder, name);
+        if (line.text.size() > kResdataLineLength) {
+            findings.error(std::string(kResdata),
+                           "Line " + std::to_string(number) +
+                               " is longer than 255 characters: the game cuts it after character "
+                               "255 and reads the name \"" +
+                               name + "\"" + (found ? "" : ", which does not exist"),
+                           number);
+        } else if (!found && name.find('\r') != std::string::npos) {
+            findings.error(std::string(kResdata),
+                           "a carriage return inside the line: the game reads \"" + name +
+                               "\" as one name, which does not exist",
+                           number);
+        } else if (!found) {
             findings.error(std::string(kResdata), "The listed library " + name + " does not exist",
                            number);
+        }
+        if (!found) {
+            reading.library_missing = true;
             continue;
         }
-        listed.push_back({name, number});
+        ListedLibrary library{name, number, *found, 0};
+        if (const auto [first, fresh] = first_lines.emplace(file_identity(*found), number);
+            !fresh) {
+            library.first_line = first->second;
+            findings.warning(std::string(kResdata),
+                             name + " is listed again (first on line " +
+                                 std::to_string(first->second) +
+                                 "): the game reads it twice and keeps the first copy of each "
+                                 "number",
+                             number);
+        }
+        listed.push_back(std::move(library));
     }
-    return listed;
+    return reading;
 }
 
 }  // namespace morvex::check

@@ -39,11 +39,22 @@ std::string first_resdata_problem(std::string_view bytes);
 struct ListedLibrary {
     std::string name;  // the line, as the game cuts it
     int line = 0;
+    std::string path;    // the native path of the file
+    int first_line = 0;  // when the same file is listed on an earlier line: that line
+};
+
+// What the game reads of resdata.txt: the libraries it goes on to load, in order (a file
+// listed twice is there twice), and whether lines it reads or would read name no library.
+struct ResdataReading {
+    std::vector<ListedLibrary> libraries;
+    bool library_missing = false;   // a line it reads names no file
+    bool libraries_unread = false;  // lines after an empty line or past 10000 bytes
 };
 
 // Reads resdata.txt; findings name an empty line before the last listed library, text past
-// the first 10000 bytes, lines longer than 255 characters and listed libraries that do not
-// exist. Gives the libraries the game loads.
-std::vector<ListedLibrary> check_resdata(const std::string& folder, Findings& findings);
+// the first 10000 bytes, lines longer than 255 characters (with the name the game reads of
+// them), a carriage return inside a line, listed libraries that do not exist and libraries
+// listed again. Files are the same however their names are spelled (case, "\" or "/", ".\").
+ResdataReading check_resdata(const std::string& folder, Findings& findings);
 
 }  // namespace morvex::check

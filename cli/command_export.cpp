@@ -1,7 +1,8 @@
 // morvex-cli export [--png] KIND FILE OUTDIR [ORDINAL...]: what the kind's library window does
 // on Export BMP (or, with --png, on Export PNG), for every image entry of FILE or for the
 // entries of the given ordinals (1-based), written into OUTDIR under the window's file names
-// ("hull_26000_4700.bmp", "hull_26000_4700.png").
+// ("hull_26000_4700.bmp", "hull_26000_4700.png"). OUTDIR is made when it does not exist, with
+// the folders above it; when it cannot be, one line says so and nothing is exported.
 //
 // One line on out for each file written; one line on err for each selected entry that was
 // skipped, with the reason. Exit 1 when any selected entry was skipped or FILE cannot be read
@@ -149,6 +150,10 @@ int run_export(const Arguments& args, std::ostream& out, std::ostream& err) {
         return kExitFailure;
     }
     const std::filesystem::path folder(args[at + 2]);
+    if (const Status made = make_export_folder(args[at + 2]); !made) {
+        err << "export: " << made.error() << "\n";
+        return kExitFailure;
+    }
     const Result<ExportOutcome> outcome = export_pictures(
         *kind, job.library,
         asked->empty() ? ExportSelection::everything() : ExportSelection::of(*asked),

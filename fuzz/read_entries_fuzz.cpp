@@ -19,7 +19,7 @@ void read_entries_input(Input data) {
     for (const ImageEntry& entry : contents->entries) {
         expect(entry.record.lengths_fit());
         expect(entry.palette.size() == entry.record.colour_count);
-        expect(entry.pixels.size() == entry.record.pixel_data_length());
+        expect(entry.pixels.size() == used_pixel_data(entry.record));
         bytes_listed += entry.record.entry_size();
     }
     expect(bytes_listed <= data.size());

@@ -29,7 +29,7 @@ void walk_entries_input(Input data) {
             const Result<ImageEntry> entry = walker->read_palette_and_pixels();
             expect(entry.ok());
             expect(entry->palette.size() == walked->record.colour_count);
-            expect(entry->pixels.size() == walked->record.pixel_data_length());
+            expect(entry->pixels.size() == used_pixel_data(walked->record));
         }
         expected_position += walked->record.entry_size();
         ++expected_ordinal;

@@ -135,14 +135,13 @@ class LibraryWalk {
     // The palette and pixel data that follow the record at position.
     std::optional<FoundImage> read_data(LibraryKind kind, const ImageRecord& record,
                                         std::uint64_t position) {
-        if (!record.lengths_fit() || record.pixel_data_length() > most_pixel_data(record) ||
-            !file_ || record.entry_size() > file_->bytes().size() ||
+        if (!record.lengths_fit() || !file_ || record.entry_size() > file_->bytes().size() ||
             position > file_->bytes().size() - record.entry_size()) {
             return std::nullopt;
         }
         FoundImage found{kind, {}, record, {}, {}};
         std::vector<std::uint8_t> palette_bytes(record.palette_size());
-        found.pixels.resize(record.pixel_data_length());
+        found.pixels.resize(used_pixel_data(record));
         const std::uint64_t palette_at = position + kImageRecordSize;
         if (!read(palette_at, palette_bytes.data(), palette_bytes.size()) ||
             !read(palette_at + palette_bytes.size(), found.pixels.data(), found.pixels.size())) {

@@ -109,6 +109,10 @@ std::uint64_t most_pixel_data(const ImageRecord& record) {
     return std::min(most, ceiling);
 }
 
+std::uint64_t used_pixel_data(const ImageRecord& record) {
+    return std::min<std::uint64_t>(record.pixel_data_length(), most_pixel_data(record));
+}
+
 Status create_empty_library(LibraryKind kind, const std::string& path) {
     FileHeader header;
     header.kind_code = std::uint32_t(kind_code(kind));
@@ -205,15 +209,6 @@ std::optional<WalkedEntry> EntryWalker::next() {
         stopped_because_ = entry_fault(ordinal, position, "runs past the end of the file");
         return std::nullopt;
     }
-    // A sparse file can hold a length of gigabytes in a few bytes: such an entry is damaged.
-    if (record.pixel_data_length() > most_pixel_data(record)) {
-        stopped_because_ = entry_fault(
-            ordinal, position,
-            "claims " + std::to_string(record.pixel_data_length()) +
-                " bytes of pixel data, more than a " + std::to_string(record.block_width) + " x " +
-                std::to_string(record.block_height) + " picture can use");
-        return std::nullopt;
-    }
     next_ordinal_ = ordinal + 1;
     next_position_ = position + record.entry_size();
     current_ = WalkedEntry{ordinal, position, record};
@@ -225,13 +220,13 @@ Result<ImageEntry> EntryWalker::read_palette_and_pixels() {
     if (!current_) {
         return R::failure("No image entry of " + in_quotes(file_.path()) + " is being read");
     }
-    // next() has checked that the whole entry lies inside the file and claims no more pixel
-    // data than its picture can use.
+    // next() has checked that the whole entry lies inside the file. Bytes past what its picture
+    // can use are ignored, never read: a sparse file can claim gigabytes in a few bytes.
     const ImageRecord& record = current_->record;
     std::vector<std::uint8_t> palette_bytes(static_cast<std::size_t>(record.palette_size()));
     ImageEntry entry;
     entry.record = record;
-    entry.pixels.resize(record.pixel_data_length());
+    entry.pixels.resize(used_pixel_data(record));
     if (!file_.seek(current_->position + kImageRecordSize) ||
         !file_.read_exact(palette_bytes.data(), palette_bytes.size()) ||
         !file_.read_exact(entry.pixels.data(), entry.pixels.size())) {

@@ -6,9 +6,10 @@
 // Readers treat the file as hostile: every length is checked against the bytes really there
 // before it is used or allocated. An image entry whose lengths do not fit (block length below
 // its pixel offset, pixel offset other than 44 + 3 * palette entries, or an entry running past
-// the end of the file, or more pixel data than a picture of its size can use) ends the
-// enumeration; the entries before it stay listed and the reason is reported beside them. A file
-// whose header cannot be read in full has no entries.
+// the end of the file) ends the enumeration; the entries before it stay listed and the reason
+// is reported beside them. A block may hold more pixel data than its picture can use: the
+// bytes past that are ignored and never read. A file whose header cannot be read in full has
+// no entries.
 //
 // Writers never leave a library half-written: a change in place writes only whole records,
 // an append writes the entry before the header that counts it, and a rewrite builds the new
@@ -33,7 +34,7 @@
 namespace morvex {
 
 // One image entry: its record, its palette (the record's palette entries) and its pixel data
-// (block length - pixel offset bytes).
+// (block length - pixel offset bytes, at most what its picture can use: used_pixel_data).
 struct ImageEntry {
     ImageRecord record;
     Palette palette;
@@ -65,8 +66,12 @@ bool identify_kind(LibraryKind kind, const std::string& path);
 // picture, whichever is more; BC3 and BC5, the blocks; 25C, four bytes a pixel plus what an
 // LZMA stream of them may add. Unknown formats take the row-run bound, so they are listed
 // though never decoded. Never more than the largest picture allowed would need in the format.
-// An entry that claims more is damaged: readers refuse it before reading a byte of it.
 std::uint64_t most_pixel_data(const ImageRecord& record);
+
+// The pixel data readers read of an entry: its block's, up to most_pixel_data. A block may be
+// longer than its picture needs; the bytes past that are ignored and never read, so a length
+// that lies costs no more than the picture could use.
+std::uint64_t used_pixel_data(const ImageRecord& record);
 
 // The header, the group records and every image entry in file order. Fails when the file
 // cannot be opened or its header cannot be read in full.

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <variant>
 
 #include "library/bmp_file.h"
 #include "library/container.h"
+#include "library/file_io.h"
 #include "library/picture_rules.h"
 #include "library/png_file.h"
 #include "library/rgba_image.h"
@@ -125,6 +128,22 @@ int ExportOutcome::written() const {
 
 bool ExportOutcome::complete() const {
     return unreached.empty() && written() == int(entries.size());
+}
+
+Status make_export_folder(const std::string& folder) {
+    const std::filesystem::path path = file_system_path(folder);
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (!error && !std::filesystem::is_directory(path, error)) {
+        error = std::make_error_code(std::errc::not_a_directory);
+    }
+    if (error) {
+        // Some systems end their texts in a line break.
+        std::string reason = error.message();
+        reason.erase(reason.find_last_not_of(" \r\n") + 1);
+        return Status::failure("Cannot create the folder " + folder + ": " + reason);
+    }
+    return Status::success();
 }
 
 Result<ExportOutcome> export_pictures(LibraryKind kind, const std::string& library_path,

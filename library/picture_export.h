@@ -76,9 +76,13 @@ using ExportPath = std::function<std::string(const std::string& file_name)>;
 enum class ExportFileType { Bmp, Png };
 
 // Fails only when the library cannot be opened or its header read; the output folder is the
-// caller's to make.
+// caller's to make (make_export_folder).
 Result<ExportOutcome> export_pictures(LibraryKind kind, const std::string& library_path,
                                       const ExportSelection& selection, const ExportPath& path_for,
                                       ExportFileType type = ExportFileType::Bmp);
+
+// Makes the output folder and the folders above it that are missing; nothing to do when it is
+// a folder already. "Cannot create the folder OUTDIR: REASON" when it cannot be made.
+Status make_export_folder(const std::string& folder);
 
 }  // namespace morvex

@@ -19,6 +19,7 @@
 #include "library/row_run_codec.h"
 #include "library/two_byte_codec.h"
 #include "picture_files.h"
+#include "tests/library/container_fixture.h"
 
 namespace morvex {
 namespace {
@@ -84,6 +85,41 @@ void set_run_alphas(const fs::path& path, std::uint8_t alpha) {
         pos = next;
     }
     testing::write_bytes(path.string(), bytes);
+}
+
+// A SHIP library of `count` group records (ids from `first_group` on) and no image: each
+// takes a slot of the game's picture catalogue.
+void write_group_library(const fs::path& game, const std::string& relative, int count,
+                         std::uint16_t first_group) {
+    FileHeader header;
+    header.kind_code = std::uint32_t(kind_code(LibraryKind::Ship));
+    header.group_count = std::uint16_t(count);
+    header.group_block_length = std::uint32_t(kGroupRecordSize) * std::uint32_t(count);
+    const HeaderBytes head = header.serialize();
+    Bytes bytes(head.begin(), head.end());
+    for (int n = 0; n < count; ++n) {
+        GroupRecord group;
+        group.group_id = std::uint16_t(first_group + n);
+        const GroupRecordBytes record = group.serialize();
+        bytes.insert(bytes.end(), record.begin(), record.end());
+    }
+    testing::write_bytes(in_game(game, relative).string(), bytes);
+}
+
+// A BATTLE/MISSION library of two small mission pictures of format 25 (raw pixels), the first
+// with `extra` bytes after its pixels.
+void write_padded_library(const fs::path& game, const std::string& relative, std::uint32_t extra) {
+    std::vector<testing::TestEntry> entries;
+    for (const std::uint16_t id : {1050, 1051}) {
+        const std::uint32_t bytes = 100 * 75 * 4 + (id == 1050 ? extra : 0);
+        testing::TestEntry e;
+        e.record = *make_image_record(kFormat32Bit, 100, 75, kMissionGroupId, id, 0, bytes);
+        e.pixels = Bytes(bytes, 0x80);
+        entries.push_back(e);
+    }
+    testing::write_bytes(in_game(game, relative).string(),
+                         testing::one_group_library(std::uint32_t(kind_code(LibraryKind::Mission)),
+                                                    kMissionGroupId, entries));
 }
 
 void patch_u16(const fs::path& exe, std::uint32_t offset, std::uint16_t value) {
@@ -159,12 +195,92 @@ const CheckCase kCases[] = {
          write_library(game, "Resdata\\EMPTY.DAT", LibraryKind::Map, {});
          write_resdata(game, with(kDemoResdata, {"Resdata\\EMPTY.DAT" + std::string(250, ' ')}));
      },
-     {"error: resdata.txt:6: Line 6 is longer than 255 characters"},
+     {"error: resdata.txt:6: Line 6 is longer than 255 characters: the game cuts it after "
+      "character 255 and reads the name \"Resdata\\EMPTY.DAT\""},
      "1 errors, 0 warnings",
      1},
+    {"ResdataLineCutToANameThatDoesNotExist",
+     [](const fs::path& game) {
+         const std::string name = "Resdata\\" + std::string(250, 'L') + ".DAT";
+         write_resdata(game, with(kDemoResdata, {name}));
+     },
+     {"error: resdata.txt:6: Line 6 is longer than 255 characters: the game cuts it after "
+      "character 255 and reads the name \"Resdata\\" +
+      std::string(247, 'L') + "\", which does not exist"},
+     "1 errors, 0 warnings",
+     1},
+    {"ResdataCarriageReturnInsideALine",
+     [](const fs::path& game) {
+         std::vector<std::string> lines = kDemoResdata;
+         lines[0] += "\r" + lines[1];
+         lines.erase(lines.begin() + 1);
+         write_resdata(game, lines);
+     },
+     {"error: resdata.txt:1: a carriage return inside the line: the game reads "
+      "\"Resdata\\HULLDEMO.DAT\\rResdata\\MAPDEMO.DAT\" as one name, which does not exist",
+      "warning: xwingalliance.exe: 71 HULL numbers of crafts are in no listed library (first: "
+      "craft 1 100, craft 2 200, craft 3 300, ...); a listed library is missing (error above)",
+      "warning: xwingalliance.exe: 218 MAP numbers of crafts are in no listed library (first: "
+      "craft 1 100, craft 2 200, craft 3 300, ...); a listed library is missing (error above)"},
+     "1 errors, 2 warnings",
+     1},
+    {"LibraryListedTwice",
+     [](const fs::path& game) {
+         write_resdata(game, with(kDemoResdata, {".\\Resdata/shipold.DAT"}));
+     },
+     {"warning: resdata.txt:6: .\\Resdata/shipold.DAT is listed again (first on line 4): the "
+      "game reads it twice and keeps the first copy of each number"},
+     "0 errors, 1 warnings",
+     0},
+    {"CatalogueFull",
+     [](const fs::path& game) {
+         // The demo's libraries take 44 slots: 5 libraries, 39 group records.
+         write_group_library(game, "Resdata\\SHIP2.DAT", 500, 20300);
+         write_group_library(game, "Resdata\\SHIP3.DAT", 400, 20300);
+         write_group_library(game, "Resdata\\SHIP4.DAT", 117, 20300);
+         write_resdata(game, with(kDemoResdata, {"Resdata\\SHIP2.DAT", "Resdata\\SHIP3.DAT",
+                                                 "Resdata\\SHIP4.DAT"}));
+     },
+     {"error: resdata.txt:8: the listed libraries need 1064 catalogue slots; the game holds 1000: "
+      "the libraries from Resdata\\SHIP4.DAT on are not loaded"},
+     "1 errors, 0 warnings",
+     1},
+    {"CatalogueJustFull",
+     [](const fs::path& game) {
+         write_group_library(game, "Resdata\\SHIP2.DAT", 500, 20300);
+         write_group_library(game, "Resdata\\SHIP3.DAT", 454, 20300);
+         write_resdata(game, with(kDemoResdata, {"Resdata\\SHIP2.DAT", "Resdata\\SHIP3.DAT"}));
+     },
+     {},
+     "0 errors, 0 warnings",
+     0},
+    {"TooManyGroupRecords",
+     [](const fs::path& game) {
+         write_group_library(game, "Resdata\\BIG.DAT", 513, 20300);
+         write_resdata(game, with(kDemoResdata, {"Resdata\\BIG.DAT"}));
+     },
+     {"error: Resdata\\BIG.DAT: 513 group records; the game loads no library of more than 512"},
+     "1 errors, 0 warnings",
+     1},
+    {"ExtraBytesAfterAPicture",
+     [](const fs::path& game) {
+         write_padded_library(game, "Resdata\\PADDED.DAT", 10);
+         write_resdata(game, with(kDemoResdata, {"Resdata\\PADDED.DAT"}));
+     },
+     {"note: Resdata\\PADDED.DAT: entry 1 holds 10 bytes more than its 100 x 75 picture needs; "
+      "they are ignored"},
+     "0 errors, 0 warnings",
+     0},
     {"ResdataLibraryMissing",
      [](const fs::path& game) { write_resdata(game, with(kDemoResdata, {"Resdata\\GONE.DAT"})); },
      {"error: resdata.txt:6: The listed library Resdata\\GONE.DAT does not exist"},
+     "1 errors, 0 warnings",
+     1},
+    {"ResdataControlCharactersInAMissingName",
+     [](const fs::path& game) {
+         write_resdata(game, with(kDemoResdata, {"Resdata\\GONE\t\x1b[2J.DAT"}));
+     },
+     {"error: resdata.txt:6: The listed library Resdata\\GONE\\t\\x1b[2J.DAT does not exist"},
      "1 errors, 0 warnings",
      1},
     {"NotALibrary",
@@ -343,6 +459,10 @@ TEST_P(CliCheck, ReportsExactlyItsProblem) {
         }
     }
     EXPECT_EQ(lines.back(), c.summary);
+    // One line a finding: no control character but the line ends.
+    for (const char ch : run.out) {
+        EXPECT_TRUE(static_cast<unsigned char>(ch) >= 0x20 || ch == '\n') << int(ch);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, CliCheck, ::testing::ValuesIn(kCases),

@@ -312,22 +312,56 @@ TEST(CliExportSharedName, AnEntryThatDoesNotDecodeLeavesItsNameToItsTwin) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
 }
 
-TEST(CliExportFailure, AMissingOutputFolderNamesEveryFileNotWritten) {
+// OUTDIR is made with the folders above it, as `mkdir -p` makes them.
+TEST(CliExportFolder, AMissingOutputFolderIsMadeAndTheFilesWritten) {
     ScratchFolder folder;
     const std::string library = folder.file("HULL.DAT");
     testing::write_library(LibraryKind::Hull, library,
                            {{32, 32, 26000, 4700}, {32, 32, 26000, 4800}});
-    const std::filesystem::path out = folder.path() / "missing";
+    const std::filesystem::path out = folder.path() / "missing" / "below";
 
     const CliRun run = testing::run_cli({"export", "hull", library, out.string()}, folder.path());
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::vector<std::string> names = {"hull_26000_4700.bmp", "hull_26000_4800.bmp"};
+    EXPECT_EQ(run.out, wrote_lines(out, names));
+    EXPECT_EQ(files_in(out), names);
+}
+
+// An output folder that cannot be made is told once, not once for every entry.
+struct UnmadeFolderCase {
+    std::string name;
+    std::string outdir;  // below the scratch folder, where "file" is a file
+};
+
+void PrintTo(const UnmadeFolderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliExportUnmadeFolder : public ::testing::TestWithParam<UnmadeFolderCase> {};
+
+TEST_P(CliExportUnmadeFolder, IsToldInOneLineAndNothingIsWritten) {
+    ScratchFolder folder;
+    const std::string library = folder.file("HULL.DAT");
+    testing::write_library(LibraryKind::Hull, library,
+                           {{32, 32, 26000, 4700}, {32, 32, 26000, 4800}, {32, 32, 26000, 4900}});
+    testing::write_bytes(folder.file("file"), testing::Bytes{1, 2, 3});
+    const std::string out = (folder.path() / GetParam().outdir).string();
+
+    const CliRun run = testing::run_cli({"export", "hull", library, out}, folder.path());
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.out, "");
-    for (const std::string name : {"hull_26000_4700.bmp", "hull_26000_4800.bmp"}) {
-        EXPECT_TRUE(contains(run.err, (out / name).string())) << run.err;
-    }
-    EXPECT_TRUE(contains(run.err, "could not be written")) << run.err;
-    EXPECT_FALSE(std::filesystem::exists(out));
+    const std::string start = "export: Cannot create the folder " + out + ": ";
+    EXPECT_EQ(run.err.compare(0, start.size(), start), 0) << run.err;
+    EXPECT_GT(run.err.size(), start.size() + 1) << run.err;  // the reason
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(testing::read_bytes(folder.file("file")), (testing::Bytes{1, 2, 3}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, CliExportUnmadeFolder,
+                         ::testing::Values(UnmadeFolderCase{"AFile", "file"},
+                                           UnmadeFolderCase{"BelowAFile", "file/out"}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(CliExportFailure, ADamagedEntryStopsTheWalkAndTheRestAreSkipped) {
     ScratchFolder folder;

@@ -247,7 +247,8 @@ TEST(CliOutput, AListingThatCannotBeWrittenExits1) {
 
 // A 510 x 260 battle picture whose block length claims 4 GB, in a sparse file of that length
 // that holds a few KB: export reports it damaged at once, within 200 MB of address space.
-TEST(CliSparseClaim, AnEntryClaimingGigabytesIsReportedDamagedWithoutReadingThem) {
+// The picture's own bytes come first; the rest of the 4 GB block is a hole that is never read.
+TEST(CliSparseClaim, AnEntryClaimingGigabytesIsExportedFromWhatItsPictureCanUse) {
     ScratchFolder folder;
     const std::string library = folder.file("MISSION.DAT");
     testing::write_library(LibraryKind::Mission, library, {{510, 260, 15210, 2003}});
@@ -276,14 +277,9 @@ TEST(CliSparseClaim, AnEntryClaimingGigabytesIsReportedDamagedWithoutReadingThem
                      " >/dev/null 2>" + testing::shell_quoted(err))
                         .c_str());
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    const std::string said = testing::slurp(err);
-    EXPECT_TRUE(contains(said,
-                         "export: skipped entry 1: not reached: image entry 1 at offset 58 "
-                         "claims 42949"))
-        << said;
-    EXPECT_TRUE(contains(said, "bytes of pixel data, more than a 510 x 260 picture can use\n"))
-        << said;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(testing::slurp(err), "");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(out) / "BATTLE_3.bmp"));
 }
 
 // Every write changes the file the user named. A symbolic link stays a link to the changed

@@ -154,8 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
                       OffsetCase{"Unknown", 99, 2, 50, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The most pixel data each format of a picture can use: a walk takes an entry of that much
-// and stops at an entry of one byte more.
+// The most pixel data each format of a picture can use: a walk takes an entry of that much,
+// and an entry holding more as well, reading only that much of it; the entry after it is
+// reached.
 struct BoundCase {
     const char* name;
     std::uint16_t format;
@@ -169,23 +170,35 @@ class PixelDataBoundTest : public ::testing::TestWithParam<BoundCase> {};
 
 constexpr std::uint64_t kRowRunRow = 1 + 255 * 128;
 
-TEST_P(PixelDataBoundTest, TakesTheBoundAndRefusesOneByteMore) {
+TEST_P(PixelDataBoundTest, TakesTheBoundAndIgnoresTheBytesPastIt) {
     const BoundCase& c = GetParam();
     const ImageRecord r =
         *make_image_record(c.format, c.width, c.height, 26000, 1, c.colour_count, 0);
     EXPECT_EQ(most_pixel_data(r), c.most);
 
-    for (const std::uint64_t bytes : {c.most, c.most + 1}) {
+    for (const std::uint64_t bytes : {c.most, c.most + 1, c.most + 10}) {
         testing::TestEntry e;
         e.record = *make_image_record(c.format, c.width, c.height, 26000, 1, c.colour_count, bytes);
         e.palette = testing::test_palette(e.record.palette_entries());
         e.pixels = Bytes(bytes, 0);
+        for (std::size_t i = 0; i < e.pixels.size(); ++i) {
+            e.pixels[i] = i < c.most ? std::uint8_t(i % 251) : 0xEE;
+        }
+        testing::TestEntry after;
+        after.record = *make_image_record(kFormatTwoByte, 1, 1, 26000, 2, 1, 2);
+        after.palette = testing::test_palette(1);
+        after.pixels = Bytes{0, 255};
         ScratchFolder folder;
         const std::string path = folder.file("BOUND.DAT");
-        testing::write_bytes(path, testing::one_group_library(1, 26000, {e}));
+        testing::write_bytes(path, testing::one_group_library(1, 26000, {e, after}));
         const Result<LibraryContents> contents = read_entries(path);
         ASSERT_TRUE(contents.ok());
-        EXPECT_EQ(contents->entries.size(), bytes == c.most ? 1u : 0u) << bytes;
+        EXPECT_EQ(contents->stopped_because, "") << bytes;
+        ASSERT_EQ(contents->entries.size(), 2u) << bytes;
+        EXPECT_EQ(contents->entries[0].pixels, Bytes(e.pixels.begin(), e.pixels.begin() + c.most))
+            << bytes;
+        EXPECT_EQ(contents->entries[1].record.image_id, 2) << bytes;
+        EXPECT_EQ(contents->entries[1].pixels, after.pixels) << bytes;
     }
 }
 

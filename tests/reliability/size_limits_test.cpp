@@ -147,9 +147,11 @@ INSTANTIATE_TEST_SUITE_P(OneGigabyte, SparseLibrary,
                                            SparseLibraryCase{"AfterThreeEntries", 3, 0x7FFFFFFFu, 3,
                                                              "runs past the end of the file", true},
                                            // A 900 MB entry is more than a 32 x 32 picture can
-                                           // use: the walk stops at it, reading nothing.
+                                           // use: only what it can use is read, and the walk
+                                           // goes on to the hole after it.
                                            SparseLibraryCase{"HugeEntryInsideTheFile", 0,
-                                                             900u << 20, 0, "", false}),
+                                                             900u << 20, 1,
+                                                             "has lengths that do not fit", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The BMP header of an 8-bit file claiming width x height (bottom-up), a colour table of 256.
