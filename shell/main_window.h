@@ -49,6 +49,8 @@ class MainWindow : public QMainWindow {
     void setPreview(QWidget* preview) { preview_ = preview; }
     void setChooser(KindChooser* chooser) { chooser_ = chooser; }
     void setAbout(AboutBox* about) { about_ = about; }
+    // Help.txt is read from this folder (ending in a separator) rather than the program folder.
+    void setHelpFolder(const QString& folder) { helpFolder_ = folder; }
 
     // The window of the last "Check game folder", or null.
     GameCheckWindow* gameCheckWindow() const;
@@ -78,8 +80,6 @@ class MainWindow : public QMainWindow {
     void toggleResdataEditor();
     void togglePreview();
     void showHelp();
-    // Help.txt is read from this folder (ending in a separator) rather than the program folder.
-    void setHelpFolder(const QString& folder) { helpFolder_ = folder; }
     void showAbout();
     // The window menu ends with the list of library windows; the active one is checked.
     void listWindowsInMenu();
