@@ -6,17 +6,33 @@ namespace morvex::cli {
 
 namespace {
 
-// One line a command: name, usage, function. Add new commands at the end.
+// One entry a command: name, usage, function, summary, example. Add new commands at the end.
 // clang-format off
 constexpr Command kCommands[] = {
-    {"create", "KIND FILE", run_create},
-    {"identify", "KIND FILE", run_identify},
-    {"list", "FILE", run_list},
-    {"renumber", "KIND FILE ORDINAL OLD NEW", run_renumber},
-    {"demo-game", "DIR", run_demo_game},
-    {"export", "[--png] KIND FILE OUTDIR [ORDINAL...]", run_export},
-    {"import", "[--dither] KIND FILE PICTURE NUMBER [PICTURE NUMBER ...]", run_import},
-    {"check", "GAME_FOLDER", run_check},
+    {"create", "KIND FILE", run_create,
+     "writes a new, empty library of the kind",
+     "morvex-cli create hull demo-game/Resdata/HULLNEW.DAT"},
+    {"identify", "KIND FILE", run_identify,
+     "answers whether FILE is a library of the kind (exit 0: yes, 1: no)",
+     "morvex-cli identify ship demo-game/Resdata/SHIPDEMO.DAT"},
+    {"list", "FILE", run_list,
+     "lists the header, the groups and every picture of a library",
+     "morvex-cli list demo-game/Resdata/HULLDEMO.DAT"},
+    {"renumber", "KIND FILE ORDINAL OLD NEW", run_renumber,
+     "gives the ORDINALth picture (1-based) the number NEW in place of OLD",
+     "morvex-cli renumber hull demo-game/Resdata/HULLDEMO.DAT 1 100 9900"},
+    {"demo-game", "DIR", run_demo_game,
+     "writes a synthetic game folder to try the tools on",
+     "morvex-cli demo-game demo-game"},
+    {"export", "[--png] KIND FILE OUTDIR [ORDINAL...]", run_export,
+     "writes the pictures of a library as BMP or PNG files",
+     "morvex-cli export --png hull demo-game/Resdata/HULLDEMO.DAT pictures"},
+    {"import", "[--dither] KIND FILE PICTURE NUMBER [PICTURE NUMBER ...]", run_import,
+     "adds PNG or BMP pictures to a library, all in one write or none",
+     "morvex-cli import hull demo-game/Resdata/HULLDEMO.DAT craft.png 9900"},
+    {"check", "GAME_FOLDER", run_check,
+     "checks a game folder as the game reads it: resdata.txt, libraries, crafts, ship list",
+     "morvex-cli check demo-game"},
 };
 // clang-format on
 

@@ -25,6 +25,8 @@ struct Command {
     std::string_view name;
     std::string_view usage;  // the arguments after the name, e.g. "KIND FILE"
     CommandFunction run;
+    std::string_view summary;  // one line: what the command does
+    std::string_view example;  // one command line that works on the demo game folder
 };
 
 // Every command, in the order the usage text lists them.

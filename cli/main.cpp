@@ -1,6 +1,5 @@
 // morvex-cli: the library operations from the command line, on native paths.
 #include <cerrno>
-#include <cstddef>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -8,8 +7,8 @@
 #include <system_error>
 
 #include "cli/commands.h"
+#include "cli/help_text.h"
 #include "cli/program_folder.h"
-#include "library/library_kinds.h"
 #include "library/rollback_journal.h"
 
 namespace {
@@ -27,49 +26,30 @@ std::optional<std::string> output_failure() {
                       : std::string("the output stream reports an error");
 }
 
-// "hull, map, ship or mission": the kinds table's names.
-std::string kind_names() {
-    std::string names;
-    for (std::size_t i = 0; i < morvex::kLibraryKinds.size(); ++i) {
-        if (i > 0) {
-            names += i + 1 == morvex::kLibraryKinds.size() ? " or " : ", ";
-        }
-        names += morvex::kLibraryKinds[i].cliName;
+// --version, --help and help [COMMAND]: what morvex-cli says of itself, on standard output.
+// Returns the exit code, or nothing when the arguments ask for a command.
+std::optional<int> answer_about_itself(int argc, char** argv) {
+    using namespace morvex::cli;
+    const std::string first = argv[1];
+    if (first == "--version") {
+        print_version(std::cout);
+        return kExitOk;
     }
-    return names;
-}
-
-// "510x260: 0 to 99": a BATTLE/MISSION picture's size and its numbers.
-std::string size_and_range(const morvex::MissionPictureDescription& picture) {
-    return std::to_string(picture.width) + "x" + std::to_string(picture.height) + ": 0 to " +
-           std::to_string(picture.highestNumber());
-}
-
-void print_usage(std::ostream& err) {
-    err << "usage:\n";
-    for (const morvex::cli::Command& c : morvex::cli::all_commands()) {
-        err << "  morvex-cli " << c.name << " " << c.usage << "\n";
+    if (first == "--help" || first == "-h" || (first == "help" && argc == 2)) {
+        print_usage(std::cout);
+        return kExitOk;
     }
-    const morvex::NumberRange& hull = morvex::describe(morvex::LibraryKind::Hull).numbers;
-    const morvex::NumberRange& ship = morvex::describe(morvex::LibraryKind::Ship).numbers;
-    const auto& [battle, mission, smallMission] = morvex::kMissionPictureKinds;
-    err << "KIND is " << kind_names() << ".\n"
-        << "export writes the pictures of FILE (all, or the entries of the ORDINALs, 1-based)\n"
-           "  into OUTDIR as Morvex's Export BMP names them: hull_GROUP_ID.bmp, map_GROUP_ID.bmp,\n"
-           "  ship_GROUP.bmp, BATTLE_N.bmp, MISSION_N.bmp, sMISSION_N.bmp; with --png, RGBA PNG\n"
-           "  files with the game's transparency under the same names ending in .png. OUTDIR\n"
-           "  is made when it does not exist.\n"
-           "import adds each PICTURE (PNG or BMP of the kind's size) to FILE under its NUMBER,\n"
-           "  all in one write or none; pictures of more colours are reduced to 256 (--dither\n"
-           "  dithers them), transparent pixels of ship and mission pictures are left undrawn.\n"
-           "  NUMBER: for hull and map the image id (a multiple of "
-        << hull.step << ", " << hull.first << " to " << hull.last << "), for ship the\n  group id ("
-        << ship.first << " to " << ship.last << "), for mission the picture number (" << battle.name
-        << " " << size_and_range(battle) << ",\n  " << mission.name << " "
-        << size_and_range(mission) << ", " << smallMission.name << " "
-        << size_and_range(smallMission)
-        << "). Before a ship import the\n"
-           "  library is copied to SHIP.tmp in the folder of morvex-cli.\n";
+    if (first != "help") {
+        return std::nullopt;
+    }
+    const Command* command = find_command(argv[2]);
+    if (command == nullptr || argc > 3) {
+        std::cerr << "morvex-cli: no command \"" << argv[2] << "\" to tell of\n";
+        print_usage(std::cerr);
+        return kExitUsage;
+    }
+    print_command_help(*command, std::cout);
+    return kExitOk;
 }
 
 }  // namespace
@@ -80,19 +60,22 @@ int main(int argc, char** argv) {
         print_usage(std::cerr);
         return kExitUsage;
     }
-    const Command* command = find_command(argv[1]);
-    if (command == nullptr) {
+    int code = kExitOk;
+    if (const std::optional<int> answered = answer_about_itself(argc, argv)) {
+        code = *answered;
+    } else if (const Command* command = find_command(argv[1]); command == nullptr) {
         std::cerr << "morvex-cli: unknown command \"" << argv[1] << "\"\n";
         print_usage(std::cerr);
         return kExitUsage;
-    }
-    const Arguments args(argv + 2, argv + argc);
-    // Journals of libraries that cannot lie beside them go where SHIP.tmp goes.
-    const std::string ship_copy = ship_copy_path();
-    morvex::set_journal_folder(ship_copy.substr(0, ship_copy.find_last_of("\\/") + 1));
-    const int code = command->run(args, std::cout, std::cerr);
-    if (code == kExitUsage) {
-        std::cerr << "usage: morvex-cli " << command->name << " " << command->usage << "\n";
+    } else {
+        const Arguments args(argv + 2, argv + argc);
+        // Journals of libraries that cannot lie beside them go where SHIP.tmp goes.
+        const std::string ship_copy = ship_copy_path();
+        morvex::set_journal_folder(ship_copy.substr(0, ship_copy.find_last_of("\\/") + 1));
+        code = command->run(args, std::cout, std::cerr);
+        if (code == kExitUsage) {
+            std::cerr << "usage: morvex-cli " << command->name << " " << command->usage << "\n";
+        }
     }
     // What was said on standard output counts only when it arrived (a full disk, a closed pipe).
     if (const std::optional<std::string> failed = output_failure(); failed) {

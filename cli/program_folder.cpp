@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "library/ship_copy.h"
+#include "platform/install_layout.h"
+#include "platform/version.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -29,7 +31,7 @@ std::filesystem::path executable_path() {
 }
 
 // Morvex's application name, which names its user data folder.
-constexpr char kMorvexName[] = "Morvex 0.72b";
+constexpr const char* kMorvexName = platform::kApplicationTitle;
 
 }  // namespace
 
@@ -42,7 +44,8 @@ std::string program_folder() {
     if (folder.empty()) {
         folder = ".";
     }
-    return (folder / "").string();
+    // An installed morvex-cli keeps SHIP.tmp in the user's data folder, never beside itself.
+    return platform::install_layout((folder / "").string(), kMorvexName).working_folder;
 }
 
 }  // namespace morvex::cli

@@ -13,10 +13,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/version.h"
+
 namespace platform {
 
 inline constexpr char kIdentityWindowClass[] = "TAPPLICATION";
-inline constexpr char kIdentityWindowTitle[] = "Morvex 0.72b";
+inline constexpr const char* kIdentityWindowTitle = kApplicationTitle;
 
 #ifdef _WIN32
 

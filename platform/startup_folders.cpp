@@ -60,17 +60,16 @@ StartupFolders settle_folders(const StartupSources& sources) {
     return folders;
 }
 
-StartupSources system_startup_sources(std::string executable_path) {
+StartupSources system_startup_sources(std::string executable_path, std::string ini_file) {
     StartupSources sources;
     sources.executable_path = std::move(executable_path);
-    sources.read_ini = [] {
-        return read_profile_string(native_path(kMorvexIniFile), kFoldersSection, kGameFolderKey, "",
-                                   kProfileBufferSize);
+    const std::string ini = native_path(ini_file);
+    sources.read_ini = [ini] {
+        return read_profile_string(ini, kFoldersSection, kGameFolderKey, "", kProfileBufferSize);
     };
     sources.read_registry = [] { return read_game_executable_entry(); };
-    sources.write_ini = [](const std::string& text) {
-        return write_profile_string(native_path(kMorvexIniFile), kFoldersSection, kGameFolderKey,
-                                    text);
+    sources.write_ini = [ini](const std::string& text) {
+        return write_profile_string(ini, kFoldersSection, kGameFolderKey, text);
     };
     return sources;
 }

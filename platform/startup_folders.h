@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "library/result.h"
+#include "platform/ini_file.h"
 #include "platform/registry.h"
 
 namespace platform {
@@ -41,9 +42,11 @@ struct StartupSources {
 // top of this file. A failure to write the ini file is ignored.
 StartupFolders settle_folders(const StartupSources& sources);
 
-// The sources of the running program: ".\morvex.ini" in the current working folder and the
-// real registry (or the Wine prefix elsewhere than Windows).
-StartupSources system_startup_sources(std::string executable_path);
+// The sources of the running program: the ini file (".\morvex.ini" in the current working
+// folder, or an installed program's own, platform/install_layout.h) and the real registry (or
+// the Wine prefix elsewhere than Windows).
+StartupSources system_startup_sources(std::string executable_path,
+                                      std::string ini_file = std::string(kMorvexIniFile));
 
 // The folder part of the game's executable path: up to and including the last '\' or ':'.
 std::string game_folder_from_executable(std::string_view executable_path);

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "platform/version.h"
+
 AboutBox::AboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
@@ -23,6 +25,12 @@ AboutBox::AboutBox(QWidget* parent)
                         this);
     title_->setObjectName(QStringLiteral("Label1"));
     title_->setGeometry(56, 8, 282, 48);
+
+    // The one line of the release's own: its licence.
+    licence_ = new QLabel(QString::fromLatin1(platform::kLicenceLine), this);
+    licence_->setObjectName(QStringLiteral("LicenceLabel"));
+    licence_->setWordWrap(true);
+    licence_->setGeometry(56, 64, 282, 48);
 
     okButton_ = new QPushButton(QStringLiteral("OK"), this);
     okButton_->setObjectName(QStringLiteral("Button1"));

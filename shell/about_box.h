@@ -19,5 +19,6 @@ class AboutBox : public QDialog {
   private:
     QLabel* icon_;
     QLabel* title_;
+    QLabel* licence_;
     QPushButton* okButton_;  // both the default and the cancel button
 };

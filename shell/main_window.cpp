@@ -318,7 +318,7 @@ void MainWindow::togglePreview() {
 // Help.txt opens in the desktop's program for text files; where there is none (or no
 // Help.txt), Morvex shows it, or why it cannot, in a window of its own.
 void MainWindow::showHelp() {
-    const QString path = programFolder_ + QStringLiteral("Help.txt");
+    const QString path = helpFolder_ + QStringLiteral("Help.txt");
     if (QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
         return;
     }

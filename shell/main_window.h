@@ -49,6 +49,8 @@ class MainWindow : public QMainWindow {
     void setPreview(QWidget* preview) { preview_ = preview; }
     void setChooser(KindChooser* chooser) { chooser_ = chooser; }
     void setAbout(AboutBox* about) { about_ = about; }
+    // Help.txt is read from this folder (ending in a separator) rather than the program folder.
+    void setHelpFolder(const QString& folder) { helpFolder_ = folder; }
 
     // The window of the last "Check game folder", or null.
     GameCheckWindow* gameCheckWindow() const;
@@ -124,6 +126,8 @@ class MainWindow : public QMainWindow {
     QAction* nextWindowKey_;
 
     QString programFolder_;
+    // Where Help.txt is: the program folder, or an installed program's data folder.
+    QString helpFolder_ = programFolder_;
     QString gameFolder_;
     ResdataEditor* resdataEditor_ = nullptr;
     QWidget* preview_ = nullptr;

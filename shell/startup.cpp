@@ -6,6 +6,7 @@
 
 #include "game_tools/craft_preview.h"
 #include "game_tools/resdata_editor.h"
+#include "platform/install_layout.h"
 #include "platform/qt/library_path.h"
 #include "platform/qt/single_instance.h"
 #include "platform/startup_folders.h"
@@ -35,9 +36,13 @@ QString programFolderOf(const QString& applicationDirPath) {
     return folder;
 }
 
-MorvexWindows createMorvexWindows(const QString& programFolder, const QString& gameFolder) {
+MorvexWindows createMorvexWindows(const QString& programFolder, const QString& gameFolder,
+                                  const QString& helpFolder) {
     MorvexWindows windows;
     auto master = std::make_unique<MainWindow>(programFolder, gameFolder);
+    if (!helpFolder.isEmpty()) {
+        master->setHelpFolder(helpFolder);
+    }
     if (!master->startUp()) {
         return windows;
     }
@@ -66,8 +71,12 @@ MorvexWindows createMorvexWindows(const QString& programFolder, const QString& g
 
 int runMorvex(QApplication& app) {
     const QString executable = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
+    // An installed Morvex keeps its working folders and morvex.ini in the user's folders.
+    const platform::InstallLayout layout = platform::install_layout(
+        platform::toLibraryPath(programFolderOf(QCoreApplication::applicationDirPath())),
+        platform::kApplicationTitle);
     const platform::StartupFolders folders = platform::settle_folders(
-        platform::system_startup_sources(platform::toLibraryPath(executable)));
+        platform::system_startup_sources(platform::toLibraryPath(executable), layout.ini_file));
 
     platform::SingleInstance instance;
     if (instance.notifyRunningInstance()) {
@@ -77,8 +86,9 @@ int runMorvex(QApplication& app) {
     QApplication::setWindowIcon(programIcon());
 
     MorvexWindows windows =
-        createMorvexWindows(programFolderOf(QCoreApplication::applicationDirPath()),
-                            platform::fromLibraryPath(folders.game_folder));
+        createMorvexWindows(platform::fromLibraryPath(layout.working_folder),
+                            platform::fromLibraryPath(folders.game_folder),
+                            platform::fromLibraryPath(layout.data_folder));
     if (!windows.master) {
         return 1;
     }

@@ -33,7 +33,9 @@ QString programFolderOf(const QString& applicationDirPath);
 // the editor at the right edge of the screen, 80 from the top, and shows it; places the
 // preview likewise, hidden. Both folders are native and end in the separator; gameFolder is
 // empty when none was found. The main window is not shown yet.
-MorvexWindows createMorvexWindows(const QString& programFolder, const QString& gameFolder);
+// helpFolder holds Help.txt; empty: the program folder.
+MorvexWindows createMorvexWindows(const QString& programFolder, const QString& gameFolder,
+                                  const QString& helpFolder = QString());
 
 // The whole start-up and the message loop; returns the exit code.
 int runMorvex(QApplication& app);

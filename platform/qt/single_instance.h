@@ -15,12 +15,13 @@
 #include <functional>
 #include <memory>
 
+#include "platform/version.h"
+
 class QWidget;
 
 namespace platform {
 
 inline constexpr char kApplicationClass[] = "TAPPLICATION";
-inline constexpr char kApplicationTitle[] = "Morvex 0.72b";
 
 class SingleInstance {
   public:

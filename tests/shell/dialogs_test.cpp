@@ -124,6 +124,12 @@ class DialogsTest : public QObject {
         QCOMPARE(named<QPushButton>(about, "Button1")->geometry(), QRect(135, 128, 75, 25));
         QVERIFY(named<QPushButton>(about, "Button1")->font().bold());
         QVERIFY(named<QPushButton>(about, "Button1")->isDefault());
+        // The licence, whole, between the title and OK.
+        const QLabel* licence = named<QLabel>(about, "LicenceLabel");
+        QVERIFY(licence->text().contains(QStringLiteral("GNU General Public License, version 3 or later")));
+        QVERIFY(licence->geometry().top() >= named<QLabel>(about, "Label1")->geometry().bottom());
+        QVERIFY(licence->geometry().bottom() < named<QPushButton>(about, "Button1")->geometry().top());
+        QVERIFY(licence->heightForWidth(licence->width()) <= licence->height());
     }
 
     void aboutBoxCloses_data() {
