@@ -11,7 +11,7 @@
 
 #include "library/png_file.h"
 
-#ifdef MORVEX_HAVE_PNG
+#ifdef MORVEX_TEST_LIBPNG
 #include <png.h>
 #endif
 
@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-#ifdef MORVEX_HAVE_PNG
+#ifdef MORVEX_TEST_LIBPNG
 
 // What a hand-made PNG holds: rows as libpng takes them for the colour type and depth.
 struct PngLayout {
