@@ -275,7 +275,7 @@ compared=$SECONDS
 # morvex-cli.exe run under Wine from there on a demo game that it writes itself.
 zip_test() {
     local folder=$scratch/zip zip unpacked program picture status=0
-    mkdir -p "$folder/unpacked" "$folder/work"
+    mkdir -p "$folder/unpacked" "$folder/work/pictures"
     (cd "$build/main" && cpack -G ZIP -B "$folder/package" >"$folder/cpack.log" 2>&1) || {
         cat "$folder/cpack.log" >&2
         return 1
@@ -313,13 +313,19 @@ zip_test() {
         echo "export --png wrote no PNG file" >&2
         return 1
     fi
-    run_zip import hull game/Resdata/HULLDEMO.DAT "$picture" 9900
+    # The demo HULL library holds the ids 100 to 4600: 4700 is the next in step.
+    run_zip import hull game/Resdata/HULLDEMO.DAT "$picture" 4700
     run_zip list game/Resdata/HULLDEMO.DAT
-    grep -q 9900 <(tr -d '\r' <"$folder/out.txt") || {
-        echo "the imported picture 9900 is not listed" >&2
+    tr -d '\r' <"$folder/out.txt" | cut -f7 | grep -qx 4700 || {
+        echo "the imported picture 4700 is not listed" >&2
         status=1
     }
     run_zip check game
+    tr -d '\r' <"$folder/out.txt" | grep -q '^0 errors' || {
+        echo "check found errors in the demo game:" >&2
+        tr -d '\r' <"$folder/out.txt" | tail -5 >&2
+        status=1
+    }
     return "$status"
 }
 
