@@ -187,6 +187,16 @@ void append_bytes(void* context, void* data, int size) {
     out->insert(out->end(), bytes, bytes + size);
 }
 
+// The message of a file stb_image refused: its pixel data growing past what the picture needs
+// shows as stb's "outofmem".
+std::string refused_by_stb() {
+    const std::string reason = stbi_failure_reason() ? stbi_failure_reason() : "";
+    if (reason == "outofmem") {
+        return kDamaged + " (its pixel data unpacks to more than the picture holds)";
+    }
+    return kDamaged + " (" + reason + ")";
+}
+
 // Holds stb_image's allocations to `limit` bytes each while it lives.
 class AllocationLimit {
   public:
@@ -230,7 +240,7 @@ Result<RgbaImage> parse_png(std::span<const std::uint8_t> bytes) {
             stbi_load_16_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
         if (!read || w != width || h != height) {
             stbi_image_free(read);
-            return Out::failure(kDamaged + " (" + stbi_failure_reason() + ")");
+            return Out::failure(refused_by_stb());
         }
         // 16-bit samples to 8 bits, rounded to the nearest.
         for (std::size_t i = 0; i < image.pixels.size(); ++i) {
@@ -242,7 +252,7 @@ Result<RgbaImage> parse_png(std::span<const std::uint8_t> bytes) {
             stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
         if (!read || w != width || h != height) {
             stbi_image_free(read);
-            return Out::failure(kDamaged + " (" + stbi_failure_reason() + ")");
+            return Out::failure(refused_by_stb());
         }
         std::memcpy(image.pixels.data(), read, image.pixels.size());
         stbi_image_free(read);
