@@ -9,7 +9,8 @@ if(WIN32)
     install(TARGETS morvex-cli RUNTIME DESTINATION .)
     configure_file(${CMAKE_SOURCE_DIR}/desktop/windows/README.txt
                    ${CMAKE_BINARY_DIR}/windows/README.txt @ONLY NEWLINE_STYLE WIN32)
-    configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/windows/LICENSE.txt COPYONLY)
+    configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/windows/LICENSE.txt @ONLY
+                   NEWLINE_STYLE WIN32)
     install(FILES ${CMAKE_BINARY_DIR}/windows/README.txt DESTINATION .)
 else()
     install(TARGETS morvex-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
