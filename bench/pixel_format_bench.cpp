@@ -12,6 +12,7 @@
 #include "bench/palette_floor.h"
 #include "bench/speed_summary.h"
 #include "library/bgra32_codec.h"
+#include "library/lzma_unpack.h"
 #include "library/own_format_rgba.h"
 #include "library/row_run7_codec.h"
 #include "tests/library/codec_pictures.h"
@@ -115,8 +116,8 @@ std::vector<Comparison> register_all() {
         comparisons.push_back({"TwoByteRgba/" + n, floor, 2});
         comparisons.push_back({"Bgra32/" + n, floor, 2});
 #ifdef MORVEX_HAVE_LZMA
-        // The bare unpacking of the same stream into a buffer of the picture's bytes, and the
-        // floor, in one iteration: what the 25C decoder is held to.
+        // The bare unpacking of the same stream by the LZMA SDK into a buffer of the picture's
+        // bytes, and the floor, in one iteration: what the 25C decoder is held to.
         const std::string lzma_floor = "LzmaUnpackPlusFloor/" + n;
         add(lzma_floor, [w, h](benchmark::State& st) {
             const Pictures p = make_pictures(w, h);
@@ -129,22 +130,10 @@ std::vector<Comparison> register_all() {
             }
             std::vector<std::uint32_t> expanded(craft.pixels.size());
             for (auto _ : st) {
-                lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, nullptr},
-                                          {LZMA_VLI_UNKNOWN, nullptr}};
-                lzma_stream stream = LZMA_STREAM_INIT;
-                if (lzma_properties_decode(&filters[0], nullptr, data.data(), 5) != LZMA_OK ||
-                    lzma_raw_decoder(&stream, filters) != LZMA_OK) {
-                    st.SkipWithError("liblzma refused the stream");
+                if (unpack_lzma(data, out.data(), out.size()) != out.size()) {
+                    st.SkipWithError("the LZMA SDK refused the stream");
                     break;
                 }
-                std::free(filters[0].options);
-                stream.next_in = data.data() + 5;
-                stream.avail_in = data.size() - 5;
-                stream.next_out = out.data();
-                stream.avail_out = out.size();
-                while (stream.avail_out > 0 && lzma_code(&stream, LZMA_RUN) == LZMA_OK) {
-                }
-                lzma_end(&stream);
                 for (std::size_t i = 0; i < craft.pixels.size(); ++i) {
                     expanded[i] = screen[craft.pixels[i]];
                 }

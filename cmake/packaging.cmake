@@ -3,7 +3,18 @@
 # morvex-cli.exe (cpack -G ZIP).
 set(MORVEX_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/morvex)
 
-install(TARGETS morvex-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(WIN32)
+    # The zip holds morvex-cli.exe, LICENSE.txt and README.txt side by side, lines ended as
+    # Windows editors expect.
+    install(TARGETS morvex-cli RUNTIME DESTINATION .)
+    configure_file(${CMAKE_SOURCE_DIR}/desktop/windows/README.txt
+                   ${CMAKE_BINARY_DIR}/windows/README.txt @ONLY NEWLINE_STYLE WIN32)
+    configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/windows/LICENSE.txt @ONLY
+                   NEWLINE_STYLE WIN32)
+    install(FILES ${CMAKE_BINARY_DIR}/windows/README.txt DESTINATION .)
+else()
+    install(TARGETS morvex-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 if(MORVEX_WITH_QT)
     install(TARGETS morvex sigilmark RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     # Installed programs find Help.txt here, beside their own ../share/morvex/.
@@ -11,7 +22,7 @@ if(MORVEX_WITH_QT)
 endif()
 
 if(WIN32)
-    install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+    install(FILES ${CMAKE_BINARY_DIR}/windows/LICENSE.txt DESTINATION .)
 else()
     # Debian's place and form for the licence and the changes.
     install(FILES ${CMAKE_SOURCE_DIR}/desktop/copyright DESTINATION ${MORVEX_DOC_DIR})

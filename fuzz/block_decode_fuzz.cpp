@@ -1,5 +1,5 @@
-// Fuzz target: the decoders of the block-compressed pictures (BC3 when libsquish is built in,
-// BC5, BC7). The input starts with the width and height (signed 16-bit); the rest is the
+// Fuzz target: the decoders of the block-compressed pictures (BC3, BC5, BC7). The input starts
+// with the width and height (signed 16-bit); the rest is the
 // blocks, given to each decoder. Sizes that are refused cost nothing and are all tried;
 // allowed pictures above kLargestFuzzedPixels are left to the size tests.
 #include <cstddef>
@@ -16,9 +16,7 @@ namespace {
 using BlockDecoder = DecodedRgba (*)(int, int, std::span<const std::uint8_t>);
 
 constexpr BlockDecoder kDecoders[] = {
-#ifdef MORVEX_HAVE_SQUISH
     decode_bc3,
-#endif
     decode_bc5,
     decode_bc7,
 };

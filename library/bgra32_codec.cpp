@@ -1,13 +1,9 @@
 #include "library/bgra32_codec.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "library/decoded_image.h"
-
-#ifdef MORVEX_HAVE_LZMA
-#include <lzma.h>
-#endif
+#include "library/lzma_unpack.h"
 
 namespace morvex {
 
@@ -19,51 +15,6 @@ void swap_red_and_blue(std::uint8_t* pixels, std::size_t count) {
         std::swap(pixels[4 * i], pixels[4 * i + 2]);
     }
 }
-
-#ifdef MORVEX_HAVE_LZMA
-
-constexpr std::size_t kLzmaPropertiesBytes = 5;
-
-// Unpacks the raw LZMA1 stream after the properties into out (out_size bytes at most) and
-// returns the bytes unpacked. The dictionary never needs to be larger than what it unpacks
-// to, so a hostile dictionary size is cut down to that before anything is allocated.
-std::size_t unpack_lzma(std::span<const std::uint8_t> data, std::uint8_t* out,
-                        std::size_t out_size) {
-    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
-    if (lzma_properties_decode(&filters[0], nullptr, data.data(), kLzmaPropertiesBytes) !=
-        LZMA_OK) {
-        return 0;
-    }
-    auto* options = static_cast<lzma_options_lzma*>(filters[0].options);
-    constexpr std::uint32_t kSmallestDictionary = 4096;
-    const std::uint64_t largest_needed = std::max<std::uint64_t>(out_size, kSmallestDictionary);
-    options->dict_size = std::uint32_t(
-        std::clamp<std::uint64_t>(options->dict_size, kSmallestDictionary, largest_needed));
-    lzma_stream stream = LZMA_STREAM_INIT;
-    const lzma_ret started = lzma_raw_decoder(&stream, filters);
-    std::free(options);
-    if (started != LZMA_OK) {
-        return 0;
-    }
-    stream.next_in = data.data() + kLzmaPropertiesBytes;
-    stream.avail_in = data.size() - kLzmaPropertiesBytes;
-    stream.next_out = out;
-    stream.avail_out = out_size;
-    // A stream that ends early stops making progress; a damaged one returns an error.
-    while (stream.avail_out > 0) {
-        const std::uint64_t in_before = stream.total_in;
-        const std::uint64_t out_before = stream.total_out;
-        if (lzma_code(&stream, LZMA_RUN) != LZMA_OK ||
-            (stream.total_in == in_before && stream.total_out == out_before)) {
-            break;
-        }
-    }
-    const std::size_t unpacked = std::size_t(stream.total_out);
-    lzma_end(&stream);
-    return unpacked;
-}
-
-#endif
 
 }  // namespace
 
@@ -80,9 +31,11 @@ DecodedRgba decode_bgra32(int width, int height, std::span<const std::uint8_t> d
     return out;
 }
 
-#ifdef MORVEX_HAVE_LZMA
-
 DecodedRgba decode_lzma32(int width, int height, std::span<const std::uint8_t> data) {
+#ifndef MORVEX_HAVE_LZMA
+    // Built without the LZMA SDK: no 25C picture can be unpacked.
+    return {};
+#endif
     if (!image_size_allowed(width, height)) {
         return {};
     }
@@ -100,14 +53,5 @@ DecodedRgba decode_lzma32(int width, int height, std::span<const std::uint8_t> d
     out.complete = unpacked == size;
     return out;
 }
-
-#else
-
-// Built without liblzma: no 25C picture can be unpacked.
-DecodedRgba decode_lzma32(int, int, std::span<const std::uint8_t>) {
-    return {};
-}
-
-#endif
 
 }  // namespace morvex

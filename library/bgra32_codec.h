@@ -6,7 +6,7 @@
 // raw LZMA stream that unpacks to the raw pixels. Sizes outside image_size_allowed() give an
 // empty picture; data that ends early, or a stream that does not unpack to the whole picture,
 // leaves the rest transparent black and complete false; the stream is never unpacked past the
-// picture's bytes.
+// picture's bytes (library/lzma_unpack.h).
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,7 @@ namespace morvex {
 
 DecodedRgba decode_bgra32(int width, int height, std::span<const std::uint8_t> data);
 
-// Built without liblzma (MORVEX_HAVE_LZMA undefined) this gives an empty picture, complete
+// Built without the LZMA SDK (MORVEX_HAVE_LZMA undefined) this gives an empty picture, complete
 // false, whatever the data.
 DecodedRgba decode_lzma32(int width, int height, std::span<const std::uint8_t> data);
 

@@ -5,12 +5,9 @@
 #include <bit>
 #include <cstring>
 
+#include "library/bc3_block.h"
 #include "library/bc7_block.h"
 #include "library/decoded_image.h"
-
-#ifdef MORVEX_HAVE_SQUISH
-#include <squish.h>
-#endif
 
 namespace morvex {
 namespace {
@@ -133,17 +130,6 @@ void decode_bc5_block(const std::uint8_t* block, std::uint8_t* out, std::size_t 
     }
 }
 
-#ifdef MORVEX_HAVE_SQUISH
-// BC3 through libsquish, which writes the 16 pixels in one piece.
-void decode_bc3_block(const std::uint8_t* block, std::uint8_t* out, std::size_t stride) {
-    std::uint8_t pixels[kBlockPixelBytes];
-    squish::Decompress(pixels, block, squish::kDxt5);
-    for (int row = 0; row < 4; ++row, out += stride) {
-        std::memcpy(out, pixels + row * 16, 16);
-    }
-}
-#endif
-
 }  // namespace
 
 std::uint64_t block_data_size(int width, int height) {
@@ -156,14 +142,10 @@ std::uint64_t block_data_size(int width, int height) {
 }
 
 DecodedRgba decode_bc3(int width, int height, std::span<const std::uint8_t> data) {
-#ifdef MORVEX_HAVE_SQUISH
-    return decode_blocks(width, height, data, decode_bc3_block);
-#else
-    (void)width;
-    (void)height;
-    (void)data;
-    return {};
-#endif
+    return decode_blocks(width, height, data,
+                         [](const std::uint8_t* block, std::uint8_t* out, std::size_t stride) {
+                             decode_bc3_block(block, out, stride);
+                         });
 }
 
 DecodedRgba decode_bc5(int width, int height, std::span<const std::uint8_t> data) {

@@ -139,12 +139,6 @@ bool decoderBuiltIn(PixelFormat format) {
 #else
             return false;
 #endif
-        case PixelFormat::Bc3:
-#ifdef MORVEX_HAVE_SQUISH
-            return true;
-#else
-            return false;
-#endif
         default:
             return true;
     }

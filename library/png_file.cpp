@@ -11,7 +11,7 @@
 #include "library/decoded_image.h"
 #include "library/file_io.h"
 
-#ifdef MORVEX_HAVE_PNG
+#if defined(MORVEX_HAVE_PNG) && !defined(MORVEX_PNG_STB)
 #include <png.h>
 #include <csetjmp>
 #endif
@@ -21,7 +21,7 @@ namespace {
 
 constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-#ifdef MORVEX_HAVE_PNG
+#if defined(MORVEX_HAVE_PNG) && !defined(MORVEX_PNG_STB)
 
 std::string too_large(std::uint64_t width, std::uint64_t height) {
     return "the picture of " + std::to_string(width) + " x " + std::to_string(height) +
@@ -172,7 +172,7 @@ bool looks_like_png(std::span<const std::uint8_t> bytes) {
            std::equal(kSignature.begin(), kSignature.end(), bytes.begin());
 }
 
-#ifdef MORVEX_HAVE_PNG
+#if defined(MORVEX_HAVE_PNG) && !defined(MORVEX_PNG_STB)
 
 Result<RgbaImage> parse_png(std::span<const std::uint8_t> bytes) {
     using Out = Result<RgbaImage>;
@@ -264,7 +264,7 @@ Status write_png_file(const std::string& path, const RgbaImage& image) {
     return Status::success();
 }
 
-#else
+#elif !defined(MORVEX_PNG_STB)
 
 Result<RgbaImage> parse_png(std::span<const std::uint8_t>) {
     return Result<RgbaImage>::failure("this build of Morvex reads no PNG files (no libpng)");

@@ -6,6 +6,10 @@
 # Each run starts from fuzz/corpus/<target>/ (copied; new inputs stay in build-fuzz/fuzz-work)
 # and writes what it finds to build-fuzz/fuzz-findings/<target>/. A finding fails the script:
 # fix it, then copy the input into fuzz/crashers/<target>/ so the tests replay it.
+#
+# MORVEX_FUZZ_PNG=stb builds the targets in build-fuzz-stb with PNG files read by stb_image, as
+# the Windows build reads them, rather than libpng: MORVEX_FUZZ_PNG=stb scripts/fuzz.sh 60
+# picture_file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:?usage: scripts/fuzz.sh SECONDS [TARGET...]}
@@ -13,9 +17,15 @@ shift
 scripts/install-deps.sh clang libclang-rt-14-dev
 
 build=build-fuzz
+png_reader=OFF
+if [ "${MORVEX_FUZZ_PNG:-}" = stb ]; then
+    build=build-fuzz-stb
+    png_reader=ON
+fi
 if [ ! -f "$build/CMakeCache.txt" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DMORVEX_FUZZ=ON -DMORVEX_WITH_QT=OFF -DMORVEX_TESTS=OFF >/dev/null
+        -DMORVEX_FUZZ=ON -DMORVEX_WITH_QT=OFF -DMORVEX_TESTS=OFF \
+        -DMORVEX_PNG_WITH_STB=$png_reader >/dev/null
 fi
 if ! cmake --build "$build" --target fuzz_targets -j2 >"$build/fuzz-build.log" 2>&1; then
     cat "$build/fuzz-build.log"

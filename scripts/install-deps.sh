@@ -4,6 +4,9 @@ set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev googletest
           libbenchmark-dev clang-format clang imagemagick python3-pil xvfb xauth ccache
           pkg-config libsquish-dev liblzma-dev)
+# Sources built into the programs: the LZMA SDK's decoder (25C pictures) and stb_image (PNG files
+# where libpng is missing, the Windows build).
+packages+=(lzma-dev libstb-dev)
 # PNG files and the colour quantizer of Import (optional in CMake, found through pkg-config).
 packages+=(libpng-dev libimagequant-dev)
 # The icons drawn at their fixed sizes (desktop/), and the package checks (scripts/package-tests.sh).

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the core (library/), the non-Qt platform layer, the game data (game_data/), Sigilmark's
 # line logic, morvex-cli and their GoogleTest tests as 64-bit Windows executables with MinGW-w64, runs every test executable under Wine in a
-# throwaway prefix, and checks that morvex-cli.exe under Wine writes the same bytes as the
-# Linux morvex-cli. Any failure fails the script.
+# throwaway prefix, checks that morvex-cli.exe under Wine writes the same bytes as the Linux
+# morvex-cli, and makes the release zip (cpack -G ZIP) and runs the morvex-cli.exe unpacked from
+# it on a demo game. Any failure fails the script.
 #
 #   scripts/windows-tests.sh
 #
@@ -270,8 +271,76 @@ else
 fi
 compared=$SECONDS
 
+# The release zip as a user gets it: made by cpack, unpacked into a fresh folder, and its
+# morvex-cli.exe run under Wine from there on a demo game that it writes itself.
+zip_test() {
+    local folder=$scratch/zip zip unpacked program picture status=0
+    mkdir -p "$folder/unpacked" "$folder/work/pictures"
+    (cd "$build/main" && cpack -G ZIP -B "$folder/package" >"$folder/cpack.log" 2>&1) || {
+        cat "$folder/cpack.log" >&2
+        return 1
+    }
+    zip=$(find "$folder/package" -maxdepth 1 -name 'morvex-cli-*-windows.zip' | head -1)
+    if [ -z "$zip" ]; then
+        echo "cpack made no morvex-cli-VERSION-windows.zip" >&2
+        return 1
+    fi
+    echo "  $(basename "$zip"): $(cmake -E tar tf "$zip" | tr '\n' ' ')"
+    (cd "$folder/unpacked" && cmake -E tar xf "$zip")
+    unpacked=$(find "$folder/unpacked" -maxdepth 2 -name morvex-cli.exe -printf '%h\n' | head -1)
+    for name in morvex-cli.exe LICENSE.txt README.txt; do
+        if [ -z "$unpacked" ] || [ ! -f "$unpacked/$name" ]; then
+            echo "the zip holds no $name" >&2
+            return 1
+        fi
+    done
+    program=$unpacked/morvex-cli.exe
+    run_zip() {
+        if (cd "$folder/work" && wine "$program" "$@" </dev/null) >"$folder/out.txt" 2>&1; then
+            echo "  morvex-cli.exe $*: done"
+        else
+            echo "morvex-cli.exe $* failed under Wine:" >&2
+            tr -d '\r' <"$folder/out.txt" | head -20 >&2
+            status=1
+        fi
+    }
+    run_zip --version
+    run_zip demo-game game
+    run_zip list game/Resdata/HULLDEMO.DAT
+    run_zip export --png hull game/Resdata/HULLDEMO.DAT pictures
+    picture=$(cd "$folder/work" && find pictures -name '*.png' | sort | head -1)
+    if [ -z "$picture" ]; then
+        echo "export --png wrote no PNG file" >&2
+        return 1
+    fi
+    # The demo HULL library holds the ids 100 to 4600: 4700 is the next in step.
+    run_zip import hull game/Resdata/HULLDEMO.DAT "$picture" 4700
+    run_zip list game/Resdata/HULLDEMO.DAT
+    tr -d '\r' <"$folder/out.txt" | cut -f7 | grep -qx 4700 || {
+        echo "the imported picture 4700 is not listed" >&2
+        status=1
+    }
+    run_zip check game
+    tr -d '\r' <"$folder/out.txt" | grep -q '^0 errors' || {
+        echo "check found errors in the demo game:" >&2
+        tr -d '\r' <"$folder/out.txt" | tail -5 >&2
+        status=1
+    }
+    return "$status"
+}
+
+echo "== The Windows zip under Wine"
+if zip_test; then
+    passed=$((passed + 1))
+else
+    failed=$((failed + 1))
+    failed_programs+=("Windows zip")
+fi
+zipped=$SECONDS
+
 echo "== Windows step: build $((built - started)) s, tests under Wine $((tested - built)) s," \
-    "morvex-cli comparison $((compared - tested)) s, in all $((compared - started)) s"
+    "morvex-cli comparison $((compared - tested)) s, zip $((zipped - compared)) s," \
+    "in all $((zipped - started)) s"
 if [ ${#failed_programs[@]} -gt 0 ]; then
     echo "Failed under Wine: ${failed_programs[*]}" >&2
 fi

@@ -24,13 +24,6 @@ using Bytes = std::vector<std::uint8_t>;
 using Pixel = std::array<int, 4>;
 using Block = std::array<std::uint8_t, 16>;
 
-constexpr bool kHaveSquish =
-#ifdef MORVEX_HAVE_SQUISH
-    true;
-#else
-    false;
-#endif
-
 Pixel pixel_at(const RgbaImage& image, int x, int y) {
     const std::uint8_t* p = image.at(x, y);
     return {p[0], p[1], p[2], p[3]};
@@ -113,7 +106,7 @@ std::ostream& operator<<(std::ostream& out, const Codec& c) {
 }
 
 const Codec kCodecs[] = {
-    {"BC3", decode_bc3, bc3_solid, bc3_solid_colour, kHaveSquish},
+    {"BC3", decode_bc3, bc3_solid, bc3_solid_colour, true},
     {"BC5", decode_bc5, bc5_solid, bc5_solid_colour, true},
     {"BC7", decode_bc7, bc7_solid, bc7_solid_colour, true},
 };
@@ -266,9 +259,6 @@ constexpr int kBlue565 = 0x001F;
 class Bc3HandBlockTest : public ::testing::TestWithParam<HandBlockCase> {};
 
 TEST_P(Bc3HandBlockTest, GivesTheFormatsValues) {
-    if (!kHaveSquish) {
-        GTEST_SKIP() << "BC3 is not built in (no libsquish)";
-    }
     const HandBlockCase& c = GetParam();
     const DecodedRgba d = decode_bc3(4, 4, c.block);
     ASSERT_TRUE(d.complete);

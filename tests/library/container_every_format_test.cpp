@@ -17,12 +17,6 @@ using testing::Bytes;
 using testing::EveryFormatLibrary;
 using testing::ScratchFolder;
 
-#ifdef MORVEX_HAVE_SQUISH
-constexpr bool kHaveSquish = true;
-#else
-constexpr bool kHaveSquish = false;
-#endif
-
 class EveryFormatLibraryTest : public ::testing::TestWithParam<LibraryKind> {
   protected:
     ScratchFolder folder;
@@ -63,10 +57,8 @@ TEST_P(EveryFormatLibraryTest, EveryEntryReadsBackWithItsFormatAndPicture) {
             EXPECT_EQ(decoded.image.width, e.width);
             EXPECT_TRUE(decoded.image.pixels == e.exact->pixels);
         }
-        const bool block_decoder_built = e.format == PixelFormat::Bc5 ||
-                                         e.format == PixelFormat::Bc7 ||
-                                         (e.format == PixelFormat::Bc3 && kHaveSquish);
-        if (block_decoder_built) {
+        if (e.format == PixelFormat::Bc3 || e.format == PixelFormat::Bc5 ||
+            e.format == PixelFormat::Bc7) {
             EXPECT_TRUE(decoded.complete);
             EXPECT_EQ(decoded.image.width, e.width);
             EXPECT_EQ(decoded.image.height, e.height);

@@ -106,7 +106,7 @@ struct PixelRule {
     std::function<void(int k, Bytes& row)> samples;
 };
 
-#ifdef MORVEX_HAVE_PNG
+#ifdef MORVEX_TEST_LIBPNG
 
 // A 16-bit sample scaled to 8 bits, rounded.
 std::uint8_t scaled(std::uint32_t sample) {
@@ -373,7 +373,7 @@ struct SourceKind {
 
 std::vector<SourceKind> source_kinds() {
     std::vector<SourceKind> out;
-#ifdef MORVEX_HAVE_PNG
+#ifdef MORVEX_TEST_LIBPNG
     const auto png = [&](const char* name, MakeSource make) {
         out.push_back({name, ".png", true, false, std::move(make)});
     };

@@ -12,7 +12,7 @@
 #include "library/png_file.h"
 #include "tests/support/png_test_writer.h"
 
-#ifdef MORVEX_HAVE_PNG
+#ifdef MORVEX_TEST_LIBPNG
 #include <png.h>
 #include <zlib.h>
 #endif
@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-#ifdef MORVEX_HAVE_PNG
+#ifdef MORVEX_TEST_LIBPNG
 
 using testing::PngLayout;
 using testing::write_with_libpng;

@@ -7,8 +7,9 @@
 //   for (const auto& e : library.entries) { ... e.ordinal, e.number, e.label, e.exact ... }
 //
 // Usable from GoogleTest and Qt Test alike (no test framework calls). BC3 is packed by
-// libsquish when MORVEX_HAVE_SQUISH, 25C by liblzma when MORVEX_HAVE_LZMA; without them the
-// entries hold bytes of the right length that no decoder need agree on (exact is then empty).
+// libsquish when MORVEX_HAVE_SQUISH, 25C by the tests' LZMA encoder when MORVEX_HAVE_LZMA; without
+// them the entries hold bytes of the right length that no decoder need agree on (exact is then
+// empty).
 #pragma once
 
 #include <cstdint>

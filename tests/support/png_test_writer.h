@@ -1,8 +1,8 @@
 // PNG files of any colour type and depth, interlaced or not, written with libpng itself for the
-// tests that read them (only where libpng is built in).
+// tests that read them (only where the tests have libpng, MORVEX_TEST_LIBPNG).
 #pragma once
 
-#ifdef MORVEX_HAVE_PNG
+#ifdef MORVEX_TEST_LIBPNG
 
 #include <png.h>
 

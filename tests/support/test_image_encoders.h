@@ -1,6 +1,6 @@
 // Encoders of the image formats written for the tests, independent of the library's own code:
-// palette pictures to formats 24, 23 and 7, RGBA pictures to 25 and (with liblzma) 25C; and the
-// RGBA picture each of them should decode to.
+// palette pictures to formats 24, 23 and 7, RGBA pictures to 25 and (with an LZMA encoder) 25C; and
+// the RGBA picture each of them should decode to.
 #pragma once
 
 #include <algorithm>
@@ -10,8 +10,10 @@
 #include "library/colour.h"
 #include "library/rgba_image.h"
 
-#ifdef MORVEX_HAVE_LZMA
+#if defined(MORVEX_LZMA_TEST_ENCODER_LIBLZMA)
 #include <lzma.h>
+#elif defined(MORVEX_LZMA_TEST_ENCODER_SDK)
+#include "lzma_sdk_encoder.h"
 #endif
 
 namespace morvex::testing {
@@ -175,9 +177,13 @@ inline std::vector<std::uint8_t> encode_bgra32(const RgbaImage& image) {
 }
 
 #ifdef MORVEX_HAVE_LZMA
-// Format 25C: the 5 LZMA properties bytes, then the raw LZMA1 stream of the format-25 bytes
-// (liblzma's raw encoder ends it with an end marker).
+// Format 25C: the 5 LZMA properties bytes, then the raw LZMA1 stream of the format-25 bytes,
+// ended with an end marker. Packed by liblzma where it is found, independent of the library's
+// decoder (the LZMA SDK's); else by the SDK's own encoder (the Windows build).
 inline std::vector<std::uint8_t> encode_lzma_raw(const std::vector<std::uint8_t>& raw) {
+#ifdef MORVEX_LZMA_TEST_ENCODER_SDK
+    return lzma_sdk_encode(raw);
+#else
     lzma_options_lzma options{};
     lzma_lzma_preset(&options, 6);
     options.dict_size = 1 << 20;
@@ -206,6 +212,7 @@ inline std::vector<std::uint8_t> encode_lzma_raw(const std::vector<std::uint8_t>
     }
     out.insert(out.end(), packed.begin(), packed.end());
     return out;
+#endif
 }
 
 inline std::vector<std::uint8_t> encode_lzma32(const RgbaImage& image) {
