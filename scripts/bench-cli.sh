@@ -1,7 +1,7 @@
 #!/bin/sh
 # Whole morvex-cli commands against their floor or peer (`cp -r` of the same files; a Python +
 # Pillow script saving the same RGBA as PNG), paired in one run; prints the table of the
-# README's Speed section.
+# Speed section of docs/speed.md.
 #
 #   scripts/bench-cli.sh [SIZES] [ROUNDS]     e.g. scripts/bench-cli.sh 1000,10000,50000 3
 #
