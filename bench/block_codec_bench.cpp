@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block decoders (BC3, BC5, BC7) on the picture sizes of the row-run kinds, against the
 // floor: a plain loop that expands as many 8-bit indices to 32-bit colours through a palette.
 // BC3 blocks are libsquish's encoding of a craft picture, BC5 the tests' encoder's; BC7 blocks

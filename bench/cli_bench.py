@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Whole morvex-cli commands against their floor or peer, paired in one run.
 
 cli_bench.py CLI MAKE_BENCH_FILES WORK_FOLDER [--sizes 1000,10000] [--runs N]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every decoder and encoder of the two pixel encodings on every picture size of its kinds,
 // against the floor: a plain loop that expands as many 8-bit indices to 32-bit colours through
 // a palette. The summary at the end gives each operation's ratio to its floor and target.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The craft preview's image search over a resdata.txt of 100 libraries of 250 images each,
 // with the sought HULL, MAP and SHIP images in the last entries of the last three lines, so
 // that every library is walked to its end. The counters report what the search read: walking,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading whole libraries: read entries and walk entries on a 1000-image HULL library and a
 // 254-picture SHIP library, and the SHIP window's whole list pass (read the file, decode each
 // picture, make its 90 x 90 icon) against the floor for its pixels: expanding as many 8-bit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Refresh of a HULL window on libraries of 1000 and 10000 images, each against its floor:
 // reading and decoding the same images alone. The window runs on the offscreen platform and
 // repaints after each Refresh. A third case scrolls the 10000-image list a page at a time and

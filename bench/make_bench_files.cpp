@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The libraries and prepared pictures of the whole-command benchmark (scripts/bench-cli.sh):
 //
 //   make_bench_files hull N FILE     a HULL library of N craft pictures of 32 x 32 (N up to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor every decoder is measured against: `pictures` pictures of width x height 8-bit
 // indices expanded to 32-bit colours through a 256-entry palette, in a plain loop.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The peer of Export PNG: saves prepared RGBA pictures as PNG files with Pillow.
 
 pillow_peer.py PACK OUTDIR -- PACK is make_bench_files' "rgba" output: per picture a line

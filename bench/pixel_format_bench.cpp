@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoders of formats 7, 25 and 25C, and the RGBA decoders of the kinds' own formats, on
 // every picture size of the kinds, against the palette-expansion floor of the same size. The
 // 25C decoder is held to the bare LZMA unpacking of the same bytes plus the floor.

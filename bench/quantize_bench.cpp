@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reducing the colours of a picture of SHIP size (180 x 180), as Import does with a picture of
 // more than 256 colours: every pixel a colour of its own (32400), and 5000 colours (a 100 x 50
 // gradient repeated). The summary gives each against its target of 20 ms, in CPU time of all

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Refresh of a SHIP window on a library of 254 pictures, and of a BATTLE/MISSION window on a
 // library of 100 battle, 100 mission and 100 small mission pictures, each against decoding
 // and thumbnailing the same pictures alone (read entries, row-run display decoder, the list

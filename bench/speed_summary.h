@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A console reporter that also remembers every benchmark's time per iteration and, at the end,
 // prints each measured operation against its floor: the ratio and whether it met its target.
 #pragma once

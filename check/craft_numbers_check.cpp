@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "check/craft_numbers_check.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The numbers that tie the game's crafts to their pictures, inside the game executable.
 //
 // For a HULL (group 26000) or MAP (group 14800) table value v, the game's 3D renderer shows

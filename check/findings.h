@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a game folder check found: one line each, then a summary.
 //
 //   error: resdata.txt:7: The game stops reading at the empty line 7

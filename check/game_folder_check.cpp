@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "check/game_folder_check.h"
 
 #include "check/craft_numbers_check.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads a game folder as the game reads it and reports what the game would not read as meant:
 // resdata.txt (resdata_check.h), each library it lists (library_check.h), the HULL and MAP ids
 // and the craft numbers of the executable (craft_numbers_check.h), and shiplist.txt

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each library resdata.txt lists, read as the game reads it: its entries must fit the file, a
 // number must be used once inside it, and its row-run pictures should be opaque. A number that
 // a library listed earlier already holds in the same group is how mods work: the earlier

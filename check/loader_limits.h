@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's loader holds the listed libraries' pictures in a catalogue of 1000 slots, one for
 // each listed library and one for each of its group records, filled in resdata.txt's order; a
 // library that does not fit wholly, and every library after it, is not loaded. A library of

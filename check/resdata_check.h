@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // resdata.txt as the game reads it: only its first 10000 bytes, up to the first empty line,
 // each line cut at 255 characters. The lines read are the libraries the game loads, in order.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shiplist.txt as the game reads it: line i describes craft i; a line whose category is none
 // the game knows is skipped (and not counted, so the lines after it describe the wrong
 // crafts); a line starting with "*" is skipped but counted; the first empty line ends the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the words of the command line: library kinds and numbers.
 #pragma once
 

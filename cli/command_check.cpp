@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // morvex-cli check GAME_FOLDER: reads the folder as the game does and reports, one line each,
 // "error: FILE: TEXT", "warning: FILE: TEXT" or "note: FILE: TEXT" (FILE relative to the
 // folder, "FILE:LINE:" for a line of a text file), then "N errors, M warnings". Exit 0 without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // morvex-cli create KIND FILE: a new, empty library of the kind, replacing any file there.
 #include "cli/arguments.h"
 #include "cli/commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // morvex-cli demo-game DIR: writes a synthetic game folder into DIR (created when missing).
 #include "cli/commands.h"
 #include "demo/demo_game.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // morvex-cli export [--png] KIND FILE OUTDIR [ORDINAL...]: what the kind's library window does
 // on Export BMP (or, with --png, on Export PNG), for every image entry of FILE or for the
 // entries of the given ordinals (1-based), written into OUTDIR under the window's file names

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // morvex-cli identify KIND FILE: prints yes or no; exit 0 for yes, 1 for no.
 #include "cli/arguments.h"
 #include "cli/commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // morvex-cli import [--dither] KIND FILE PICTURE NUMBER [PICTURE NUMBER ...]: what the kind's
 // library window does on Import and then Add, with the same checks and messages, for several
 // pictures in one write. PICTURE is a PNG or BMP file of the kind's size; --dither dithers a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // morvex-cli list FILE: the header's counts, then one line for each image entry.
 //
 //   kind=K groups=G images=I data=D colours=C

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // morvex-cli renumber KIND FILE ORDINAL OLD NEW: for hull, map and mission the image id of
 // the ORDINAL-th image, for ship the group id of the ORDINAL-th group and image. Only a
 // writable library (kind code of KIND) is changed, only when KIND's rules take NEW (as the

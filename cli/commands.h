@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands of morvex-cli: a table of name, usage line and function.
 //
 // A command gets the arguments that follow its name and writes to out and err. It returns

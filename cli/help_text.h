@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What morvex-cli says of itself: the usage of every command, the help of one command with an
 // example, the exit codes, and the version with the licence.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // morvex-cli: the library operations from the command line, on native paths.
 #include <cerrno>
 #include <cstdio>

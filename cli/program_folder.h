@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder of the running morvex-cli: the CLI's stand-in for Morvex's program folder.
 #pragma once
 

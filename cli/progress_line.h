@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Progress of long work on a terminal: "export: 4,200 of 10,000 pictures", rewritten in place
 // on one line of err, and wiped when the work ends. Nothing at all is written when err is not
 // the standard error stream of a terminal (a file, a pipe, a test's string stream), so scripts

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # morvex_include_interface(TARGET PATH...): TARGET's headers are found as "FOLDER/name.h" by
 # whatever links TARGET, and only its own are: each PATH of the source tree (a folder, or one
 # header of a folder) is a symbolic link at the same place below

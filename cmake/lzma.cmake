@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The 25C pictures (format 25 packed as a raw LZMA stream) are unpacked by the LZMA SDK's C
 # decoder, public domain, which Debian ships as source in lzma-dev (/usr/include/lzma/). The same
 # decoder on every platform: the Linux and the Windows builds unpack alike, and neither needs a

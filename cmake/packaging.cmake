@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake --install: the programs, Help.txt, the licence; and the packages that cpack makes from
 # the same rules: a Debian package (cpack -G DEB) and, from the MinGW build, a zip of
 # morvex-cli.exe (cpack -G ZIP).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Craft silhouettes for the demo's pictures: fighters, interceptors, freighters, stations,
 // bombers and capital ships seen from above, nose up, with a lit hull, a cockpit and glowing
 // engines. The shape and its proportions follow from a craft index alone, so any number of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A synthetic game folder, made entirely by this system's own code, for trying the programs
 // and for tests: no file of the game itself is needed.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "demo/demo_pictures.h"
 
 #include "demo/craft_silhouettes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Synthetic pictures for the demo game folder that look like a game's: craft silhouettes of
 // our own (craft_silhouettes.h) on black, and space scenes for the battle and mission
 // pictures, the larger ones with their number in a corner. Everything is computed from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo game's Wine prefix, for running the programs elsewhere than Windows: there they find
 // the game through a Wine prefix's system.reg ($WINEPREFIX), as Wine keeps the registry.
 //

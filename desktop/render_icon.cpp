@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // render-icon SVG SIZE PNG: draws the program's SVG icon as a SIZE x SIZE PNG file, for the
 // icon theme's fixed sizes.
 #include <QGuiApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the 32-bit pictures of format 25, raw and LZMA-packed (25C). The input starts
 // with the width and height (signed 16-bit) and a byte choosing the decoder (even: raw, odd:
 // LZMA); the rest is the pixel data.

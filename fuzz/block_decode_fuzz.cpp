@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the decoders of the block-compressed pictures (BC3, BC5, BC7). The input starts
 // with the width and height (signed 16-bit); the rest is the
 // blocks, given to each decoder. Sizes that are refused cost nothing and are all tried;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the BMP reader. A file it reads as an 8-bit picture must come back the same
 // after writing it with the BMP writer and reading it again (pictures up to 512 x 512: a few
 // bytes of RLE8 can describe a picture of 16 M pixels, and the round trip would then be most

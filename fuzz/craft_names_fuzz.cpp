@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the craft names read from the text of strings.txt.
 #include <string_view>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every decoder promises about the size of the picture it returns.
 #pragma once
 

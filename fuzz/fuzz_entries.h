@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry functions of the fuzz targets: each takes one input and runs the reader it covers.
 //
 // Every fuzz/<name>.cpp defines one entry function and, in the fuzz build, the libFuzzer hook

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: identify kind on a file of any bytes, for each of the four kinds.
 #include <string>
 

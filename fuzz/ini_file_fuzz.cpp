@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the ini file text behind the portable profile string reader and writer. The
 // input is a value, a 0 byte and the ini text. The value written is the value read back, and
 // another key of the section keeps its value (a value holding line breaks is taken as written

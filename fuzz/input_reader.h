@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Takes numbers off the front of a fuzz input, so one input can carry a width, a height or a
 // palette before the bytes under test. Past the end every number reads as 0.
 #pragma once

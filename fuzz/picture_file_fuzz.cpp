@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the readers of the pictures Import takes, PNG (libpng) and BMP of any depth, as
 // read_picture_file chooses them by the first bytes. A picture read is whole: its size is
 // allowed and its pixels are exactly width x height x 4 bytes. Where the BMP reader of 8-, 24-

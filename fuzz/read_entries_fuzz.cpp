@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: reading a whole library with read_entries and visit_entries.
 #include <algorithm>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the two decoders of the row-run encoding with 7-bit counts (format 7). The input
 // starts with the width and height (signed 16-bit), the colour count and the palette; the rest
 // is the op data. Both decoders read the same ops, so they must agree pixel for pixel: a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the two decoders of the row-run encoding, its RGBA decoder (which must draw
 // what the display decoder draws), and the encoder's round trip. The
 // input starts with the width and height (signed 16-bit), the colour count and the palette;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library readers take a path: a fuzz input is written to one file of this process, in
 // memory-backed /dev/shm when there is one, and read back from there.
 #pragma once

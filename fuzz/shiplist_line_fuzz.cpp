@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: reading and writing the icon rectangle at the end of a ship list line. The
 // input starts with a rectangle (four signed 32-bit numbers); the rest is the line.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the three decoders of the two-byte encoding and its RGBA decoder. The input starts
 // with the width and height (signed 16-bit), the colour function, the colour count and the palette;
 // the rest is the pixel data. Sizes that are refused cost nothing and are all tried; allowed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: walking a library's entries record by record, reading the palette and pixels
 // of some of them, as the library windows and the image search do.
 #include <optional>

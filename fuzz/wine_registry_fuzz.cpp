@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: reading a value out of a Wine registry file. The input is a key name, a 0 byte,
 // a value name, a 0 byte and the file's text. A value written plainly into a known key after
 // that text must read back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "game_data/craft_names.h"
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names of the game's 218 crafts, from the game's strings.txt.
 //
 // The craft block starts at the first line that contains "!KSPECXW!": that line names craft 1,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The craft tables inside the game executable, xwingalliance.exe of version 2.02.
 //
 // Every location is a fixed byte offset from the start of the file; 16-bit values are

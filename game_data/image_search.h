@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding a craft's HULL image, MAP image and SHIP picture in the libraries that resdata.txt
 // lists.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "game_data/mapped_file.h"
 
 #include "library/file_io.h"

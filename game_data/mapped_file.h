@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file's bytes mapped read-only into memory for the length of one operation.
 //
 // Walking a library record by record through read calls costs two system calls for every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the image search learnt of each library, kept from one search to the next.
 //
 // Walking 100 libraries reads every one of their image records; the preview searches again at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The craft preview: an always-on-top tool window that shows, for one of the game's 218
 // crafts, its HULL image, MAP image and SHIP picture, and patches the numbers that tie them to
 // the craft into the game executable.

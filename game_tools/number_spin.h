@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A spin edit whose text is read the way the preview needs: any text may be typed, and its
 // value is the text read as a whole number, limited to the range; text that is no whole
 // number counts as 0. It can also show "none" in place of a number.

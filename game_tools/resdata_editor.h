@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resdata.txt editor: an always-on-top tool window that shows the game's resource index
 // and saves it back.
 //

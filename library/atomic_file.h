@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replacing a file's whole contents so that it is either all old or all new.
 //
 // AtomicFileWriter writes the new contents into a temporary file beside the target (same

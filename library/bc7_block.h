@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One 16-byte BC7 block to its 4 x 4 pixels.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 32-bit pictures of format 25: raw (colour count 0) and LZMA-compressed (25C, colour
 // count 1).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two in-memory picture forms of the library.
 //
 // Bitmap8: an 8-bit palette bitmap, one palette index a pixel, rows from the top, no padding.

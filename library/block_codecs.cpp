@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/block_codecs.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The block-compressed pictures of format 25: BC3, BC5 and BC7.
 //
 // The picture is covered by blocks of 4 x 4 pixels over its size rounded up to multiples of 4,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows bitmap files (BMP) without any platform library.
 //
 // Reading: every valid BMP header is understood far enough to report its bit depth and size, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Little-endian integers read from and written to byte buffers, whatever the host.
 #pragma once
 

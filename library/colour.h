@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colour values and palettes as the libraries store them.
 //
 // A colour value is red + 256 * green + 65536 * blue with the top byte 0 (the byte order of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour functions that the two-byte decoders apply to a palette colour and a shade byte.
 //
 // For a colour with channels R, G, B and a shade byte s, let L be the largest of R, G and B and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operations on a .dat image library file.
 //
 // Each operation opens the file by its native path, does its work and closes the file again.

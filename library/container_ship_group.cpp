@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Adding groups of one picture each to a SHIP library: the file is rebuilt beside the library
 // and renamed over it; where no new file can take its place (its folder takes no new file, or
 // it has several names), it is rewritten in place under a rollback journal, which also holds

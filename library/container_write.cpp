@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Changing libraries: renumbering in place, appending images.
 #include <algorithm>
 #include <limits>

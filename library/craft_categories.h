@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The craft categories that the game knows in shiplist.txt (the second field of a line). The
 // game skips a line whose category is none of these.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixed-size records of a .dat image library, as plain values.
 //
 // A library file is a 34-byte file header, then group count group records of 24 bytes, then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the decoders give back: the picture and whether the data described all of it.
 //
 // Limits shared by every decoder and the thumbnail: a width or height of 0 or less, or more

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any image entry as an RGBA picture, by the format its record gives (pixel_format.h), with the
 // alpha the game uses: for 24 the shade byte (palette entry 0 transparent), for 23 the run
 // pixels' alpha byte and skipped pixels transparent, for 7 skipped pixels transparent, for 25

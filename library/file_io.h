@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plain binary file access for the library: an open file with 64-bit positions, exact reads
 // and writes that say whether they succeeded, and a few whole-file helpers.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An exclusive advisory lock on a library file for the length of one read-modify-write.
 //
 // Every change of a library (append image, renumber image, renumber ship group, add ship

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rewriting a file's whole contents in place, for a file that cannot be replaced by a new one:
 // its folder takes no new file, or it has several names (hard links) that must all see the
 // change.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four library kinds, their codes in the file header and their names on the command line,
 // as the kinds table (library_kinds.h) gives them.
 #pragma once

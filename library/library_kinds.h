@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four library kinds, each described once: everything in which HULL, MAP, SHIP and
 // BATTLE/MISSION libraries differ as data. The container, the codecs' list masks, the picture
 // rules, the library windows, the kind chooser, the file dialogs and morvex-cli all read it.

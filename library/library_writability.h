@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a library may be changed: the one rule that the library windows (their read-only
 // caption), morvex-cli import and morvex-cli renumber apply.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unpacking the raw LZMA streams of the 25C pictures.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/mission_picture_kinds.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three kinds of picture that a BATTLE/MISSION library holds, and how each operation of
 // the window tells them apart.
 //

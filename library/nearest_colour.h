@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Nearest palette colour: least squared distance over red, green and blue. An exact match
 // always wins, and among entries at the same distance the first index wins.
 #pragma once

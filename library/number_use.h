@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A number is used once inside a library: the game keeps only the first image of each image
 // id in a group (and only the first of two group records with one group id), so a second
 // picture under a number already held vanishes in the game without a word.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kinds' own formats, 24 and 23, as RGBA pictures with the alpha the game draws them with.
 //
 // Fully transparent pixels are transparent black (0, 0, 0, 0) whatever their palette entry.

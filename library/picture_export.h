@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Export BMP and Export PNG, for the library windows and morvex-cli alike: the selected image
 // entries of a library decoded and written as BMP or PNG files under the kind's export names.
 // The outcome tells each entry's fate; the window words it as a message box, the CLI as lines

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any picture file Import takes: PNG (any colour type and depth) or BMP (any depth), told apart
 // by their first bytes, read into an RGBA picture.
 #pragma once

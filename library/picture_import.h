@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Import and Add, for the library windows and morvex-cli alike: which picture a kind takes and
 // how it becomes an 8-bit bitmap, and the write of pictures under numbers the kind's rules take.
 // Each caller words the outcome itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What Export BMP, Import BMP and Add do with the pictures of each library kind: the same for
 // the library windows and for morvex-cli.
 //

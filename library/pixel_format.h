@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How an image entry stores its pixels, read from its record: the image format (offset 0), and
 // for format 25 the colour count, which is then a marker rather than a palette length.
 //

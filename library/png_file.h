@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG files through libpng: any PNG read into an RGBA picture, and an RGBA picture written as
 // an 8-bit-a-channel RGBA PNG. Pictures above kMaxImagePixels are refused before anything is
 // allocated; a file whose header or rows are damaged or cut short is an error, never a partial

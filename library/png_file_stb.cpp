@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG files through stb_image and stb_image_write, for the builds without libpng (Windows): the
 // same interface and the same limits as png_file.cpp's libpng path. Before stb_image sees the
 // file, its chunks are walked here: each length within the bytes there, each CRC right, the

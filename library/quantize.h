@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An RGBA picture reduced to an 8-bit palette bitmap, through libimagequant.
 //
 // A picture of at most the allowed number of distinct colours is taken exactly (its colours in

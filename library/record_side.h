@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The width and height of an image record as the decoders take them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renumbering one entry with the kind's rules: what a caption edit in a library window writes
 // and what morvex-cli renumber does. Numbers here are the stored ones (image id, or for SHIP
 // the group id).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way the library reports failure: a value or a message, never an exception.
 //
 // Every operation of library/ that can fail returns Result<T> (or Status when there is no

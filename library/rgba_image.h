@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A 32-bit picture with alpha: what the decoders of 32-bit and block-compressed images give,
 // what PNG files hold and what Import reads any picture file into.
 //

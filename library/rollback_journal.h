@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A rollback journal for a change that overwrites a library in place in more than one place
 // (a SHIP library rewritten in place, the two records of a ship group renumbered).
 //

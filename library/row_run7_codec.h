@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The row-run encoding with 7-bit counts (image format 7).
 //
 // Rows from the top; each row is an op count N and N ops. An op byte b >= 0x80 skips b - 0x80

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The row-run encoding of SHIP and BATTLE/MISSION images (image format 23).
 //
 // Rows from the top; each row is an op count N and N ops; the data ends with an op count of 0.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the copy of a SHIP library taken before each Add goes.
 //
 // "SHIP.tmp" in the program folder when that folder takes a new file; otherwise (an installed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small copies of decoded pictures for the list icons.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two-byte pixel encoding of HULL and MAP images (image format 24).
 //
 // Exactly width * height pixels of two bytes, rows from the top, pixels from the left, no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a file's whole new contents into the file itself, for a folder that takes no new
 // file (a read-only folder holding a writable file), where a new file cannot be renamed over
 // the old one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-place editor of a list entry's caption. It does not write the edited text into the
 // list itself: it hands the text to the window (finishRename), which decides what the
 // entry's caption becomes.

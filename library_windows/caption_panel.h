@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Panel1 of the library windows: a lowered-bevel panel that paints its caption centred and
 // its background in a colour of the window's choice (the swatch strip changes it). The
 // preview image lies on top of it; where the image is transparent, the panel shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // StatusBar1 of the library windows: a status bar whose message, when it is wider than the
 // bar, is shown elided in the middle ("HULLDEMO.DAT ch…holds 4806") and whole as the bar's
 // tooltip. The message itself (currentMessage) stays whole.

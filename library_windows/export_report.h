@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one Export BMP or Export PNG click achieved, and the message that tells the user.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entries stored in another image format than their kind's own (a 32-bit or block-compressed
 // picture in a SHIP library, a format-7 picture in a HULL library): the list shows them decoded
 // by their own format, over black, with the format beside the number ("4700 (25C)").

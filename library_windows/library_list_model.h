@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entries of a library window's list: per entry the texts of its columns and its picture.
 //
 // Refresh hands the model every entry at once (one reset, no item objects per row). Each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window needs of every library window, whatever its kind.
 //
 // The main window creates one with createLibraryWindow(), gives it its library path and its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the library windows (HullMapWindow, ShipWindow, MissionWindow) have in common.
 //
 // LibraryWindowBase builds the shared controls from a LibraryWindowTraits value and the kind's

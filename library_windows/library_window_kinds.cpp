@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "library_windows/library_window_kinds.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four library windows side by side: every constant of layout in which they differ, as
 // data. What a kind is (its code, caption prefix and numbers) comes from the kinds table
 // (library/library_kinds.h).

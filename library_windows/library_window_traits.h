@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The geometry in which the library windows differ, keyed by the library kind.
 //
 // What a kind is (its code, caption prefix, numbers, import sizes) is its row of the kinds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window of a BATTLE/MISSION library: battle pictures (510 x 260), mission pictures
 // (260 x 260) and small mission pictures (100 x 75) in one file.
 //

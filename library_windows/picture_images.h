@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Library pictures turned into QImages for the list and the preview, without copying pixel by
 // pixel through widget calls.
 #pragma once

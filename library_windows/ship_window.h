@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window of a SHIP library (180 x 180 ship pictures, one group each).
 //
 // It differs from the HULL and MAP windows in these steps: the list shows group ids, not image

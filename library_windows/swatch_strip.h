@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Image2 of the SHIP and BATTLE/MISSION windows: six colour swatches the user clicks to
 // choose the background colour behind the preview.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a whole file without exceptions: the bytes, or nothing when it cannot be read
 // (missing, a folder, no permission, a read error).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The identity of a running Morvex on Windows, in plain Win32: a hidden top-level window of
 // class "TAPPLICATION" titled "Morvex 0.72b", which a second start finds with FindWindowA.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Profile strings in an ini file, as GetPrivateProfileStringA and WritePrivateProfileStringA
 // read and write them.
 //

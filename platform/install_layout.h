@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where an installed program keeps what it writes.
 //
 // A program run from its build or unpacked folder keeps its working files beside itself, as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a string value under HKEY_LOCAL_MACHINE.
 //
 // On Windows the real registry (the 32-bit view first, then the 64-bit one). Elsewhere the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two folders that Morvex settles at start-up, before any window exists.
 //
 // The program folder is the folder of the running executable. The game folder comes from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Comparing names the way Windows does for file, section, key and registry names: without
 // regard to the case of ASCII letters.
 #pragma once

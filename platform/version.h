@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The release: its version and licence, set once in the top CMakeLists.txt (project VERSION
 // and MORVEX_VERSION_SUFFIX) and read by the programs, the package and the About box.
 #pragma once

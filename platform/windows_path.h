@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paths written as Windows text, turned into native ones.
 //
 // The programs build paths the Windows way: folder prefixes ending in a backslash, relative

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/wine_registry_file.h"
 
 #include <cstdint>

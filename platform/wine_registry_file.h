@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading one value out of a Wine registry file (system.reg), as plain text.
 //
 // Wine keeps HKEY_LOCAL_MACHINE in "$WINEPREFIX/system.reg": a header line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which edge of the icon rectangle lies under the mouse, and moving that edge.
 //
 // Positions are icon sheet pixels. The hit test works on the rectangle with its edges in order,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dotted selection frame, drawn by inverting pixels of the icon sheet in memory.
 //
 // The frame runs along the border of the icon rectangle with right and bottom exclusive (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game folder as Sigilmark finds it, and where its two file dialogs start.
 //
 // The folder is Windows text ending in "\" or ":" (or empty); it becomes a native path only

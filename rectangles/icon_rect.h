@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The icon rectangle of a ship list line: left, top, right and bottom in icon sheet pixels.
 //
 // The numbers stay as they are set: nothing orders them (left may exceed right) or limits

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sigilmark: edits the icon rectangles of the game's shiplist.txt on its icon sheet.
 #include <QApplication>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two file-open dialogs of Sigilmark: the icon sheet (OpenDialog1) and the ship list
 // (OpenDialog2), each starting in its folder below the game folder.
 #pragma once

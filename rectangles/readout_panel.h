@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Panel1: the rectangle readout, "left,top,right,bottom" centred in a sunken panel.
 //
 // The readout is never clipped: when it is wider than the panel at the window's font (long or

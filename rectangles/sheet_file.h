@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the icon sheet file: a Windows bitmap of 8, 24 or 32 bits a pixel, read with the
 // library's checked BMP reader, so that a damaged, cut short or oversized file is refused and
 // nothing that the file does not hold is ever shown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Image1: the icon sheet, drawn stretched to the widget's size with the nearest pixel.
 //
 // The widget holds the sheet in memory as 32-bit pixels; the selection frame is inverted into

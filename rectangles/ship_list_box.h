@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ListBox1: the lines of the ship list, one selected at a time.
 //
 // Once a line is selected, some line stays selected: a click on the empty area below the last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing the ship list file.
 //
 // The file's bytes are taken as Latin-1 text, so every line comes back byte for byte when it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing the icon rectangle at the end of a ship list line.
 //
 // A line is any text followed by four comma-separated fields: left, top, right, bottom. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sigilmark's one window. Shows the icon sheet, the lines of the ship list and, for
 // the selected line, its icon rectangle as a dotted frame that the mouse moves or redraws;
 // Apply writes the numbers into the line and the whole list back to its file.

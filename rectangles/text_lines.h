@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lines of a text file, and a text file made of lines.
 //
 // Lines end at LF or CR LF, as the game reads its ship list; a carriage return that no line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The part of the zoomed sheet that selecting a line brings into view, and the least scrolling
 // that does it.
 //

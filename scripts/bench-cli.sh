@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Whole morvex-cli commands against their floor or peer (`cp -r` of the same files; a Python +
 # Pillow script saving the same RGBA as PNG), paired in one run; prints the table of the
 # Speed section of docs/speed.md.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when any C++ file of ours is not laid out as .clang-format says.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang (build-fuzz) and runs each for SECONDS, two at a time.
 #   scripts/fuzz.sh 600            ten minutes each
 #   scripts/fuzz.sh 10             the smoke run of scripts/test.sh

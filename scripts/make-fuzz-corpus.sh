@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the initial corpus of every fuzz target in fuzz/corpus/<target>/ from a demo game
 # folder (written by morvex-cli demo-game) and from small files made here. The same run always
 # writes the same files. Usage: scripts/make-fuzz-corpus.sh [BUILD_DIR]   (default build-fuzz,

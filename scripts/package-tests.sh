@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the Debian package from the release build (build/), checks it and its desktop files
 # with Debian's own checkers, installs it, runs the installed programs from outside the source
 # tree on a demo game, checks that nothing was written into the install prefix, and removes it.

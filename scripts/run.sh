@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Morvex and starts it. When no game folder is configured in
 # ./morvex.ini, a synthetic demo game folder is generated first and configured there.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the code that reads and writes files (library/, game_data/, platform/ without Qt,
 # check/, demo/, Sigilmark's line logic, cli/) and its tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build-asan, -DMORVEX_SANITIZE=ON -DMORVEX_WITH_QT=OFF; the

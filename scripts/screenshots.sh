@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the README's pictures: Morvex on a fresh demo game under Xvfb (the real xcb platform),
 # driven through the keyboard and mouse as a user would (Ctrl+O, the kind chosen, the path
 # typed), one library window of each kind and the Preview; Sigilmark too once the demo game

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the core (library/), the non-Qt platform layer, the game data (game_data/), Sigilmark's
 # line logic, morvex-cli and their GoogleTest tests as 64-bit Windows executables with MinGW-w64, runs every test executable under Wine in a
 # throwaway prefix, checks that morvex-cli.exe under Wine writes the same bytes as the Linux

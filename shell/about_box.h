@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: the application's title and icon, and one OK button.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Check game folder": the game folder read as the game reads it, the report in a read-only
 // text window: the lines morvex-cli check prints, errors first, then warnings, then notes, long
 // lines wrapped, and the count of each kind in the title and on the last line.

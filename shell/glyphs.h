@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small pictures of the main window's buttons and the program icon, drawn in code.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Help.txt in a window of Morvex's own, for a desktop that has no program to open it with:
 // the text read-only, and a Find field (Ctrl+F) that finds the next place (Return, F3) or the
 // previous one (Shift+Return, Shift+F3), from the top again after the last.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four items of the library-kind chooser and what each stands for.
 #pragma once
 

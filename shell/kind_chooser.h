@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library-kind chooser: a small modal dialog that asks which kind of library a new or
 // opened project is. It exists once for the whole run, so it opens with the last choice.
 #pragma once

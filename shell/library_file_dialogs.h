@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The open and save dialogs for library files, as the project commands ask for them.
 #pragma once
 

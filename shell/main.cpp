@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Morvex: the editor of X-Wing Alliance's image libraries.
 #include <QApplication>
 

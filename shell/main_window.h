@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window of Morvex: the MDI frame in which every open library has a window of its
 // own, with the project commands, the window arrangement, the two tool window switches, Help
 // and About.

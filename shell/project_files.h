@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plain steps of the New project and Open project commands: the already-open test, the
 // library file itself and the resource index line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps a tool window's whole frame, border included, flush with the screen's right edge.
 //
 // The frame's size is known only once the window system has framed the window, which may be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/startup.h"
 
 #include <QApplication>
@@ -85,10 +86,9 @@ int runMorvex(QApplication& app) {
     QCoreApplication::setApplicationName(QString::fromLatin1(platform::kApplicationTitle));
     QApplication::setWindowIcon(programIcon());
 
-    MorvexWindows windows =
-        createMorvexWindows(platform::fromLibraryPath(layout.working_folder),
-                            platform::fromLibraryPath(folders.game_folder),
-                            platform::fromLibraryPath(layout.data_folder));
+    MorvexWindows windows = createMorvexWindows(platform::fromLibraryPath(layout.working_folder),
+                                                platform::fromLibraryPath(folders.game_folder),
+                                                platform::fromLibraryPath(layout.data_folder));
     if (!windows.master) {
         return 1;
     }

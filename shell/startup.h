@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up of Morvex: folders, single instance, the windows in their order, the loop.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the library windows go when the main window tiles them.
 #pragma once
 

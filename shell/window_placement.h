@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a new library window opens in the MDI area: in the part of the area that the tool
 // windows (always on top, outside the area) leave in sight, beside the library windows already
 // there where it can.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures drawn in code (button glyphs) at the screen's device pixel ratio, so that they stay
 // sharp at any scale.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paths as the user knows them. Elsewhere than on Windows a drive letter is reached through a
 // link in the Wine prefix (".../dosdevices/z:" -> "/"), and paths built that way would show the
 // link itself; shownPaths() shows where the link leads. The paths the programs read and write

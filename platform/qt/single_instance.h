@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One running Morvex at a time.
 //
 // The running instance is known by a top-level window of class "TAPPLICATION" titled

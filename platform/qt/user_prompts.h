@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Beep, message boxes and file dialogs: the one seam between the windows and anything modal.
 //
 // Windows never call QMessageBox, QFileDialog or QApplication::beep directly; they call

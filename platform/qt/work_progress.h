@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Progress of long work in a window: a progress dialog with Cancel that appears only once the
 // work has run for half a second, so short work shows nothing. The work calls step() after each
 // unit (a file written, a library checked); step() keeps the window answering and says whether

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // morvex-cli check GAME_FOLDER over the demo game folder and over copies of it that each hold
 // one thing the game would not read as meant.
 #include <gtest/gtest.h>

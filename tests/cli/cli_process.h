@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running the built morvex-cli and collecting what it printed and how it ended.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // morvex-cli over a library of each kind holding one entry of every image format: export to
 // BMP and PNG writes every entry that decodes and reports the one of an unknown format;
 // Pillow reads the PNG files with the pixels the entries decode to; renumbering an entry of

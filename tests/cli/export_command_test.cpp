@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // morvex-cli export [--png] KIND FILE OUTDIR [ORDINAL...], run as a process.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // morvex-cli export --png, run as a process, its files read back by Pillow: every pixel as the
 // entry decodes, with the game's transparency. Skipped when no Python with Pillow is found.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Image entries whose block holds more bytes than their picture needs: morvex-cli lists every
 // entry of such a library and exports every picture as it exports the same library without
 // the extra bytes.

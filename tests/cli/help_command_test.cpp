@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What morvex-cli says of itself: --version, --help, help COMMAND, and the examples it gives.
 #include <gtest/gtest.h>
 
@@ -30,10 +31,9 @@ TEST(CliAboutItself, HelpListsEveryCommandAndTheExitCodesOnStandardOutput) {
         const CliRun run = testing::run_cli({ask}, folder.path());
         ASSERT_EQ(run.exit_code, 0) << ask << run.err;
         EXPECT_EQ(run.err, "") << ask;
-        for (const char* command : {"create", "identify", "list", "renumber", "demo-game",
-                                    "export", "import", "check"}) {
-            EXPECT_NE(run.out.find(std::string("  morvex-cli ") + command + " "),
-                      std::string::npos)
+        for (const char* command :
+             {"create", "identify", "list", "renumber", "demo-game", "export", "import", "check"}) {
+            EXPECT_NE(run.out.find(std::string("  morvex-cli ") + command + " "), std::string::npos)
                 << ask << ": " << command;
         }
         EXPECT_NE(run.out.find("Exit codes: 0"), std::string::npos) << ask;
@@ -58,7 +58,8 @@ std::vector<std::string> example_of(const std::string& command, const std::strin
     if (at == std::string::npos) {
         return {};
     }
-    std::istringstream line(run.out.substr(at + marker.size(), run.out.find('\n', at + marker.size()) - at - marker.size()));
+    std::istringstream line(run.out.substr(
+        at + marker.size(), run.out.find('\n', at + marker.size()) - at - marker.size()));
     std::vector<std::string> words;
     for (std::string word; line >> word;) {
         words.push_back(word);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // morvex-cli import KIND FILE PICTURE NUMBER with one picture, run as a process.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // morvex-cli import with several pictures, PNG files and pictures of many colours, run as a
 // process: one write or none, transparent pixels stored as skips, reduced pictures close to
 // their source.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What `list` makes of a library that an interrupted write left behind: a complete journal is
 // put back and said so; a ship group whose group record and image disagree is damaged.
 #include <gtest/gtest.h>

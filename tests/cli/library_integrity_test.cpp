@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an import does with a library that an earlier write left behind: bytes after the last
 // counted entry (an append killed before it booked its entry), counts that disagree, a damaged
 // entry; and with a library that another program is changing. Run through morvex-cli.

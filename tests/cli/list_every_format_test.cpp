@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // morvex-cli list over libraries holding an entry of every image format: listed whole, each
 // entry with its record's format number, no damage reported.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures, BMP files and libraries made in code for the export and import tests of morvex-cli.
 #pragma once
 

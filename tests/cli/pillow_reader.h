@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a picture file with Pillow, the system's Python imaging library, as an outside
 // check of the files morvex-cli writes. Tests skip when no Python with Pillow is found.
 #pragma once

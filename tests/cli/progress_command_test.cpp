@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Progress of export, import and check: one line on a terminal's standard error, rewritten in
 // place; nothing at all when standard error is a file.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // morvex-cli renumber takes the numbers the kind's library window takes over an entry's
 // caption, and refuses the others with the file unchanged.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Craft names from the text of strings.txt, as a table of texts and the names they give.
 #include "game_data/craft_names.h"
 

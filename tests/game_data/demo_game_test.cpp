@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The synthetic game folder: what it holds and that the programs accept it.
 #include "demo/demo_game.h"
 

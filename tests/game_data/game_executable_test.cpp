@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and patching the craft tables of the game executable, on synthetic executables.
 #include "game_data/game_executable.h"
 

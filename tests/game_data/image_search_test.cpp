@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search for a craft's images over the lines of resdata.txt, on small libraries built here.
 #include "game_data/image_search.h"
 

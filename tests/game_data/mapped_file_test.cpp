@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mapping a file's bytes read-only.
 #include "game_data/mapped_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The craft preview driven through its real controls, on the demo game folder.
 #include <QAbstractItemView>
 #include <QComboBox>

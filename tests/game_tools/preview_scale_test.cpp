@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The craft preview at a scale factor of 2: its pictures are drawn pixel-doubled, so that the
 // screen shows only the picture's own colours (a smoothed picture blends neighbouring pixels
 // into colours of its own), and the pictures drawn in code carry the screen's ratio.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resdata.txt editor driven through its real buttons and editor.
 #include <QDir>
 #include <QFile>

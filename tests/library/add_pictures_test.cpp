@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several pictures added to a library in one write: the same library as adding them one by
 // one, and on any refusal or failed write the library byte for byte as it was.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The BC3 decoder against libsquish's: many seeded random blocks (random endpoints in either
 // order, random indices), whole pictures of libsquish's encoding, and blocks whose endpoints are
 // equal or at the ends of their range, decoded by both and compared byte for byte. Skipped

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The BC5 and BC7 decoders against Pillow's: thousands of seeded random blocks, every mode of
 // BC7 equally often, decoded by both and compared byte for byte. Skipped when no Python with
 // Pillow is found.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three block decoders: where each block's pixels land, what short, long or missing data
 // and refused sizes give, and the pixels of hand-made blocks and of pictures encoded by a real
 // encoder (libsquish for BC3, the tests' own for BC5).

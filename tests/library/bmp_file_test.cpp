@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // BMP files: the reader on hand-made files of every form it meets, the writer's exact layout,
 // and damaged files.
 #include <gtest/gtest.h>

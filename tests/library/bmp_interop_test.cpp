@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // BMP files against readers and writers that this project did not write: ImageMagick's
 // `convert` and Python's Pillow. The files are made at test time; a missing tool skips its
 // tests.

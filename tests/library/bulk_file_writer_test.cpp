@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Many files written as one operation: each target keeps its old contents until finish(), then
 // holds exactly its new ones; no temporary file stays; the single writer's refusals hold.
 #include <gtest/gtest.h>

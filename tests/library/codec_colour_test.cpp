@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colour functions of the two-byte decoders and the nearest palette colour.
 #include <gtest/gtest.h>
 

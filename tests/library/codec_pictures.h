@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures made in code for the codec tests and benchmarks: no game files.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The row-run encoding with 7-bit counts (format 7): both decoders, over hand-made ops and over
 // pictures of the tests' own encoder.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The row-run encoder's two background rules: the top-left pixel's colour, or palette index 0
 // (the transparent pixels of a reduced picture), whatever colours the other indices share.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The row-run encoding of SHIP and BATTLE/MISSION pictures: encoder and both decoders.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Thumbnails of decoded pictures: nearest pixel, no smoothing.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two-byte pixel encoding of HULL and MAP images: encoder, display, export and list
 // decoders.
 #include <gtest/gtest.h>

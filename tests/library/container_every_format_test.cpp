@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Libraries holding entries of every image format: they walk whole, each entry reads back with
 // its own format, and every writer keeps walking them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Library files made in code for the container tests: a scratch folder, whole files as bytes,
 // and a way to run a step in a child process under a resource limit.
 #pragma once

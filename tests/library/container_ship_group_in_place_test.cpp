@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Adding a ship group where no new file can take the library's place: a folder that takes no
 // new file, a library with two names. The library is rewritten in place under a rollback journal
 // of its old contents.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files that do not start with the library signature (a picture, zeros, nothing at all, a
 // library with one byte of its signature changed) are no libraries: every reader and every
 // change refuses them with the same reason, and none of them is touched.

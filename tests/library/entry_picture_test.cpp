@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entries as RGBA pictures: the kinds' own formats with the game's alpha, the choice of decoder
 // by the record, and the picture drawn over a background.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The writers' lock on a library file, and what the changes do while another writer holds it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A picture of smooth gradients whose every pixel has a colour of its own (width and height
 // up to 256): red across, green down, blue falling from the top-left corner. The picture
 // that tests and benchmarks give the quantizer when it must reduce colours.

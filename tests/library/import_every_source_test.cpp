@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Import of every kind of picture file into every kind of library, end to end: the file is
 // written here, imported and added to a new library, and the stored entry read back and decoded
 // on its own (tests/support/stored_picture_decoder.h), pixel by pixel against the file.

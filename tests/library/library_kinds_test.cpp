@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kinds table holds together: each kind's texts agree with its command-line name, its
 // numbers lie inside the ids it is stored under, its rules come back through the functions that
 // read the table, and a library created of each kind is identified as that kind alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every change runs its checks on the library as it reads it under the lock, before it writes
 // a byte: a check that refuses leaves the file byte for byte as it was; a damaged SHIP library
 // is refused before its copy replaces SHIP.tmp.

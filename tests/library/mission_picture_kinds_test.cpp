@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three kinds of picture of a BATTLE/MISSION library: which property tells them apart for
 // each operation, and the numbers each kind takes.
 #include "library/mission_picture_kinds.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paths are UTF-8 text: every way the library opens, replaces, copies and reads a file works in
 // a folder whose name lies outside any one code page (on Windows the wide-character calls are
 // used; the narrow ones would reach another folder or none). Runs in the Windows build too.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Export of entries stored in a format other than the kind's own: each decoded by its format,
 // BMP files drawn over black and reduced to 256 colours, PNG files with their alpha, and an
 // entry of an unknown format never written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Export as the library windows and morvex-cli share it: which entries are written, under
 // which names, and why the others are not.
 #include <gtest/gtest.h>

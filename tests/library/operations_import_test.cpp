@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Import BMP and Add as the library windows and morvex-cli share them.
 #include <gtest/gtest.h>
 

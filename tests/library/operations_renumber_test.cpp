@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renumbering an entry with its kind's rules: what a caption edit in a library window writes
 // and what morvex-cli renumber does.
 #include <gtest/gtest.h>

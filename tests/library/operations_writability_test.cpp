@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a library may be changed: one rule for the library windows and morvex-cli.
 #include <gtest/gtest.h>
 

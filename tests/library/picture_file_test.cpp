@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any picture file as Import reads it: BMP files of every depth as RGBA (hand-made here), and
 // read_picture_file telling PNG from BMP by the first bytes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG files: every colour type and depth, written here with libpng itself, read into RGBA;
 // our own files read back and by Pillow; damaged and truncated files refused whole.
 #include <gtest/gtest.h>

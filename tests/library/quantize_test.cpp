@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quantizer: pictures of few colours taken exactly, pictures of many reduced by
 // libimagequant within a stated error, transparent pixels on index 0.
 #include <gtest/gtest.h>

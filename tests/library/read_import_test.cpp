@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Import of any picture file: 8-bit BMP files taken as they are, every other picture reduced
 // to a palette, transparent pixels of the row-run kinds given index 0, and the size alone
 // deciding what is refused.

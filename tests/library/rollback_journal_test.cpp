@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rollback journal of changes in place: a complete journal puts the old bytes back, one cut
 // off while it was written or made for another file is removed and changes nothing.
 #include <gtest/gtest.h>

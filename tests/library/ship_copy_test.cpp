@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the copy taken before a SHIP Add goes.
 #include <gtest/gtest.h>
 

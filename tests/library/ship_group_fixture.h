@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A ship picture for the tests that add a ship's group to a library: a palette and row-run
 // bytes made from a seed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A write killed before its rename leaves "NAME.<pid>-<n>.tmp" beside the library. Every change
 // of the library removes those whose process no longer runs, and keeps those of a running one.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every library window over a library of its kind holding one picture of each image format (the
 // kind's own, 7, 25, 25C, BC3, BC5, BC7 and an unknown one): what the list shows, what Export BMP
 // and Export PNG write, and renaming a packed picture with F2. A table over the kinds each time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every library window does alike, whatever its kind, tested once as a table over the
 // kinds: the window the factory makes, a read-only library, Import refusing other bitmaps and
 // a file that is no bitmap.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HULL and MAP windows (TfHULL, TfMAP) driven through their real controls, on libraries made in
 // the test.
 #include <QDir>

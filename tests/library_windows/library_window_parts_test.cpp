@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small pieces the library windows share: the export message, picture conversions, the
 // list's model, the swatch strip and the layout of each kind.
 #include <QSignalSpy>

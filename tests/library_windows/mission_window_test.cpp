@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MissionWindow driven through its real controls, on BATTLE/MISSION libraries made in the test, and
 // the rules by which it tells the three picture kinds apart.
 #include <QDir>

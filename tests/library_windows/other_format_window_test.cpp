@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every library window over a library that holds pictures of other image formats than its
 // kind's own (25, 7, BC5 and an unknown one), and Import of several files at once: a table over the
 // kinds each time.

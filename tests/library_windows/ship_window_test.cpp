@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ShipWindow driven through its real controls, on SHIP libraries made in the test.
 #include <QDir>
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a library window does not do what the user asked, or does it otherwise, its status bar
 // says why; no message box comes up for it. The reason fits the window's opening width or is
 // elided in the middle with the whole text as tooltip, and the next action that succeeds

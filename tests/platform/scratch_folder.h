@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fresh folder under the system's temporary folder for one test, removed afterwards, and
 // guards that put the environment and the working folder back as they were.
 #pragma once

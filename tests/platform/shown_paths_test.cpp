@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paths reached through a Wine prefix's drive links are shown with the links followed.
 #include <QDir>
 #include <QFile>

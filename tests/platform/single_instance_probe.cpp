@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A tiny program that runs the single-instance logic for the tests.
 //
 //   single_instance_probe first <title>   becomes the running instance: prints "listening",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Single instance with real processes: a first probe holds the identity, a second one finds
 // it, asks it to come forward and ends with exit code 0.
 #include <QCoreApplication>

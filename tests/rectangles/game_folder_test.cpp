@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "rectangles/game_folder.h"
 
 #include <gtest/gtest.h>

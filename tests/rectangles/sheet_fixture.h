@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small game files for the window tests, made in code: icon sheets of 8, 24 and 32 bits a
 // pixel, damaged ones, and ship lists.
 #pragma once

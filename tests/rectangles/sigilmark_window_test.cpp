@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SigilmarkWindow driven through its real controls on the offscreen platform.
 #include <unistd.h>
 #include <QAbstractButton>

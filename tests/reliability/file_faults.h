@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The faults that the write tests put in a write's way, each as a guard that undoes itself.
 //
 // - Read-only file: permission bits; for root, whom permission bits do not stop, the immutable

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays, through the fuzz targets' own entry functions, every input that once made a target
 // fail (fuzz/crashers/<target>/) and the initial corpus (fuzz/corpus/<target>/). An entry
 // function stops the process when a promise is broken, so a failing input fails this test;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // morvex-cli writes that change a library in place, killed at random moments: a SHIP import
 // into a library of two names or in a folder that takes no new file, a SHIP renumbering, and
 // a HULL import of several pictures. After every kill the next `list` shows exactly the old or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // morvex-cli imports killed at random moments, and imports run two at a time: the library
 // always lists exactly the pictures whose import finished (and perhaps the one that was cut
 // off, whole), walks cleanly, and takes the next import.

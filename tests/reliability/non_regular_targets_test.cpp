@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every write against a target that exists and is not a regular file: a null device, a FIFO, a
 // folder. Each is refused with ""FILE" is not a regular file; it is unchanged" and stays what it
 // was: the device a device, the FIFO a FIFO that received nothing, the folder a folder with its

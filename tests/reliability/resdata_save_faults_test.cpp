@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resdata.txt editor's Save, clicked through its real button, against every fault: the
 // file keeps its old bytes or holds the complete new text, a failure beeps and shows the
 // "Error" message naming the file, and Save stays available to try again.

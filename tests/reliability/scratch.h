@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fresh folder for one test, removed with everything in it (no GoogleTest needed, so the
 // Qt Test programs use it too), with the whole-file helpers that every test shares.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files at and past the limits of the formats: each is handled in about its own size of
 // memory. Every test runs in a process of its own (gtest_discover_tests), so the peak resident
 // size that getrusage reports belongs to that test alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every write that Morvex and Sigilmark make to a user's file, as one table: how to make the
 // file, how to change it, and where a write is cut short.
 #pragma once

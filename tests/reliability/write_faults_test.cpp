@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every write against every fault: a read-only file, a missing folder, a full disk, a write
 // cut short, and a read-only folder (which takes no new file) alone and with the write cut
 // short. Afterwards the user's file holds exactly its old bytes or exactly the new ones,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kind chooser, the About box and the tiling arithmetic on their own.
 #include <QApplication>
 #include <QGroupBox>
@@ -126,9 +127,11 @@ class DialogsTest : public QObject {
         QVERIFY(named<QPushButton>(about, "Button1")->isDefault());
         // The licence, whole, between the title and OK.
         const QLabel* licence = named<QLabel>(about, "LicenceLabel");
-        QVERIFY(licence->text().contains(QStringLiteral("GNU General Public License, version 3 or later")));
+        QVERIFY(licence->text().contains(
+            QStringLiteral("GNU General Public License, version 3 or later")));
         QVERIFY(licence->geometry().top() >= named<QLabel>(about, "Label1")->geometry().bottom());
-        QVERIFY(licence->geometry().bottom() < named<QPushButton>(about, "Button1")->geometry().top());
+        QVERIFY(licence->geometry().bottom() <
+                named<QPushButton>(about, "Button1")->geometry().top());
         QVERIFY(licence->heightForWidth(licence->width()) <= licence->height());
     }
 

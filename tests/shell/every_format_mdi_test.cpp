@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A library holding one picture of each image format, opened through the main window's Open
 // button: the kind's real window in the MDI area lists every entry with its format, shows a
 // picture for each one that decodes, and Export PNG writes them all but the unknown one.

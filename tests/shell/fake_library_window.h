@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A library window that only records what the main window does with it, and the factory that
 // makes it: the shell's tests link this in place of the real library windows.
 #pragma once

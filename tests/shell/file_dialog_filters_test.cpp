@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real (non-native) file dialogs of New project and Open project: each kind's own filter
 // is the selected one, no filter shows a pattern twice, and the dialog opens wide enough to
 // show every column of its detail view whole. The real message boxes show their title whole.

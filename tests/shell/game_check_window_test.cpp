@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Check game folder" on a demo game folder that the test spoils: errors first, then warnings,
 // then notes, each kind counted in the title, and long lines wrapped so that they read whole.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library windows as the main window's MDI area shows them: each opens whole, list and
 // buttons in view, after New and after Open, and keeps its size on Cascade; Tile never
 // squeezes a window below its minimum width, and the area scrolls instead.

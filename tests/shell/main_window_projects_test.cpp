@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // New project and Open project, driven through the main window's real buttons and menu items.
 #include <QApplication>
 #include <QMdiArea>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's menus, toolbar panel, window arrangement, tool window switches, Help,
 // About and Exit, driven through the real buttons and menu items.
 #include <QDesktopServices>

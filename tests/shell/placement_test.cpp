@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the main window puts library windows: the tiles in a scroll area, and the corner at
 // which a new window opens in sight.
 #include <QList>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window with the program's real library windows: each kind opens in its own window
 // class, and the window's first Refresh has run when it is shown.
 #include <QAbstractItemView>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A program folder and a game folder in a temporary folder, Morvex's windows made on them the
 // way start-up makes them, and ways to answer the kind chooser and to drive New and Open.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: the windows made in their order on settled folders, and the stop when there is no
 // game folder.
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small BC5 encoder for the tests: the red and green of an RGBA picture, each channel of a
 // block stored with its highest value as endpoint 0 and its lowest as endpoint 1 (eight
 // values between them), every pixel taking the nearest of the eight.

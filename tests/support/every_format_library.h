@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A library file of a kind holding one image entry of every format, written by the tests' own
 // code: the kind's own (24 or 23), 7, 25, 25C, BC3, BC5, BC7 and one of an unknown format (99),
 // each under its own valid number of the kind, in that file order, at the kind's picture size

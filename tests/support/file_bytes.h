@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole file as bytes, read or written in one call.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sets or clears a file's or folder's immutable attribute (Linux): how the tests stop root,
 // whom permission bits do not stop, from writing. False when the file system does not have it.
 #pragma once

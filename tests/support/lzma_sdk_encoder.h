@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The LZMA SDK's encoder, for the tests of a build without liblzma (Windows): packs `raw` as the
 // 5 bytes of LZMA properties then a raw LZMA1 stream ended by an end marker. Empty on failure.
 #pragma once

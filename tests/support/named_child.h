@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window tests reach a window's widgets by the names the windows give them (objectName()),
 // never through members.
 #pragma once

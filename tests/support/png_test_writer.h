@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG files of any colour type and depth, interlaced or not, written with libpng itself for the
 // tests that read them (only where the tests have libpng, MORVEX_TEST_LIBPNG).
 #pragma once

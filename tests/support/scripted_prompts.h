@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prompts for window tests: records beeps and messages, answers file dialogs from a queue.
 #pragma once
 

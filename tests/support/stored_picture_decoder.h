@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures of the kinds' own formats as the game draws them, decoded here on their own,
 // apart from the library's decoders: tests that store a picture read its bytes back through
 // these and compare every pixel's colour and alpha with what was meant.

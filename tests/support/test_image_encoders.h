@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Encoders of the image formats written for the tests, independent of the library's own code:
 // palette pictures to formats 24, 23 and 7, RGBA pictures to 25 and (with an LZMA encoder) 25C; and
 // the RGBA picture each of them should decode to.

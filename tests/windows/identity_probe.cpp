@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The second start in the single-instance tests: looks for the identity window of a running
 // instance and brings it forward, as a second Morvex does.
 //

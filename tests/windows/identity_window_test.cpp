@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The single-instance identity on the real window manager: a hidden top-level window of class
 // "TAPPLICATION" titled "Morvex 0.72b" in this process, looked for by a second process
 // (identity_probe.exe) as a second start of Morvex does.

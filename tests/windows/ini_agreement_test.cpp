@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ini file on the real profile calls: GetPrivateProfileStringA and
 // WritePrivateProfileStringA against the portable reader and writer (profile_value_in_text,
 // profile_text_with_value), which stand in for them elsewhere than on Windows. Both are run on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows text paths on Windows itself: native_path leaves them as written (backslashes, drive
 // letters), the name and folder parts split at '\', '/' and ':', and the start-up folders come
 // out of real executable paths. The file system matches names without regard to case.

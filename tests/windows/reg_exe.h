@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing and removing registry values with Windows' own reg.exe, as an installer would, in
 // either view of HKEY_LOCAL_MACHINE.
 #pragma once

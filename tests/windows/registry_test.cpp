@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The registry read on the real registry: values written with Windows' own reg.exe into the
 // 32-bit view (as the game's 32-bit installer does) and the 64-bit view (as a 64-bit tool
 // does), read back by read_local_machine_string, which looks in the 32-bit view first.

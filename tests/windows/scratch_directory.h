@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fresh folder under the Windows temporary folder for one test, removed afterwards, and a
 // guard that makes a folder the working folder for a while. Paths are Windows text.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settling the program and game folders on the real calls: ".\morvex.ini" in the working
 // folder through the profile functions, and the game's registry entry written by reg.exe,
 // through the sources the running program uses (system_startup_sources).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running other programs from the Windows tests: reg.exe to write registry values, and a second
 // process of our own that looks for the first one's identity window.
 #pragma once

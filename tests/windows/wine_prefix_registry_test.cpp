@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Linux reader of the registry (read_local_machine_string on a Wine prefix's system.reg)
 // against what Wine itself writes: values are added with `wine reg add` into either view of a
 // throwaway prefix, Wine is let to save its registry, and the Linux reader must find them as
