@@ -13,6 +13,9 @@ cmake --build build -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
 
 scripts/check-format.sh
+# The Debian package: made, checked by lintian, desktop-file-validate and appstreamcli, installed,
+# its programs run from outside the source tree, and removed.
+scripts/package-tests.sh
 # The core, the CLI and the platform layer as Windows executables, tested under Wine.
 scripts/windows-tests.sh
 # The tests of the code that reads and writes files again with AddressSanitizer and
