@@ -24,6 +24,7 @@
 
 #include "library/container.h"
 #include "tests/cli/picture_files.h"
+#include "tests/reliability/cli_child.h"
 #include "tests/support/immutable_attribute.h"
 
 namespace morvex {
@@ -31,6 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ScratchFolder;
+using testing::start_cli;
+using testing::wait_for;
 using Ids = std::vector<std::pair<int, int>>;  // (group id, image id) of each entry
 
 std::string slurp(const std::string& path) {
@@ -38,33 +41,6 @@ std::string slurp(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-// Starts morvex-cli with its output going to the files (or thrown away).
-pid_t start_cli(const std::vector<std::string>& args, const std::string& out = "/dev/null",
-                const std::string& err = "/dev/null") {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) {
-            _exit(126);
-        }
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(MORVEX_CLI_PATH));
-        for (const std::string& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(MORVEX_CLI_PATH, argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-// The exit code, or -1 when the process was killed.
-int wait_for(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 struct Ran {

@@ -19,11 +19,13 @@
 
 #include "library/container.h"
 #include "tests/cli/picture_files.h"
+#include "tests/reliability/cli_child.h"
 
 namespace morvex {
 namespace {
 
 using testing::ScratchFolder;
+using testing::wait_for;
 using Ids = std::vector<std::pair<std::uint16_t, std::uint16_t>>;
 
 // The pictures a library lists; the walk must get through every counted entry.
@@ -43,29 +45,9 @@ Ids listed(const std::string& path) {
 }
 
 // Starts morvex-cli import with its output thrown away.
-pid_t start_import(const std::vector<std::string>& args) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        freopen("/dev/null", "w", stdout);
-        freopen("/dev/null", "w", stderr);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(MORVEX_CLI_PATH));
-        argv.push_back(const_cast<char*>("import"));
-        for (const std::string& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(MORVEX_CLI_PATH, argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-// The exit code, or -1 when the process was killed.
-int wait_for(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+pid_t start_import(std::vector<std::string> args) {
+    args.insert(args.begin(), "import");
+    return testing::start_cli(args);
 }
 
 // One kind's import: the arguments for the n-th picture and the ids it is stored under.
