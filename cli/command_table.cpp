@@ -21,7 +21,7 @@ constexpr Command kCommands[] = {
      "morvex-cli list demo-game/Resdata/HULLDEMO.DAT"},
     {"renumber", "KIND FILE ORDINAL OLD NEW", run_renumber,
      "gives the ORDINALth picture (1-based) the number NEW in place of OLD",
-     "morvex-cli renumber hull demo-game/Resdata/HULLDEMO.DAT 1 100 9900"},
+     "morvex-cli renumber hull demo-game/Resdata/HULLDEMO.DAT 1 100 9800"},
     {"demo-game", "DIR", run_demo_game,
      "writes a synthetic game folder to try the tools on",
      "morvex-cli demo-game demo-game"},
