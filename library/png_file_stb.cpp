@@ -261,19 +261,32 @@ Result<RgbaImage> parse_png(std::span<const std::uint8_t> bytes) {
     return image;
 }
 
-Status write_png_file(const std::string& path, const RgbaImage& image) {
-    const std::string name = path_text(file_system_path(path).filename());
+Result<std::vector<std::uint8_t>> encode_png(const RgbaImage& image) {
+    using Out = Result<std::vector<std::uint8_t>>;
     if (!image_size_allowed(image.width, image.height) ||
         image.pixels.size() != std::size_t(image.width) * image.height * kRgbaPixelBytes) {
-        return Status::failure("The picture of " + std::to_string(image.width) + " x " +
-                               std::to_string(image.height) + " pixels cannot be saved.");
+        return Out::failure("The picture of " + std::to_string(image.width) + " x " +
+                            std::to_string(image.height) + " pixels cannot be saved.");
     }
     std::vector<std::uint8_t> bytes;
     if (stbi_write_png_to_func(append_bytes, &bytes, image.width, image.height, 4,
                                image.pixels.data(), image.width * int(kRgbaPixelBytes)) == 0) {
-        return Status::failure("\"" + name + "\" could not be written: out of memory.");
+        return Out::failure("out of memory");
     }
-    const Status replaced = replace_file_atomically(path, bytes);
+    return bytes;
+}
+
+Status write_png_file(const std::string& path, const RgbaImage& image) {
+    const std::string name = path_text(file_system_path(path).filename());
+    const Result<std::vector<std::uint8_t>> bytes = encode_png(image);
+    if (!bytes) {
+        if (!image_size_allowed(image.width, image.height) ||
+            image.pixels.size() != std::size_t(image.width) * image.height * kRgbaPixelBytes) {
+            return Status::failure(bytes.error());
+        }
+        return Status::failure("\"" + name + "\" could not be written: " + bytes.error() + ".");
+    }
+    const Status replaced = replace_file_atomically(path, *bytes);
     if (!replaced) {
         return Status::failure("\"" + name + "\" could not be written. " + replaced.error());
     }
