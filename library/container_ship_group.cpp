@@ -182,7 +182,13 @@ Status copy_to_ship_tmp(const std::string& path, BinaryFile& from, std::uint64_t
         return Status::failure(copy_lock.error());
     }
     AtomicFileWriter copy(ship_tmp_path);
+#ifdef _WIN32
+    // Windows replaces no file that a handle holds open, and the copy's lock is such a handle:
+    // there the copy is written into SHIP.tmp in place, under that lock.
+    Status s = Status::failure("the lock holds SHIP.tmp open");
+#else
     Status s = copy.open();
+#endif
     if (s) {
         s = copy_range(from, 0, length, copy);
         if (!s) {
