@@ -395,7 +395,9 @@ TEST_P(CliImportManyColours, StoresAPictureCloseToItsSource) {
         }
         const CliRun run = testing::run_cli(args, folder.path());
 #ifndef MORVEX_HAVE_IMAGEQUANT
-        if (c.size.width * c.size.height > 256) {
+        // Index 0 is kept for transparency: a picture of more than 255 pixels may have more
+        // colours than are left.
+        if (c.size.width * c.size.height > 255) {
             EXPECT_EQ(run.exit_code, 1);
             GTEST_SKIP() << "built without libimagequant: " << run.err;
         }

@@ -98,8 +98,9 @@ TEST_P(BulkFileWriterRefuses, TheTargetStaysAsItWas) {
     testing::write_bytes(folder.file("linked.bmp"), Bytes{7});
     std::error_code ec;
     fs::create_hard_link(folder.file("linked.bmp"), folder.file("other name.bmp"), ec);
-    if (ec && r.name == "HardLink") {
-        GTEST_SKIP() << "no hard links here";
+    // Where the file system (or Wine's) does not count a file's names, no writer can tell.
+    if (r.name == "HardLink" && (ec || fs::hard_link_count(folder.file("linked.bmp"), ec) < 2)) {
+        GTEST_SKIP() << "no hard links counted here";
     }
     const std::vector<std::string> before = folder.names();
     BulkFileWriter writer;
