@@ -248,23 +248,6 @@ Result<std::vector<std::uint8_t>> encode_png(const RgbaImage& image) {
     return bytes;
 }
 
-Status write_png_file(const std::string& path, const RgbaImage& image) {
-    const std::string name = path_text(file_system_path(path).filename());
-    const Result<std::vector<std::uint8_t>> bytes = encode_png(image);
-    if (!bytes) {
-        if (!image_size_allowed(image.width, image.height) ||
-            image.pixels.size() != std::size_t(image.width) * image.height * kRgbaPixelBytes) {
-            return Status::failure(bytes.error());
-        }
-        return Status::failure("\"" + name + "\" could not be written: " + bytes.error() + ".");
-    }
-    const Status replaced = replace_file_atomically(path, *bytes);
-    if (!replaced) {
-        return Status::failure("\"" + name + "\" could not be written. " + replaced.error());
-    }
-    return Status::success();
-}
-
 #elif !defined(MORVEX_PNG_STB)
 
 Result<RgbaImage> parse_png(std::span<const std::uint8_t>) {
@@ -281,6 +264,28 @@ Status write_png_file(const std::string& path, const RgbaImage&) {
     return Status::failure("\"" + name +
                            "\" could not be written: this build of Morvex writes no PNG files "
                            "(no libpng).");
+}
+
+#endif
+
+// Either PNG writer (libpng here, stb_image in png_file_stb.cpp) through its encode_png.
+#if defined(MORVEX_HAVE_PNG)
+
+Status write_png_file(const std::string& path, const RgbaImage& image) {
+    const std::string name = path_text(file_system_path(path).filename());
+    const Result<std::vector<std::uint8_t>> bytes = encode_png(image);
+    if (!bytes) {
+        if (!image_size_allowed(image.width, image.height) ||
+            image.pixels.size() != std::size_t(image.width) * image.height * kRgbaPixelBytes) {
+            return Status::failure(bytes.error());
+        }
+        return Status::failure("\"" + name + "\" could not be written: " + bytes.error() + ".");
+    }
+    const Status replaced = replace_file_atomically(path, *bytes);
+    if (!replaced) {
+        return Status::failure("\"" + name + "\" could not be written. " + replaced.error());
+    }
+    return Status::success();
 }
 
 #endif

@@ -276,23 +276,6 @@ Result<std::vector<std::uint8_t>> encode_png(const RgbaImage& image) {
     return bytes;
 }
 
-Status write_png_file(const std::string& path, const RgbaImage& image) {
-    const std::string name = path_text(file_system_path(path).filename());
-    const Result<std::vector<std::uint8_t>> bytes = encode_png(image);
-    if (!bytes) {
-        if (!image_size_allowed(image.width, image.height) ||
-            image.pixels.size() != std::size_t(image.width) * image.height * kRgbaPixelBytes) {
-            return Status::failure(bytes.error());
-        }
-        return Status::failure("\"" + name + "\" could not be written: " + bytes.error() + ".");
-    }
-    const Status replaced = replace_file_atomically(path, *bytes);
-    if (!replaced) {
-        return Status::failure("\"" + name + "\" could not be written. " + replaced.error());
-    }
-    return Status::success();
-}
-
 }  // namespace morvex
 
 #endif
