@@ -40,6 +40,9 @@ for file in /usr/bin/morvex /usr/bin/sigilmark /usr/bin/morvex-cli /usr/share/mo
 done
 
 /usr/bin/morvex-cli --version | grep -q "GPL-3.0-or-later"
+/usr/bin/morvex-cli --help | grep -q "demo-game"
+/usr/bin/morvex-cli help check | grep -q "check"
+man -w morvex-cli >/dev/null 2>&1 || zcat /usr/share/man/man1/morvex-cli.1.gz | grep -q "morvex-cli"
 /usr/bin/morvex-cli demo-game "$work/game" >/dev/null
 /usr/bin/morvex-cli check "$work/game" > check.txt || { cat check.txt; echo "check found errors" >&2; exit 1; }
 
@@ -64,4 +67,14 @@ if [ -n "$written" ]; then
     echo "$written" >&2
     exit 1
 fi
+# The README's install from source: cmake --install, here into a prefix of its own.
+cmake --install "$root/build" --prefix "$work/prefix" >/dev/null
+for file in bin/morvex bin/sigilmark bin/morvex-cli share/morvex/Help.txt \
+    share/applications/org.morvex.Sigilmark.desktop share/metainfo/org.morvex.Sigilmark.metainfo.xml \
+    share/icons/hicolor/16x16/apps/org.morvex.Morvex.png share/icons/hicolor/scalable/apps/org.morvex.Morvex.svg \
+    share/man/man1/morvex-cli.1*; do
+    compgen -G "$work/prefix/$file" >/dev/null || { echo "cmake --install left out $file" >&2; exit 1; }
+done
+"$work/prefix/bin/morvex-cli" --version | grep -q "GPL-3.0-or-later"
+"$work/prefix/bin/morvex-cli" check "$work/game" >/dev/null
 echo "package test: ok"

@@ -270,11 +270,25 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"tooLarge", header_only(5000, 4000), "larger than 16777216 pixels"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// libpng reads a file as a stream and stops once the rows are read; stb_image (the Windows
+// build's reader) takes the whole file first, so it refuses a file without its end chunk, and
+// image data that unpacks to more than the rows, as damaged.
+#ifdef MORVEX_TEST_READS_PNG_WITH_STB
+constexpr bool kReaderStopsAtTheLastRow = false;
+#else
+constexpr bool kReaderStopsAtTheLastRow = true;
+#endif
+
 // Every pixel is there; what follows the image data is not read, so a file cut before its
 // end chunk still gives its picture.
 TEST(PngRowsTest, AFileCutAfterItsImageDataGivesItsPicture) {
     const Bytes whole = good_file();
     const Result<RgbaImage> image = parse_png(cut(whole, whole.size() - 12));
+    if (!kReaderStopsAtTheLastRow) {
+        ASSERT_FALSE(image.ok());
+        EXPECT_NE(image.error().find("ends early"), std::string::npos) << image.error();
+        return;
+    }
     ASSERT_TRUE(image.ok()) << image.error();
     EXPECT_EQ(image->pixels, gradient_rgba(20, 20));
 }
@@ -357,6 +371,13 @@ TEST_P(PngInflateTest, StopsOnceTheRowsAreRead) {
         file.insert(file.end(), end.begin(), end.end());
     }
     const Result<RgbaImage> image = parse_png(file);
+    if (!kReaderStopsAtTheLastRow) {
+        ASSERT_FALSE(image.ok());
+        EXPECT_NE(image.error().find(c.cut_inside_the_rest ? "ends early" : "damaged PNG"),
+                  std::string::npos)
+            << image.error();
+        return;
+    }
     ASSERT_TRUE(image.ok()) << image.error();
     EXPECT_EQ(image->width, c.width);
     EXPECT_EQ(image->height, c.height);
