@@ -42,8 +42,7 @@ std::optional<morvex::ImportedBitmap> ImportFlow::readOne(const QString& path) c
         return std::nullopt;
     }
     if (file.state == morvex::ImportState::Refused || !file.picture) {
-        platform::beepAndTell(window_, sizeRefusalText(path, file),
-                              QStringLiteral("Format error"));
+        platform::beepAndTell(window_, sizeRefusalText(path, file), QStringLiteral("Format error"));
         return std::nullopt;
     }
     return file;

@@ -27,7 +27,7 @@ class FakeLibraryWindow : public LibraryWindow {
     QString captionAtRefresh;
     bool visibleAtRefresh = false;
     bool waitCursorAtRefresh = false;
-    QStringList reasons;  // what showStatusReason was given
+    QStringList reasons;                    // what showStatusReason was given
     QList<morvex::ExportFileType> exports;  // what exportPictures was given
     int imports = 0;                        // importPictures calls
 
