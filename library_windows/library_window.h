@@ -3,13 +3,15 @@
 //
 // The main window creates one with createLibraryWindow(), gives it its library path and its
 // caption (setWindowTitle), runs its Refresh once (refresh(), what the Refresh button does)
-// and shows it in the MDI area. The window destroys itself when the user closes it.
+// and shows it in the MDI area. The window destroys itself when the user closes it. The main
+// window's keys run refresh(), exportPictures() and importPictures() of the active one.
 #pragma once
 
 #include <QString>
 #include <QWidget>
 
 #include "library/library_kind.h"
+#include "library/picture_export.h"
 
 class LibraryWindow : public QWidget {
     Q_OBJECT
@@ -29,6 +31,12 @@ class LibraryWindow : public QWidget {
   public slots:
     // Refresh: reads the library and fills the list.
     virtual void refresh() = 0;
+    // Export BMP (type Bmp) or Export PNG (type Png): writes the selected pictures below the
+    // program folder. Nothing when no entry is selected, as the buttons are disabled then.
+    virtual void exportPictures(morvex::ExportFileType type) = 0;
+    // Import BMP: asks for one picture file or several. Nothing while the library is read-only,
+    // as the button is disabled then.
+    virtual void importPictures() = 0;
 };
 
 // Creates the window of the kind (objectName TfHULL, TfMAP, TfSHIP or TfMIS). programFolder is the

@@ -11,7 +11,6 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 #include <filesystem>
@@ -21,6 +20,7 @@
 #include <utility>
 
 #include "library/library_writability.h"
+#include "library/number_suggestion.h"
 #include "library/number_use.h"
 #include "library/picture_export.h"
 #include "library/picture_import.h"
@@ -41,7 +41,6 @@
 
 namespace {
 
-constexpr int kRenameDelayMs = 150;
 const QString kErrorCaption = QStringLiteral("Error");
 
 QString fromStd(const std::string& text) {
@@ -71,7 +70,10 @@ QPushButton* makeButton(const QString& name, const QString& text, QPoint at, QWi
 
 LibraryWindowBase::LibraryWindowBase(const LibraryWindowTraits& traits,
                                      const QString& programFolder, QWidget* parent)
-    : LibraryWindow(parent), traits_(traits), programFolder_(programFolder) {
+    : LibraryWindow(parent),
+      traits_(traits),
+      programFolder_(programFolder),
+      import_(traits.kind, this, [this](const QString& reason) { showStatusReason(reason); }) {
     setAttribute(Qt::WA_DeleteOnClose);
     QFont windowFont = font();
     windowFont.setPointSize(8);
@@ -155,10 +157,10 @@ void LibraryWindowBase::buildControls() {
     importButton_->setToolTip(QStringLiteral("Choose a BMP file to add (Ctrl+I)"));
     connect(refreshButton_, &QPushButton::clicked, this, &LibraryWindowBase::refresh);
     connect(exportButton_, &QPushButton::clicked, this,
-            [this] { exportSelected(morvex::ExportFileType::Bmp); });
+            [this] { exportPictures(morvex::ExportFileType::Bmp); });
     connect(exportPngButton_, &QPushButton::clicked, this,
-            [this] { exportSelected(morvex::ExportFileType::Png); });
-    connect(importButton_, &QPushButton::clicked, this, &LibraryWindowBase::importBitmap);
+            [this] { exportPictures(morvex::ExportFileType::Png); });
+    connect(importButton_, &QPushButton::clicked, this, &LibraryWindowBase::importPictures);
     connect(addButton_, &QPushButton::clicked, this, &LibraryWindowBase::addPicture);
 
     numberSpin_ = new QSpinBox(this);
@@ -200,11 +202,13 @@ void LibraryWindowBase::buildControls() {
     status_->setObjectName(QStringLiteral("StatusBar1"));
     status_->setSizeGripEnabled(false);
 
-    renameTimer_ = new QTimer(this);
-    renameTimer_->setObjectName(QStringLiteral("Timer"));
-    renameTimer_->setInterval(kRenameDelayMs);
-    renameTimer_->setSingleShot(true);
-    connect(renameTimer_, &QTimer::timeout, this, &LibraryWindowBase::renameTimerFired);
+    renames_ = new RenameQueue(
+        [this](const PendingRename& rename) {
+            return morvex::renumber_entry(kind(), libraryFile(), rename.position, rename.oldId,
+                                          rename.newId);
+        },
+        this);
+    connect(renames_, &RenameQueue::written, this, &LibraryWindowBase::renamesWritten);
 }
 
 void LibraryWindowBase::resizeEvent(QResizeEvent* event) {
@@ -285,8 +289,7 @@ int LibraryWindowBase::idBase(int) const {
 
 // Refresh: the list's model takes every entry in one batch, while the list does not repaint.
 void LibraryWindowBase::refresh() {
-    if (renameTimer_->isActive()) {
-        renameTimer_->stop();
+    if (renames_->isWaiting()) {
         writePendingRenames();
     }
     list_->setUpdatesEnabled(false);
@@ -385,30 +388,27 @@ void LibraryWindowBase::finishRename(int row, const QString& text) {
         return;  // nothing known to rename in the file
     }
     const int base = idBase(row);
-    pendingRenames_.append(PendingRename{row + 1, oldNumber + base, number + base});
-    if (!renameTimer_->isActive()) {
-        renameTimer_->start();
-    }
+    renames_->schedule(PendingRename{row + 1, oldNumber + base, number + base});
 }
 
 // The entry, other than the one at row, that holds the stored number: in a rename not yet
 // written, or in the file.
 std::optional<int> LibraryWindowBase::numberHolder(int row, int storedNumber) const {
-    for (const PendingRename& rename : pendingRenames_) {
-        if (rename.newId == storedNumber && rename.position != row + 1) {
-            return rename.position;
-        }
+    if (const std::optional<int> pending = renames_->positionGiving(storedNumber, row + 1)) {
+        return pending;
     }
     return picture_rules::findNumberUse(kind(), libraryFile(), storedNumber, row + 1);
 }
 
-// The renames scheduled 150 ms ago; then the list is read again, so that it shows what the
-// file holds (also what another program wrote meanwhile, or a rename that no longer matched).
-void LibraryWindowBase::renameTimerFired() {
-    renameTimer_->stop();
-    writePendingRenames();
+// The renames scheduled 150 ms ago are written; then the list is read again, so that it shows
+// what the file holds (also what another program wrote meanwhile, or a rename that no longer
+// matched).
+void LibraryWindowBase::renamesWritten(const morvex::Status& outcome) {
+    if (!outcome) {
+        platform::beepAndTell(this, fromStd(outcome.error()), kErrorCaption);
+    }
     refresh();
-    if (const std::optional<PendingRename> dropped = std::exchange(droppedRename_, {})) {
+    if (const std::optional<PendingRename> dropped = renames_->takeDropped()) {
         tellDroppedRename(*dropped);
     }
 }
@@ -419,26 +419,11 @@ void LibraryWindowBase::tellDroppedRename(const PendingRename&) {
     showStatusReason(QStringLiteral("Changed on disk: not renamed"));
 }
 
-// True when every pending rename changed the file; a write failure is shown and ends the
-// run.
-bool LibraryWindowBase::writePendingRenames() {
-    const QList<PendingRename> renames = std::exchange(pendingRenames_, {});
-    bool allChanged = true;
-    for (const PendingRename& rename : renames) {
-        const auto outcome = morvex::renumber_entry(kind(), libraryFile(), rename.position,
-                                                    rename.oldId, rename.newId);
-        if (!outcome) {
-            platform::beepAndTell(this, fromStd(outcome.error()), kErrorCaption);
-            return false;
-        }
-        // A number the file refuses now (another program gave it to another entry meanwhile)
-        // is dropped like a rename that no longer matched.
-        if (outcome->state != morvex::RenumberState::Changed) {
-            allChanged = false;
-            droppedRename_ = rename;
-        }
+// The renames not yet written, before Refresh reads the file; a write failure is shown.
+void LibraryWindowBase::writePendingRenames() {
+    if (const morvex::Status written = renames_->writeNow(); !written) {
+        platform::beepAndTell(this, fromStd(written.error()), kErrorCaption);
     }
-    return allChanged;
 }
 
 namespace {
@@ -454,12 +439,15 @@ QString stoppedExportText(int written, int selected) {
 
 // Export BMP and Export PNG: every selected entry that decodes is written below the program
 // folder.
-void LibraryWindowBase::exportSelected(morvex::ExportFileType type) {
+void LibraryWindowBase::exportPictures(morvex::ExportFileType type) {
     std::set<int> selected;
     for (int row = 0; row < listRowCount(); ++row) {
         if (isRowSelected(row)) {
             selected.insert(row + 1);
         }
+    }
+    if (selected.empty()) {
+        return;  // the export buttons are disabled
     }
     const int selectedCount = int(selected.size());
     WorkProgress progress(this, QStringLiteral("Exporting pictures..."));
@@ -520,128 +508,50 @@ void LibraryWindowBase::exportSelected(morvex::ExportFileType type) {
 
 // Import BMP: the dialog takes one picture file or several. One that the kind takes becomes the
 // imported picture, which "<- Add" adds; several are added at once (importSeveral).
-void LibraryWindowBase::importBitmap() {
-    platform::FileDialogRequest request;
-    request.title = QStringLiteral("Open BMP");
-    request.filter = QStringLiteral("Pictures (*.png *.bmp)|*.png;*.bmp");
-    request.defaultSuffix = QStringLiteral("bmp");
-    request.initialFolder = fromStd(platform::folder_part(lastImportFile_.toStdString()));
-    request.fileName = fromStd(platform::file_name_part(lastImportFile_.toStdString()));
-    const std::optional<QStringList> chosen = platform::prompts().openFiles(this, request);
-    if (!chosen || chosen->isEmpty()) {
+void LibraryWindowBase::importPictures() {
+    if (!editable_) {
+        return;  // "Import BMP" is disabled
+    }
+    const QStringList chosen = import_.choose();
+    if (chosen.isEmpty()) {
         return;
     }
-    lastImportFile_ = chosen->constFirst();
     importStarted();
     addButton_->setEnabled(false);
     numberSpin_->setEnabled(false);
     importedPicture_.reset();
-    if (chosen->size() > 1) {
-        importSeveral(*chosen);
+    if (chosen.size() > 1) {
+        importSeveral(chosen);
         return;
     }
-    const QString& path = chosen->constFirst();
-    morvex::ImportedBitmap file = morvex::read_import(kind(), path.toStdString());
-    if (file.state == morvex::ImportState::NotABitmap) {
-        // Not a picture at all: no message box, a word in the status bar.
-        showStatusReason(unreadableText(path, file));
+    std::optional<morvex::ImportedBitmap> file = import_.readOne(chosen.constFirst());
+    if (!file) {
         return;
     }
-    if (file.state == morvex::ImportState::Refused) {
-        platform::beepAndTell(this, sizeRefusalText(path, file), QStringLiteral("Format error"));
-        return;
-    }
-    importedPicture_ = std::move(file.picture);
-    importedIndex0Background_ = file.index0_background;
+    importedPicture_ = std::move(file->picture);
+    importedIndex0Background_ = file->index0_background;
     addButton_->setEnabled(true);
     numberSpin_->setEnabled(true);
     clearStatusReason();
     showImported(*importedPicture_);
 }
 
-// "notes.txt is neither a PNG nor a BMP picture", or what the reader found wrong in the file.
-QString LibraryWindowBase::unreadableText(const QString& path,
-                                          const morvex::ImportedBitmap& file) const {
-    const std::string name = platform::file_name_part(path.toStdString());
-    if (file.not_a_picture || file.error.empty()) {
-        return fromStd(picture_rules::notAPictureText(name));
-    }
-    return fromStd(file.error);
-}
-
-// "craft.png is 40 x 40; a HULL picture is 32 x 32".
-QString LibraryWindowBase::sizeRefusalText(const QString& path,
-                                           const morvex::ImportedBitmap& file) const {
-    return fromStd(picture_rules::importSizeRefusal(
-        kind(), platform::file_name_part(path.toStdString()), file.width, file.height));
-}
-
 // Several files: the pictures the kind takes get numbers one after another from the window's
-// suggestion, and after a confirmation that lists them they are added in one write. Files that
-// are no picture are named in the status bar, refused ones under "Format error", as for one.
+// suggestion, and after a confirmation that lists them they are added in one write.
 void LibraryWindowBase::importSeveral(const QStringList& paths) {
-    std::vector<morvex::PictureToAdd> pictures;
-    QStringList names;
-    QStringList notPictures;
-    QStringList refused;
-    // Reading many pictures may take a while; Cancel adds none of them.
-    WorkProgress progress(this, QStringLiteral("Reading pictures..."));
-    for (const QString& path : paths) {
-        if (!progress.step(int(names.size() + notPictures.size() + refused.size()),
-                           int(paths.size()))) {
-            showStatusReason(QStringLiteral("Import cancelled: no picture was added"));
-            return;
-        }
-        morvex::ImportedBitmap file = morvex::read_import(kind(), path.toStdString());
-        const QString name = fromStd(platform::file_name_part(path.toStdString()));
-        if (file.state == morvex::ImportState::NotABitmap) {
-            notPictures << unreadableText(path, file);
-        } else if (file.state == morvex::ImportState::Refused || !file.picture) {
-            refused << sizeRefusalText(path, file);
-        } else {
-            pictures.push_back({std::move(*file.picture), file.index0_background, 0});
-            names << name;
-        }
-    }
-    if (!notPictures.isEmpty()) {
-        showStatusReason(notPictures.join(QStringLiteral("; ")));
-    }
-    if (!refused.isEmpty()) {
-        platform::beepAndTell(this, refused.join(QLatin1Char('\n')),
-                              QStringLiteral("Format error"));
-    }
-    if (pictures.empty() || !editable_) {
+    std::optional<ImportFlow::Chosen> chosen = import_.readSeveral(paths);
+    if (!chosen || chosen->pictures.empty() || !editable_) {
         return;
     }
     std::vector<const morvex::Bitmap8*> shown;
-    for (const morvex::PictureToAdd& picture : pictures) {
+    for (const morvex::PictureToAdd& picture : chosen->pictures) {
         shown.push_back(&picture.picture);
     }
-    const std::vector<std::optional<int>> numbers = suggestNumbers(shown);
-    QStringList lines;
-    QStringList unnumbered;
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-        if (!numbers[i]) {
-            unnumbered << names[qsizetype(i)];
-            continue;
-        }
-        pictures[i].number = *numbers[i];
-        lines << names[qsizetype(i)] + QStringLiteral(" -> ") + QString::number(*numbers[i]);
-    }
-    if (!unnumbered.isEmpty()) {
-        platform::beepAndTell(
-            this, QStringLiteral("No free number for:\n") + unnumbered.join(QLatin1Char('\n')),
-            kErrorCaption);
-        return;
-    }
-    const QString question = QStringLiteral("Add %1 pictures to %2?\n\n%3")
-                                 .arg(pictures.size())
-                                 .arg(fileName(), lines.join(QLatin1Char('\n')));
-    if (!platform::prompts().askYesNo(this, question, QStringLiteral("Import"))) {
+    if (!import_.confirm(*chosen, suggestNumbers(shown), fileName())) {
         return;
     }
     const morvex::Status written =
-        morvex::add_pictures(kind(), libraryFile(), pictures, shipCopyPath());
+        morvex::add_pictures(kind(), libraryFile(), chosen->pictures, shipCopyPath());
     if (!written) {
         platform::beepAndTell(this, fromStd(written.error()), kErrorCaption);
     }
@@ -665,26 +575,8 @@ std::set<int> LibraryWindowBase::listedNumbers() const {
 // in use (HULL and MAP by 100, SHIP the next free group).
 std::vector<std::optional<int>> LibraryWindowBase::suggestNumbers(
     const std::vector<const morvex::Bitmap8*>& pictures) const {
-    const morvex::NumberRange& numbers = morvex::describe(kind()).numbers;
-    std::set<int> used = listedNumbers();
-    int next = std::max(numberSpin_->value(), numbers.first);
-    if (const int over = (next - numbers.first) % numbers.step; over != 0) {
-        next += numbers.step - over;
-    }
-    std::vector<std::optional<int>> suggested;
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-        while (used.count(next) != 0) {
-            next += numbers.step;
-        }
-        if (!numbers.accepts(next)) {
-            suggested.emplace_back();
-            continue;
-        }
-        suggested.emplace_back(next);
-        used.insert(next);
-        next += numbers.step;
-    }
-    return suggested;
+    return morvex::suggest_numbers(morvex::describe(kind()).numbers, numberSpin_->value(),
+                                   listedNumbers(), pictures.size());
 }
 
 void LibraryWindowBase::showImported(const morvex::Bitmap8& picture) {

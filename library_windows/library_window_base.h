@@ -8,7 +8,10 @@
 // picture file or several (the dialog remembers the file it returned first last), "<- Add"
 // appends the imported picture and refreshes, several files are added at once after a
 // confirmation, and the swatch strip colours the picture panel. Entries of another image
-// format than the kind's own are listed by that format (foreign_format.h).
+// format than the kind's own are listed by that format (foreign_format.h). The pending renames
+// and their timer are a RenameQueue (rename_queue.h); the Import dialog, the reading of the
+// chosen files and the confirmation of several an ImportFlow (import_flow.h); the numbers of
+// several pictures come from library/number_suggestion.h.
 //
 // A new kind plugs in by deriving from this class, passing its traits to the constructor and
 // implementing the per-kind steps below (each small):
@@ -40,32 +43,26 @@
 #include "library/picture_export.h"
 #include "library/picture_import.h"
 #include "library/result.h"
+#include "library_windows/import_flow.h"
 #include "library_windows/library_list_model.h"
 #include "library_windows/library_window.h"
 #include "library_windows/library_window_traits.h"
+#include "library_windows/rename_queue.h"
 
 class CaptionPanel;
 class QLabel;
 class QPushButton;
 class QSpinBox;
 class ElidedStatusBar;
-class QTimer;
 class QTreeView;
 class SwatchStrip;
-
-// A rename that an accepted caption edit schedules for the next tick of the rename timer.
-struct PendingRename {
-    int position = 0;  // 1-based list position = ordinal of the image entry
-    int oldId = -1;    // the number stored now (image id or ship group id)
-    int newId = -1;
-};
 
 // The controls keep the names the windows' users and tests know them by, as objectName:
 // ListView1 = list_, Button1 = refreshButton_ ("Refresh"), Button2 = exportButton_
 // ("Export BMP"), Button3 = importButton_ ("Import BMP"), Button4 = addButton_ ("<- Add"),
 // ExportPng = exportPngButton_ ("Export PNG"),
 // Spin1 = numberSpin_, Panel1 = picturePanel_, Image1 = picture_, Image2 = swatches_,
-// StatusBar1 = status_, Timer = renameTimer_.
+// StatusBar1 = status_, Timer = renames_'s timer (rename_queue.h).
 class LibraryWindowBase : public LibraryWindow {
     Q_OBJECT
   public:
@@ -78,6 +75,9 @@ class LibraryWindowBase : public LibraryWindow {
     void showStatusReason(const QString& reason) override;
     // Refresh: reads the library and fills the list.
     void refresh() override;
+    // Export BMP, Export PNG and Import BMP (what the buttons run).
+    void exportPictures(morvex::ExportFileType type) override;
+    void importPictures() override;
 
     // The window's size and its minimum width: the controls are placed by hand, so these
     // tell the MDI area how large to open, cascade and tile the window.
@@ -90,7 +90,7 @@ class LibraryWindowBase : public LibraryWindow {
     int pictureCount() const { return pictureCount_; }
     // Accepted edits not yet written, oldest first. The tick 150 ms after the first of them
     // writes them all, in order, so that a quick second edit does not drop the first.
-    const QList<PendingRename>& pendingRenames() const { return pendingRenames_; }
+    const QList<PendingRename>& pendingRenames() const { return renames_->pending(); }
     const std::optional<morvex::Bitmap8>& importedPicture() const { return importedPicture_; }
 
   protected:
@@ -116,7 +116,8 @@ class LibraryWindowBase : public LibraryWindow {
     virtual void importStarted() {}
     virtual void showImported(const morvex::Bitmap8& picture);
     // Import of several files: the number each picture is added under, one after another from
-    // the window's suggestion past the numbers in use; nothing for a picture left without one.
+    // the window's suggestion past the numbers in use; nothing for a picture left without one
+    // (number_suggestion.h).
     virtual std::vector<std::optional<int>> suggestNumbers(
         const std::vector<const morvex::Bitmap8*>& pictures) const;
     // The stored numbers of the listed entries (shown number + idBase).
@@ -144,12 +145,7 @@ class LibraryWindowBase : public LibraryWindow {
     void setEditable(bool editable);
 
     // The buttons, the number spin and the swatch strip.
-    void exportSelected(morvex::ExportFileType type);
-    void importBitmap();
     void importSeveral(const QStringList& paths);
-    // Why Import does not take the file at path that read_import() read as `file`.
-    QString unreadableText(const QString& path, const morvex::ImportedBitmap& file) const;
-    QString sizeRefusalText(const QString& path, const morvex::ImportedBitmap& file) const;
     std::string shipCopyPath() const;
     void addPicture();
     void checkAddNumber();
@@ -161,8 +157,8 @@ class LibraryWindowBase : public LibraryWindow {
     void keyReleasedInList(int key);
     bool startRename(int row);
     void finishRename(int row, const QString& text);
-    void renameTimerFired();
-    bool writePendingRenames();
+    void renamesWritten(const morvex::Status& outcome);
+    void writePendingRenames();
     void tellDroppedRename(const PendingRename& rename);
     std::optional<int> numberHolder(int row, int storedNumber) const;
 
@@ -181,7 +177,7 @@ class LibraryWindowBase : public LibraryWindow {
     QLabel* picture_ = nullptr;
     QSpinBox* numberSpin_ = nullptr;
     ElidedStatusBar* status_ = nullptr;
-    QTimer* renameTimer_ = nullptr;
+    RenameQueue* renames_ = nullptr;
     SwatchStrip* swatches_ = nullptr;
 
     LibraryWindowTraits traits_;
@@ -190,10 +186,8 @@ class LibraryWindowBase : public LibraryWindow {
     QString libraryPath_;
     bool editable_ = false;
     int pictureCount_ = 0;
-    QList<PendingRename> pendingRenames_;
-    std::optional<PendingRename> droppedRename_;  // a rename the changed file did not take
     QString captionBeforeEdit_;
+    ImportFlow import_;
     std::optional<morvex::Bitmap8> importedPicture_;
     bool importedIndex0Background_ = false;  // its fully transparent pixels are index 0
-    QString lastImportFile_;                 // what the Import dialog returned last
 };

@@ -6,9 +6,8 @@
 #include <QSpinBox>
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <set>
 
+#include "library/number_suggestion.h"
 #include "library/record_side.h"
 #include "library/row_run_codec.h"
 #include "library_windows/caption_panel.h"
@@ -125,30 +124,12 @@ void MissionWindow::showImported(const morvex::Bitmap8& picture) {
 // kind's suggestion, past the numbers in use.
 std::vector<std::optional<int>> MissionWindow::suggestNumbers(
     const std::vector<const morvex::Bitmap8*>& pictures) const {
-    std::set<int> used = listedNumbers();
-    std::map<PictureKind, int> next;
-    std::vector<std::optional<int>> suggested;
+    std::vector<morvex::PictureSize> sizes;
+    sizes.reserve(pictures.size());
     for (const morvex::Bitmap8* picture : pictures) {
-        const std::optional<PictureKind> kind =
-            mission_pictures::kindBySize(picture->width, picture->height);
-        if (!kind) {
-            suggested.emplace_back();
-            continue;
-        }
-        const mission_pictures::PictureKindInfo& k = mission_pictures::info(*kind);
-        int number = next.try_emplace(*kind, largest_.suggested(*kind)).first->second;
-        while (used.count(number + k.idBase) != 0) {
-            ++number;
-        }
-        if (!mission_pictures::acceptsNumber(*kind, number)) {
-            suggested.emplace_back();
-            continue;
-        }
-        suggested.emplace_back(number);
-        used.insert(number + k.idBase);
-        next[*kind] = number + 1;
+        sizes.push_back({picture->width, picture->height});
     }
-    return suggested;
+    return morvex::suggest_mission_numbers(largest_, listedNumbers(), sizes);
 }
 
 // The picture keeps its width and takes the picture's proportions; the panel and the strip

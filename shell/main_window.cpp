@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/main_window.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -164,8 +163,9 @@ void MainWindow::createPanel() {
     connect(previewButton_, &QToolButton::clicked, this, &MainWindow::togglePreview);
 }
 
-// Keys that act on the active library window, as its buttons would (a disabled button
-// ignores its key), and Ctrl+Tab from one library window to the next.
+// Keys that act on the active library window, as its buttons would (the window ignores Export
+// and Import while their buttons are disabled), and Ctrl+Tab from one library window to the
+// next.
 void MainWindow::createKeyboard() {
     const auto add = [this](const QString& text, const QKeySequence& key, auto slot) {
         auto* action = new QAction(text, this);
@@ -175,25 +175,28 @@ void MainWindow::createKeyboard() {
         addAction(action);
         return action;
     };
-    refreshKey_ = add(QStringLiteral("Refresh"), QKeySequence(Qt::Key_F5),
-                      [this] { clickInActiveWindow("Button1"); });
-    exportKey_ = add(QStringLiteral("Export BMP"), QKeySequence(Qt::CTRL | Qt::Key_E),
-                     [this] { clickInActiveWindow("Button2"); });
-    importKey_ = add(QStringLiteral("Import BMP"), QKeySequence(Qt::CTRL | Qt::Key_I),
-                     [this] { clickInActiveWindow("Button3"); });
+    refreshKey_ = add(QStringLiteral("Refresh"), QKeySequence(Qt::Key_F5), [this] {
+        if (LibraryWindow* window = activeLibraryWindow()) {
+            window->refresh();
+        }
+    });
+    exportKey_ = add(QStringLiteral("Export BMP"), QKeySequence(Qt::CTRL | Qt::Key_E), [this] {
+        if (LibraryWindow* window = activeLibraryWindow()) {
+            window->exportPictures(morvex::ExportFileType::Bmp);
+        }
+    });
+    importKey_ = add(QStringLiteral("Import BMP"), QKeySequence(Qt::CTRL | Qt::Key_I), [this] {
+        if (LibraryWindow* window = activeLibraryWindow()) {
+            window->importPictures();
+        }
+    });
     nextWindowKey_ = add(QStringLiteral("Next window"), QKeySequence(Qt::CTRL | Qt::Key_Tab),
                          [this] { mdiArea_->activateNextSubWindow(); });
 }
 
-void MainWindow::clickInActiveWindow(const char* buttonName) {
+LibraryWindow* MainWindow::activeLibraryWindow() const {
     QMdiSubWindow* active = mdiArea_->activeSubWindow();
-    if (!active || !active->widget()) {
-        return;
-    }
-    auto* button = active->widget()->findChild<QAbstractButton*>(QLatin1String(buttonName));
-    if (button && button->isEnabled()) {
-        button->click();
-    }
+    return active ? qobject_cast<LibraryWindow*>(active->widget()) : nullptr;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

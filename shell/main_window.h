@@ -89,7 +89,8 @@ class MainWindow : public QMainWindow {
     void createMenus();
     void createPanel();
     void createKeyboard();
-    void clickInActiveWindow(const char* buttonName);
+    // The library window of the active MDI child; null when there is none.
+    LibraryWindow* activeLibraryWindow() const;
     QToolButton* speedButton(const QString& caption, const QIcon& glyph, int left, int width);
     void tile(shell::TileDirection direction);
     bool refuseIfAlreadyOpen(const QString& fileName);

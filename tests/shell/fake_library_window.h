@@ -27,13 +27,17 @@ class FakeLibraryWindow : public LibraryWindow {
     QString captionAtRefresh;
     bool visibleAtRefresh = false;
     bool waitCursorAtRefresh = false;
-    QStringList reasons;  // what showStatusReason was given
+    QStringList reasons;                    // what showStatusReason was given
+    QList<morvex::ExportFileType> exports;  // what exportPictures was given
+    int imports = 0;                        // importPictures calls
 
     // Every window made by createLibraryWindow and not yet destroyed.
     static QList<FakeLibraryWindow*> alive;
 
   public slots:
     void refresh() override;
+    void exportPictures(morvex::ExportFileType type) override { exports << type; }
+    void importPictures() override { ++imports; }
 
   private:
     QString path_;

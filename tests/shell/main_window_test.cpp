@@ -545,6 +545,38 @@ class MainWindowTest : public QObject {
         QVERIFY(master->mdiArea()->activeSubWindow());
     }
 
+    // F5, Ctrl+E and Ctrl+I run Refresh, Export BMP and Import BMP of the active library window,
+    // and of no other.
+    void libraryKeysActOnTheActiveWindowOnly() {
+        ShellFixture f;
+        openThree(f);
+        MainWindow* master = f.master();
+        master->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), master);
+        QMdiSubWindow* first = master->mdiArea()->subWindowList(QMdiArea::CreationOrder).at(0);
+        master->mdiArea()->setActiveSubWindow(first);
+        auto* active = qobject_cast<FakeLibraryWindow*>(first->widget());
+        QVERIFY(active);
+        QList<int> refreshes;
+        for (const FakeLibraryWindow* window : FakeLibraryWindow::alive) {
+            refreshes << window->refreshes;
+        }
+
+        QTest::keyClick(master, Qt::Key_F5);
+        QTest::keyClick(master, Qt::Key_E, Qt::ControlModifier);
+        QTest::keyClick(master, Qt::Key_I, Qt::ControlModifier);
+
+        for (int i = 0; i < FakeLibraryWindow::alive.size(); ++i) {
+            const FakeLibraryWindow* window = FakeLibraryWindow::alive.at(i);
+            const bool isActive = window == active;
+            QCOMPARE(window->refreshes, refreshes.at(i) + (isActive ? 1 : 0));
+            QCOMPARE(window->exports,
+                     isActive ? QList<morvex::ExportFileType>{morvex::ExportFileType::Bmp}
+                              : QList<morvex::ExportFileType>{});
+            QCOMPARE(window->imports, isActive ? 1 : 0);
+        }
+    }
+
     // Exit closes the main window, and that ends the program although the resdata.txt editor
     // and the preview are still shown; the tool windows go with it.
     void exitEndsTheProgram() {
