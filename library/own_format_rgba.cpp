@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "library/decoded_image.h"
+#include "library/row_run_walker.h"
 
 namespace morvex {
 
@@ -65,45 +66,39 @@ DecodedRgba decode_row_run_rgba(int width, int height, std::span<const std::uint
         return {};
     }
     DecodedRgba out{RgbaImage(width, height), false};
-    const RgbaTable table = rgba_table(palette, false);
-    const std::uint8_t* d = data.data();
-    const std::size_t size = data.size();
-    std::size_t pos = 0;
-    int row = -1;
-    while (pos < size) {
-        ++row;
-        int ops = d[pos++];
-        if (ops == 0) {
-            break;
+    // Run pixels are an alpha byte and an index; byte-run pixels an index alone, opaque.
+    struct Draw {
+        std::uint8_t* pixels;
+        int width;
+        RgbaTable table;
+
+        std::uint8_t* at(int row, int x) const {
+            return pixels + (std::size_t(row) * std::size_t(width) + std::size_t(x)) *
+                                kRgbaPixelBytes;
         }
-        int x = 0;
-        for (; ops > 0 && pos < size; --ops) {
-            const std::uint8_t b = d[pos++];
-            if (b >= kSkipOp) {
-                x += b - kSkipOp;
-                continue;
+        void run(int row, int x, const std::uint8_t* bytes, int n) const {
+            std::uint8_t* o = at(row, x);
+            for (int k = 0; k < n; ++k, o += kRgbaPixelBytes, bytes += 2) {
+                std::memcpy(o, &table[bytes[1]], kRgbaPixelBytes);
+                o[3] = bytes[0];
             }
-            // Run pixels are an alpha byte and an index; byte-run pixels an index alone.
-            const bool run = b >= kRunOp;
-            const std::size_t stride = run ? 2 : 1;
-            const int count = run ? b - kRunOp : b;
-            const std::size_t whole = std::min<std::size_t>(count, (size - pos) / stride);
-            const int visible = row < height && x < width ? std::min(int(whole), width - x) : 0;
-            if (visible > 0) {
-                std::uint8_t* o = out.image.at(x, row);
-                const std::uint8_t* pixel = d + pos;
-                for (int k = 0; k < visible; ++k, o += kRgbaPixelBytes, pixel += stride) {
-                    std::memcpy(o, &table[pixel[stride - 1]], kRgbaPixelBytes);
-                    if (run) {
-                        o[3] = pixel[0];
-                    }
-                }
-            }
-            x += count;
-            pos = std::min(size, pos + std::size_t(count) * stride);
         }
-    }
-    out.complete = row == height;
+        void byte_run(int row, int x, const std::uint8_t* bytes, int n) const {
+            std::uint8_t* o = at(row, x);
+            for (int k = 0; k < n; ++k, o += kRgbaPixelBytes) {
+                std::memcpy(o, &table[bytes[k]], kRgbaPixelBytes);
+            }
+        }
+    } draw{out.image.pixels.data(), width, rgba_table(palette, false)};
+    out.complete = walk_row_runs(data, width, height, draw, [](auto& walk, std::uint8_t b) {
+        if (b >= kSkipOp) {
+            walk.skip(b - kSkipOp);
+        } else if (b >= kRunOp) {
+            walk.run(b - kRunOp);
+        } else {
+            walk.byte_run(b);
+        }
+    });
     return out;
 }
 
