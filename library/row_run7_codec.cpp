@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "library/own_format_rgba.h"
 #include "library/row_run_walker.h"
 
 namespace morvex {
@@ -25,14 +26,6 @@ bool walk_rows(int width, int height, std::span<const std::uint8_t> data, Draw& 
     });
 }
 
-// A pixel's four bytes as one value, in memory order.
-std::uint32_t rgba_value(Colour c) {
-    const std::uint8_t bytes[4] = {red(c), green(c), blue(c), 255};
-    std::uint32_t value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-}
-
 }  // namespace
 
 DecodedRgba decode_row_run7_rgba(int width, int height, std::span<const std::uint8_t> data,
@@ -44,7 +37,7 @@ DecodedRgba decode_row_run7_rgba(int width, int height, std::span<const std::uin
     struct Draw {
         std::uint8_t* pixels;
         int width;
-        std::array<std::uint32_t, 256> rgba;  // opaque; black past the palette
+        RgbaTable rgba;  // opaque; black past the palette
 
         void byte_run(int row, int x, const std::uint8_t* index, int n) const {
             std::uint8_t* o =
@@ -54,11 +47,7 @@ DecodedRgba decode_row_run7_rgba(int width, int height, std::span<const std::uin
             }
         }
         void run(int, int, const std::uint8_t*, int) const {}  // format 7 has none
-    } draw{out.image.pixels.data(), width, {}};
-    draw.rgba.fill(rgba_value(kBlack));
-    for (std::size_t i = 0, n = std::min<std::size_t>(palette.size(), 256); i < n; ++i) {
-        draw.rgba[i] = rgba_value(palette[i]);
-    }
+    } draw{out.image.pixels.data(), width, rgba_table(palette, false)};
     out.complete = walk_rows(width, height, data, draw);
     return out;
 }
