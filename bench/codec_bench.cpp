@@ -156,6 +156,15 @@ std::vector<Comparison> register_all() {
                 benchmark::DoNotOptimize(d.image.pixels.data());
             }
         });
+        // Allocating a picture of that many screen pixels, and freeing it: what every decoder
+        // to the screen pays and the floor does not.
+        add("ScreenPictureAllocation/" + n, [w, h](benchmark::State& st) {
+            for (auto _ : st) {
+                std::vector<ScreenPixel> pixels;
+                pixels.reserve(std::size_t(w) * std::size_t(h));
+                benchmark::DoNotOptimize(pixels.data());
+            }
+        });
         add("TwoByteList/" + n, [w, h, mask](benchmark::State& st) {
             const Fixture f = two_byte_fixture(w, h);
             for (auto _ : st) {
@@ -182,6 +191,7 @@ std::vector<Comparison> register_all() {
         });
         comparisons.push_back({"TwoByteDisplay/" + n, floor, 2});
         comparisons.push_back({"TwoByteDisplayNoData/" + n, floor, 0});
+        comparisons.push_back({"ScreenPictureAllocation/" + n, floor, 0});
         comparisons.push_back({"TwoByteList/" + n, floor, 2});
         comparisons.push_back({"TwoByteExport/" + n, floor, 3});
         comparisons.push_back({"TwoByteEncode/" + n, floor, 10});

@@ -83,8 +83,8 @@ DecodedRgba decode_row_run_rgba(int width, int height, std::span<const std::uint
         RgbaTable table;
 
         std::uint8_t* at(int row, int x) const {
-            return pixels + (std::size_t(row) * std::size_t(width) + std::size_t(x)) *
-                                kRgbaPixelBytes;
+            return pixels +
+                   (std::size_t(row) * std::size_t(width) + std::size_t(x)) * kRgbaPixelBytes;
         }
         void run(int row, int x, const std::uint8_t* bytes, int n) const {
             std::uint8_t* o = at(row, x);

@@ -82,7 +82,8 @@ class RowRunWalk {
   private:
     template <std::size_t stride>
     void pixels(int count) {
-        const std::size_t whole = std::min<std::size_t>(std::size_t(count), (size_ - pos_) / stride);
+        const std::size_t whole =
+            std::min<std::size_t>(std::size_t(count), (size_ - pos_) / stride);
         if (row_ < height_ && x_ < width_) {
             const int n = std::min(int(whole), width_ - x_);
             if (n > 0) {
