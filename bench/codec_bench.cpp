@@ -147,6 +147,24 @@ std::vector<Comparison> register_all() {
                 benchmark::DoNotOptimize(d.image.pixels.data());
             }
         });
+        // The same decoder given no pixel data: its fixed cost a picture (the tables of the
+        // palette, the allocated picture filled with the background).
+        add("TwoByteDisplayNoData/" + n, [w, h, tint](benchmark::State& st) {
+            const Fixture f = two_byte_fixture(w, h);
+            for (auto _ : st) {
+                DecodedScreen d = decode_two_byte_display(w, h, tint, {}, f.encoded.palette);
+                benchmark::DoNotOptimize(d.image.pixels.data());
+            }
+        });
+        // Allocating a picture of that many screen pixels, and freeing it: what every decoder
+        // to the screen pays and the floor does not.
+        add("ScreenPictureAllocation/" + n, [w, h](benchmark::State& st) {
+            for (auto _ : st) {
+                std::vector<ScreenPixel> pixels;
+                pixels.reserve(std::size_t(w) * std::size_t(h));
+                benchmark::DoNotOptimize(pixels.data());
+            }
+        });
         add("TwoByteList/" + n, [w, h, mask](benchmark::State& st) {
             const Fixture f = two_byte_fixture(w, h);
             for (auto _ : st) {
@@ -172,6 +190,8 @@ std::vector<Comparison> register_all() {
             }
         });
         comparisons.push_back({"TwoByteDisplay/" + n, floor, 2});
+        comparisons.push_back({"TwoByteDisplayNoData/" + n, floor, 0});
+        comparisons.push_back({"ScreenPictureAllocation/" + n, floor, 0});
         comparisons.push_back({"TwoByteList/" + n, floor, 2});
         comparisons.push_back({"TwoByteExport/" + n, floor, 3});
         comparisons.push_back({"TwoByteEncode/" + n, floor, 10});

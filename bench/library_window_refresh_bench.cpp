@@ -146,6 +146,44 @@ void BM_HullReadAndDecodeOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_HullReadAndDecodeOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The same reading and decoding, each picture kept with its number as text until the next
+// round, as the window's list keeps them: the previous round's pictures are freed first.
+void BM_HullReadDecodeAndKeep(benchmark::State& state) {
+    const HullLibrary& hull = library(int(state.range(0)));
+    std::vector<std::pair<QString, morvex::ScreenImage>> kept;
+    for (auto _ : state) {
+        kept.clear();
+        const auto header =
+            morvex::visit_entries(hull.path(), [&](int, const morvex::ImageEntry& entry) {
+                morvex::DecodedScreen icon = morvex::decode_two_byte_list(
+                    int(entry.record.block_width), int(entry.record.block_height),
+                    morvex::kHullListMask, entry.pixels, entry.palette);
+                kept.emplace_back(QString::number(entry.record.image_id), std::move(icon.image));
+                return true;
+            });
+        benchmark::DoNotOptimize(header.ok());
+        if (int(kept.size()) != hull.images()) {
+            state.SkipWithError("the library was not read in full");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * hull.images());
+}
+BENCHMARK(BM_HullReadDecodeAndKeep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// One repaint of the whole window on the listed library, without reading it again.
+void BM_HullWindowRepaintOnly(benchmark::State& state) {
+    const HullLibrary& hull = library(int(state.range(0)));
+    const std::unique_ptr<LibraryWindow> window = openWindow(hull);
+    window->refresh();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        window->repaint();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_HullWindowRepaintOnly)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 // One page down the list and its repaint, from the top to the bottom and round again: the
 // rows come into view for the first time on the first pass.
 void BM_HullWindowScrollPage(benchmark::State& state) {
@@ -179,7 +217,12 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&summary);
     const int missed =
         summary.print({{"BM_HullWindowRefresh/1000", "BM_HullReadAndDecodeOnly/1000", 2},
-                       {"BM_HullWindowRefresh/10000", "BM_HullReadAndDecodeOnly/10000", 2}});
+                       {"BM_HullWindowRefresh/10000", "BM_HullReadAndDecodeOnly/10000", 2},
+                       {"BM_HullReadDecodeAndKeep/1000", "BM_HullReadAndDecodeOnly/1000", 0},
+                       {"BM_HullWindowRefresh/1000", "BM_HullReadDecodeAndKeep/1000", 0},
+                       {"BM_HullWindowRepaintOnly/1000", "BM_HullReadAndDecodeOnly/1000", 0},
+                       {"BM_HullReadDecodeAndKeep/10000", "BM_HullReadAndDecodeOnly/10000", 0},
+                       {"BM_HullWindowRefresh/10000", "BM_HullReadDecodeAndKeep/10000", 0}});
     if (const std::optional<double> page = summary.nanoseconds("BM_HullWindowScrollPage/10000")) {
         std::printf("one page of scrolling, 10000 images: %.2f ms\n", *page / 1e6);
     }

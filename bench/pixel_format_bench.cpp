@@ -111,6 +111,14 @@ std::vector<Comparison> register_all() {
             const auto data = testing::encode_bgra32(p.rgba);
             measure(st, [&] { return decode_bgra32(w, h, data); });
         });
+        // The fixed cost of every RGBA decoder: a picture of transparent black, allocated.
+        add("RgbaPictureOnly/" + n, [w, h](benchmark::State& st) {
+            for (auto _ : st) {
+                DecodedRgba d{RgbaImage(w, h), false};
+                benchmark::DoNotOptimize(d.image.pixels.data());
+            }
+        });
+        comparisons.push_back({"RgbaPictureOnly/" + n, floor, 0});
         comparisons.push_back({"RowRun7Rgba/" + n, floor, 2});
         comparisons.push_back({"RowRun7Indexed/" + n, floor, 0});
         comparisons.push_back({"RowRunRgba/" + n, floor, 2});

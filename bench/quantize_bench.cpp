@@ -74,16 +74,18 @@ int main(int argc, char** argv) {
     bench::SpeedSummary summary;
     benchmark::RunSpecifiedBenchmarks(&summary);
     int missed = 0;
-    std::printf("\n%-50s %10s %10s\n", "operation (CPU time)", "ms", "target");
+    std::printf("\n%-50s %10s %18s %10s\n", "operation (CPU time, median)", "ms", "spread ms",
+                "target");
     for (const Case& c : all) {
-        const auto ns = summary.nanoseconds(c.name + "/process_time");
-        if (!ns) {
+        const auto s = summary.spread(c.name + "/process_time");
+        if (!s) {
             continue;
         }
-        const bool met = *ns / 1e6 <= kTargetMs;
+        // Met only when the slowest repetition is within the target.
+        const bool met = s->highest / 1e6 <= kTargetMs;
         missed += met ? 0 : 1;
-        std::printf("%-50s %10.2f %8.0f ms %s\n", c.name.c_str(), *ns / 1e6, kTargetMs,
-                    met ? "" : "MISSED");
+        std::printf("%-50s %10.2f %8.2f to %6.2f %8.0f ms %s\n", c.name.c_str(), s->median / 1e6,
+                    s->lowest / 1e6, s->highest / 1e6, kTargetMs, met ? "met" : "MISSED");
     }
     std::printf("%d of the targets missed\n", missed);
     benchmark::Shutdown();

@@ -2,6 +2,8 @@
 #include "library/bgra32_codec.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "library/decoded_image.h"
 #include "library/lzma_unpack.h"
@@ -10,10 +12,28 @@ namespace morvex {
 
 namespace {
 
-// Turns the first `count` pixels from blue, green, red, alpha into red, green, blue, alpha.
-void swap_red_and_blue(std::uint8_t* pixels, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        std::swap(pixels[4 * i], pixels[4 * i + 2]);
+// Copies `count` pixels from blue, green, red, alpha at `from` to red, green, blue, alpha at
+// `to`, in one pass; `from` may be `to`.
+void copy_swapping_red_and_blue(const std::uint8_t* from, std::uint8_t* to, std::size_t count) {
+    if constexpr (std::endian::native == std::endian::little) {
+        // A pixel read as a little-endian number is 0xAARRGGBB: bytes 0 and 2 trade places.
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint32_t v;
+            std::memcpy(&v, from + 4 * i, sizeof v);
+            v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+            std::memcpy(to + 4 * i, &v, sizeof v);
+        }
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint8_t b = from[4 * i];
+            const std::uint8_t g = from[4 * i + 1];
+            const std::uint8_t r = from[4 * i + 2];
+            const std::uint8_t a = from[4 * i + 3];
+            to[4 * i] = r;
+            to[4 * i + 1] = g;
+            to[4 * i + 2] = b;
+            to[4 * i + 3] = a;
+        }
     }
 }
 
@@ -26,8 +46,7 @@ DecodedRgba decode_bgra32(int width, int height, std::span<const std::uint8_t> d
     DecodedRgba out{RgbaImage(width, height), false};
     const std::size_t size = out.image.pixels.size();
     const std::size_t whole = std::min(data.size(), size) / kRgbaPixelBytes * kRgbaPixelBytes;
-    std::copy_n(data.data(), whole, out.image.pixels.data());
-    swap_red_and_blue(out.image.pixels.data(), whole / kRgbaPixelBytes);
+    copy_swapping_red_and_blue(data.data(), out.image.pixels.data(), whole / kRgbaPixelBytes);
     out.complete = data.size() >= size;
     return out;
 }
@@ -50,7 +69,7 @@ DecodedRgba decode_lzma32(int width, int height, std::span<const std::uint8_t> d
     // The bytes of a pixel cut short stay transparent black.
     const std::size_t whole = unpacked / kRgbaPixelBytes;
     std::fill(pixels + whole * kRgbaPixelBytes, pixels + unpacked, std::uint8_t(0));
-    swap_red_and_blue(pixels, whole);
+    copy_swapping_red_and_blue(pixels, pixels, whole);
     out.complete = unpacked == size;
     return out;
 }

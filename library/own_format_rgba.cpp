@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "library/decoded_image.h"
+#include "library/row_run_walker.h"
 
 namespace morvex {
 
@@ -14,31 +16,39 @@ namespace {
 constexpr std::uint8_t kSkipOp = 192;
 constexpr std::uint8_t kRunOp = 128;
 
-// A pixel's four bytes as one value, in memory order.
-std::uint32_t pixel_value(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
-    const std::uint8_t bytes[4] = {r, g, b, a};
-    std::uint32_t value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
+// The same pixel with alpha `a`.
+std::uint32_t with_alpha(std::uint32_t pixel, std::uint8_t a) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return (pixel & 0x00FFFFFFu) | std::uint32_t(a) << 24;
+    } else {
+        return (pixel & 0xFFFFFF00u) | a;
+    }
 }
 
-// Each of the 256 indices as red, green, blue and an opaque alpha; opaque black past the
-// palette. Entry 0 is all zero when index 0 is transparent.
-using RgbaTable = std::array<std::uint32_t, 256>;
+}  // namespace
 
 RgbaTable rgba_table(const Palette& palette, bool index0_transparent) {
+    // A colour is red + 256 green + 65536 blue: on a little-endian machine already the first
+    // three bytes of the pixel in memory order.
+    constexpr bool little = std::endian::native == std::endian::little;
+    constexpr std::uint32_t opaque_black = little ? 0xFF000000u : 0x000000FFu;
     RgbaTable table;
-    table.fill(pixel_value(0, 0, 0, 255));
-    for (std::size_t i = 0, n = std::min<std::size_t>(palette.size(), 256); i < n; ++i) {
-        table[i] = pixel_value(red(palette[i]), green(palette[i]), blue(palette[i]), 255);
+    const std::size_t n = std::min<std::size_t>(palette.size(), 256);
+    const Colour* colours = palette.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Colour c = colours[i];
+        if constexpr (little) {
+            table[i] = (c & 0x00FFFFFFu) | opaque_black;
+        } else {
+            table[i] = (c & 0xFFu) << 24 | (c & 0xFF00u) << 8 | (c >> 8 & 0xFF00u) | opaque_black;
+        }
     }
+    std::fill(table.begin() + std::ptrdiff_t(n), table.end(), opaque_black);
     if (index0_transparent) {
         table[0] = 0;
     }
     return table;
 }
-
-}  // namespace
 
 DecodedRgba decode_two_byte_rgba(int width, int height, std::span<const std::uint8_t> data,
                                  const Palette& palette) {
@@ -52,8 +62,9 @@ DecodedRgba decode_two_byte_rgba(int width, int height, std::span<const std::uin
     std::uint8_t* p = out.image.pixels.data();
     const std::uint8_t* d = data.data();
     for (std::size_t i = 0; i < drawn; ++i, p += kRgbaPixelBytes) {
-        std::memcpy(p, &table[d[2 * i]], kRgbaPixelBytes);
-        p[3] &= d[2 * i + 1];  // the shade; index 0 stays 0
+        // The shade is the alpha: entry 0's alpha is 0, the others' 255.
+        const std::uint32_t pixel = table[d[2 * i]] & with_alpha(0xFFFFFFFFu, d[2 * i + 1]);
+        std::memcpy(p, &pixel, kRgbaPixelBytes);
     }
     out.complete = drawn == total;
     return out;
@@ -65,45 +76,39 @@ DecodedRgba decode_row_run_rgba(int width, int height, std::span<const std::uint
         return {};
     }
     DecodedRgba out{RgbaImage(width, height), false};
-    const RgbaTable table = rgba_table(palette, false);
-    const std::uint8_t* d = data.data();
-    const std::size_t size = data.size();
-    std::size_t pos = 0;
-    int row = -1;
-    while (pos < size) {
-        ++row;
-        int ops = d[pos++];
-        if (ops == 0) {
-            break;
+    // Run pixels are an alpha byte and an index; byte-run pixels an index alone, opaque.
+    struct Draw {
+        std::uint8_t* pixels;
+        int width;
+        RgbaTable table;
+
+        std::uint8_t* at(int row, int x) const {
+            return pixels +
+                   (std::size_t(row) * std::size_t(width) + std::size_t(x)) * kRgbaPixelBytes;
         }
-        int x = 0;
-        for (; ops > 0 && pos < size; --ops) {
-            const std::uint8_t b = d[pos++];
-            if (b >= kSkipOp) {
-                x += b - kSkipOp;
-                continue;
+        void run(int row, int x, const std::uint8_t* bytes, int n) const {
+            std::uint8_t* o = at(row, x);
+            for (int k = 0; k < n; ++k, o += kRgbaPixelBytes, bytes += 2) {
+                const std::uint32_t pixel = with_alpha(table[bytes[1]], bytes[0]);
+                std::memcpy(o, &pixel, kRgbaPixelBytes);
             }
-            // Run pixels are an alpha byte and an index; byte-run pixels an index alone.
-            const bool run = b >= kRunOp;
-            const std::size_t stride = run ? 2 : 1;
-            const int count = run ? b - kRunOp : b;
-            const std::size_t whole = std::min<std::size_t>(count, (size - pos) / stride);
-            const int visible = row < height && x < width ? std::min(int(whole), width - x) : 0;
-            if (visible > 0) {
-                std::uint8_t* o = out.image.at(x, row);
-                const std::uint8_t* pixel = d + pos;
-                for (int k = 0; k < visible; ++k, o += kRgbaPixelBytes, pixel += stride) {
-                    std::memcpy(o, &table[pixel[stride - 1]], kRgbaPixelBytes);
-                    if (run) {
-                        o[3] = pixel[0];
-                    }
-                }
-            }
-            x += count;
-            pos = std::min(size, pos + std::size_t(count) * stride);
         }
-    }
-    out.complete = row == height;
+        void byte_run(int row, int x, const std::uint8_t* bytes, int n) const {
+            std::uint8_t* o = at(row, x);
+            for (int k = 0; k < n; ++k, o += kRgbaPixelBytes) {
+                std::memcpy(o, &table[bytes[k]], kRgbaPixelBytes);
+            }
+        }
+    } draw{out.image.pixels.data(), width, rgba_table(palette, false)};
+    out.complete = walk_row_runs(data, width, height, draw, [](auto& walk, std::uint8_t b) {
+        if (b >= kSkipOp) {
+            walk.skip(b - kSkipOp);
+        } else if (b >= kRunOp) {
+            walk.run(b - kRunOp);
+        } else {
+            walk.byte_run(b);
+        }
+    });
     return out;
 }
 

@@ -7,6 +7,7 @@
 // as black).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -26,5 +27,12 @@ DecodedRgba decode_two_byte_rgba(int width, int height, std::span<const std::uin
 // there: height op counts and the final 0 read.
 DecodedRgba decode_row_run_rgba(int width, int height, std::span<const std::uint8_t> data,
                                 const Palette& palette);
+
+// Each of the 256 indices as a pixel of an RgbaImage, its four bytes read as one number in
+// memory order: red, green, blue of the palette entry and an opaque alpha; opaque black past
+// the palette. Entry 0 is all zero when index 0 is transparent. For the RGBA decoders of the
+// palette formats.
+using RgbaTable = std::array<std::uint32_t, 256>;
+RgbaTable rgba_table(const Palette& palette, bool index0_transparent);
 
 }  // namespace morvex

@@ -3,6 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+
+#include "library/own_format_rgba.h"
+#include "library/row_run_walker.h"
 
 namespace morvex {
 
@@ -10,39 +14,16 @@ namespace {
 
 constexpr std::uint8_t kSkipOp = 0x80;
 
-// Walks the rows of the data and calls draw(row, x, index) for every drawn pixel that falls
-// inside the picture. Returns whether height op counts and the final 0 were read.
+// An op byte b >= 0x80 skips b - 0x80 pixels; a smaller one is followed by b indices.
 template <typename Draw>
-bool walk_rows(int width, int height, std::span<const std::uint8_t> data, const Draw& draw) {
-    const std::uint8_t* d = data.data();
-    const std::size_t size = data.size();
-    std::size_t pos = 0;
-    int row = -1;
-    while (pos < size) {
-        ++row;
-        int ops = d[pos++];
-        if (ops == 0) {
-            break;
+bool walk_rows(int width, int height, std::span<const std::uint8_t> data, Draw& draw) {
+    return walk_row_runs(data, width, height, draw, [](auto& walk, std::uint8_t b) {
+        if (b >= kSkipOp) {
+            walk.skip(b - kSkipOp);
+        } else {
+            walk.byte_run(b);
         }
-        int x = 0;
-        for (; ops > 0 && pos < size; --ops) {
-            const std::uint8_t b = d[pos++];
-            if (b >= kSkipOp) {
-                x += b - kSkipOp;
-                continue;
-            }
-            const std::size_t count = std::min<std::size_t>(b, size - pos);
-            if (row < height) {
-                const int end = int(std::min<std::int64_t>(std::int64_t(x) + count, width));
-                for (int k = x; k < end; ++k) {
-                    draw(row, k, d[pos + std::size_t(k - x)]);
-                }
-            }
-            x += b;
-            pos += count;
-        }
-    }
-    return row == height;
+    });
 }
 
 }  // namespace
@@ -53,17 +34,21 @@ DecodedRgba decode_row_run7_rgba(int width, int height, std::span<const std::uin
         return {};
     }
     DecodedRgba out{RgbaImage(width, height), false};
-    std::array<Colour, 256> colour_of{};
-    std::copy_n(palette.begin(), std::min<std::size_t>(palette.size(), 256), colour_of.begin());
-    RgbaImage& image = out.image;
-    out.complete = walk_rows(width, height, data, [&](int y, int x, std::uint8_t i) {
-        std::uint8_t* p = image.at(x, y);
-        const Colour c = colour_of[i];
-        p[0] = red(c);
-        p[1] = green(c);
-        p[2] = blue(c);
-        p[3] = 255;
-    });
+    struct Draw {
+        std::uint8_t* pixels;
+        int width;
+        RgbaTable rgba;  // opaque; black past the palette
+
+        void byte_run(int row, int x, const std::uint8_t* index, int n) const {
+            std::uint8_t* o =
+                pixels + (std::size_t(row) * std::size_t(width) + std::size_t(x)) * kRgbaPixelBytes;
+            for (int k = 0; k < n; ++k) {
+                std::memcpy(o + std::size_t(k) * kRgbaPixelBytes, &rgba[index[k]], kRgbaPixelBytes);
+            }
+        }
+        void run(int, int, const std::uint8_t*, int) const {}  // format 7 has none
+    } draw{out.image.pixels.data(), width, rgba_table(palette, false)};
+    out.complete = walk_rows(width, height, data, draw);
     return out;
 }
 
@@ -76,9 +61,17 @@ Decoded8 decode_row_run7_indexed(int width, int height, std::span<const std::uin
                      palette.begin() + std::ptrdiff_t(std::min<std::size_t>(palette.size(), 256)));
     extended.resize(256, kBlack);
     Decoded8 out{Bitmap8(width, height, std::move(extended), 0), false};
-    Bitmap8& image = out.image;
-    out.complete =
-        walk_rows(width, height, data, [&](int y, int x, std::uint8_t i) { image.at(x, y) = i; });
+    struct Draw {
+        std::uint8_t* pixels;
+        int width;
+
+        void byte_run(int row, int x, const std::uint8_t* index, int n) const {
+            std::memcpy(pixels + std::size_t(row) * std::size_t(width) + std::size_t(x), index,
+                        std::size_t(n));
+        }
+        void run(int, int, const std::uint8_t*, int) const {}  // format 7 has none
+    } draw{out.image.pixels.data(), width};
+    out.complete = walk_rows(width, height, data, draw);
     return out;
 }
 

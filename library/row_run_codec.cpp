@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
+
+#include "library/row_run_walker.h"
 
 namespace morvex {
 namespace {
@@ -16,34 +19,27 @@ Colour fill_colour(const Palette& palette) {
     return palette.empty() ? kBlack : palette[0];
 }
 
-// How many of `count` pixels starting at column x land inside a row of `width` pixels.
-int visible_pixels(int x, int count, int width) {
-    if (x >= width) {
-        return 0;
-    }
-    return std::min(count, width - x);
-}
+// Draws the pixels of runs into the rows of a picture of `width` pixels a row, each pixel the
+// lookup of its index.
+template <typename Pixel, typename Lookup>
+struct LookupDraw {
+    Pixel* pixels;
+    int width;
+    Lookup lookup;
 
-// Draws the pixels of one op into a row of the picture and returns the read position after
-// it. `stride` is 2 for run pixels (alpha, index) and 1 for byte-run pixels; a pixel cut short
-// by the end of the data is not drawn. `line` is null for rows below the picture.
-template <std::size_t stride, typename Pixel, typename Lookup>
-std::size_t draw_op(const std::uint8_t* data, std::size_t pos, std::size_t size, int count,
-                    Pixel* line, int& x, int width, const Lookup& lookup) {
-    const std::size_t whole = std::min<std::size_t>(std::size_t(count), (size - pos) / stride);
-    if (line != nullptr) {
-        const int n = visible_pixels(x, int(whole), width);
-        if (n > 0) {
-            const std::uint8_t* src = data + pos + (stride - 1);
-            Pixel* dst = line + x;
-            for (int k = 0; k < n; ++k) {
-                dst[k] = lookup(src[std::size_t(k) * stride]);
-            }
+    void run(int row, int x, const std::uint8_t* bytes, int n) {
+        Pixel* dst = pixels + std::size_t(row) * std::size_t(width) + std::size_t(x);
+        for (int k = 0; k < n; ++k) {
+            dst[k] = lookup(bytes[2 * std::size_t(k) + 1]);
         }
     }
-    x += count;
-    return std::min(size, pos + std::size_t(count) * stride);
-}
+    void byte_run(int row, int x, const std::uint8_t* bytes, int n) {
+        Pixel* dst = pixels + std::size_t(row) * std::size_t(width) + std::size_t(x);
+        for (int k = 0; k < n; ++k) {
+            dst[k] = lookup(bytes[k]);
+        }
+    }
+};
 
 // The first position p >= from with data[p] < 20 and data[p + 1] >= 192; size when none.
 std::size_t resynchronise(const std::uint8_t* data, std::size_t from, std::size_t size) {
@@ -107,31 +103,17 @@ DecodedScreen decode_row_run_display(int width, int height, std::span<const std:
         screen[i] = to_screen(palette[i]);
     }
     const auto lookup = [&screen](std::uint8_t i) { return screen[i]; };
-    const std::uint8_t* d = data.data();
-    const std::size_t size = data.size();
-    std::size_t pos = 0;
-    int row = -1;
-    while (pos < size) {
-        ++row;
-        int ops = d[pos++];
-        if (ops == 0) {
-            break;
+    LookupDraw<ScreenPixel, decltype(lookup)> draw{out.image.pixels.data(), width, lookup};
+    // A skip, a run of two-byte pixels or a run of one-byte pixels.
+    out.complete = walk_row_runs(data, width, height, draw, [](auto& walk, std::uint8_t b) {
+        if (b >= kSkipOp) {
+            walk.skip(b - kSkipOp);
+        } else if (b >= kRunOp) {
+            walk.run(b - kRunOp);
+        } else {
+            walk.byte_run(b);
         }
-        ScreenPixel* line =
-            row < height ? out.image.pixels.data() + std::size_t(row) * width : nullptr;
-        int x = 0;
-        for (; ops > 0 && pos < size; --ops) {
-            const std::uint8_t b = d[pos++];
-            if (b >= kSkipOp) {
-                x += b - kSkipOp;
-            } else if (b >= kRunOp) {
-                pos = draw_op<2>(d, pos, size, b - kRunOp, line, x, width, lookup);
-            } else {
-                pos = draw_op<1>(d, pos, size, b, line, x, width, lookup);
-            }
-        }
-    }
-    out.complete = row == height;
+    });
     return out;
 }
 
@@ -143,50 +125,26 @@ Decoded8 decode_row_run_export(int width, int height, std::span<const std::uint8
     }
     Decoded8 out{Bitmap8(width, height, palette, 0), false};
     const auto lookup = [](std::uint8_t i) { return i; };
-    const std::uint8_t* d = data.data();
-    const std::size_t size = data.size();
-    std::size_t pos = 0;
-    int row = -1;
-    while (pos < size) {
-        ++row;
-        int ops = d[pos++];
-        if (ops == 0) {
-            break;
-        }
-        std::uint8_t* line =
-            row < height ? out.image.pixels.data() + std::size_t(row) * width : nullptr;
-        int x = 0;
-        bool damaged = false;
-        while (ops > 0 && pos < size) {
-            const std::size_t op_at = pos;
-            const std::uint8_t b = d[pos++];
-            if (b == 255 || (b >= kSkipOp && ops == 1)) {
-                x += b - kSkipOp;
-                --ops;
-            } else if (b >= kSkipOp) {
-                // A short skip inside a row goes with the byte after it: a run of c - 128.
-                x += b - kSkipOp;
-                ops -= 2;
-                if (pos < size) {
-                    const std::uint8_t c = d[pos++];
-                    if (c > kRunOp) {
-                        pos = draw_op<2>(d, pos, size, c - kRunOp, line, x, width, lookup);
-                    }
+    LookupDraw<std::uint8_t, decltype(lookup)> draw{out.image.pixels.data(), width, lookup};
+    out.complete = walk_row_runs(data, width, height, draw, [](auto& walk, std::uint8_t b) {
+        if (b == 255 || (b >= kSkipOp && walk.ops_left() == 0)) {
+            walk.skip(b - kSkipOp);
+        } else if (b >= kSkipOp) {
+            // A short skip inside a row goes with the byte after it: a run of c - 128.
+            walk.skip(b - kSkipOp);
+            if (const std::optional<std::uint8_t> c = walk.next_op()) {
+                if (*c > kRunOp) {
+                    walk.run(*c - kRunOp);
                 }
-            } else if (b >= kRunOp) {
-                pos = draw_op<2>(d, pos, size, b - kRunOp, line, x, width, lookup);
-                --ops;
-            } else {
-                pos = resynchronise(d, op_at + 2, size);
-                damaged = true;
-                break;
             }
+        } else if (b >= kRunOp) {
+            walk.run(b - kRunOp);
+        } else {
+            // Not an op of this format: the row is damaged; go on at the next place that
+            // looks like the start of a row.
+            walk.end_row(resynchronise(walk.data(), walk.position() + 1, walk.size()));
         }
-        if (damaged && pos >= size) {
-            break;
-        }
-    }
-    out.complete = row == height;
+    });
     return out;
 }
 
