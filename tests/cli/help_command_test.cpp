@@ -32,7 +32,8 @@ TEST(CliAboutItself, HelpListsEveryCommandAndTheExitCodesOnStandardOutput) {
         ASSERT_EQ(run.exit_code, 0) << ask << run.err;
         EXPECT_EQ(run.err, "") << ask;
         for (const char* command :
-             {"create", "identify", "list", "renumber", "demo-game", "export", "import", "check"}) {
+             {"create", "identify", "list", "renumber", "demo-game", "export", "import", "check",
+              "diff"}) {
             EXPECT_NE(run.out.find(std::string("  morvex-cli ") + command + " "), std::string::npos)
                 << ask << ": " << command;
         }
@@ -75,7 +76,7 @@ TEST(CliAboutItself, EveryExampleWorksOnTheDemoGame) {
 #ifdef MORVEX_HAVE_PNG
     commands.insert(commands.end(), {"export", "import"});
 #endif
-    commands.push_back("check");
+    commands.insert(commands.end(), {"check", "diff"});
     for (const std::string& command : commands) {
         std::vector<std::string> words = example_of(command, here.string());
         ASSERT_FALSE(words.empty()) << command;
