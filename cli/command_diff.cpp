@@ -57,7 +57,8 @@ int run_diff(const Arguments& args, std::ostream& out, std::ostream& err) {
     for (const auto* side : {&old_library, &new_library}) {
         if (!(*side)->stopped_because.empty()) {
             err << "diff: \"" << (side == &old_library ? old_path : new_path)
-                << "\": " << (*side)->stopped_because << "; the pictures after it are not compared\n";
+                << "\": " << (*side)->stopped_because
+                << "; the pictures after it are not compared\n";
         }
     }
     const LibraryDifferences differences = diff_libraries(*old_library, *new_library);

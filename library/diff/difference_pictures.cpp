@@ -58,7 +58,8 @@ Result<std::vector<std::string>> write_difference_pictures(const LibraryContents
         const std::filesystem::path path = file_system_path(folder) / file_system_path(file);
         const std::string path_string = path_text(path);
         if (!png) {
-            failed = Status::failure("\"" + path_string + "\" could not be written: " + png.error());
+            failed =
+                Status::failure("\"" + path_string + "\" could not be written: " + png.error());
             break;
         }
         if (const Status sub = make_export_folder(path_text(path.parent_path())); !sub) {

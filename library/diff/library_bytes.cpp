@@ -53,7 +53,8 @@ Result<LibraryContents> parse_library_bytes(std::span<const std::uint8_t> bytes,
                 entry_fault(ordinal, position, "lies past the end of the file");
             break;
         }
-        const ImageRecord record = ImageRecord::parse(copy_bytes<ImageRecordBytes>(bytes, position));
+        const ImageRecord record =
+            ImageRecord::parse(copy_bytes<ImageRecordBytes>(bytes, position));
         if (!record.lengths_fit()) {
             contents.stopped_because =
                 entry_fault(ordinal, position, "has lengths that do not fit");

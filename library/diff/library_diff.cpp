@@ -289,7 +289,8 @@ class Differ {
             const auto found = in_new.find(g.group_id);
             if (found == in_new.end() || found->second.empty()) {
                 if (!told_by_pictures(a_, old_partner_, renumbered_old, g.group_id)) {
-                    add(DifferenceKind::GroupRemoved, "group removed " + std::to_string(g.group_id));
+                    add(DifferenceKind::GroupRemoved,
+                        "group removed " + std::to_string(g.group_id));
                 }
                 continue;
             }
@@ -298,14 +299,14 @@ class Differ {
             found->second.pop_back();
             const std::string group = "group " + std::to_string(g.group_id);
             if (g.reserved_dword1 != h.reserved_dword1) {
-                add(DifferenceKind::GroupField, group + " reserved dword 1: " +
-                                                    std::to_string(g.reserved_dword1) + " -> " +
-                                                    std::to_string(h.reserved_dword1));
+                add(DifferenceKind::GroupField,
+                    group + " reserved dword 1: " + std::to_string(g.reserved_dword1) + " -> " +
+                        std::to_string(h.reserved_dword1));
             }
             if (g.reserved_dword2 != h.reserved_dword2) {
-                add(DifferenceKind::GroupField, group + " reserved dword 2: " +
-                                                    std::to_string(g.reserved_dword2) + " -> " +
-                                                    std::to_string(h.reserved_dword2));
+                add(DifferenceKind::GroupField,
+                    group + " reserved dword 2: " + std::to_string(g.reserved_dword2) + " -> " +
+                        std::to_string(h.reserved_dword2));
             }
         }
         for (std::size_t j = 0; j < b_.groups.size(); ++j) {
@@ -350,7 +351,8 @@ class Differ {
                     pixels_text(count_differing_pixels(*pa, *pb)),
                 i, j, name);
             result_.lines.back().pixels_differ = true;
-        } else if (const std::uint64_t differing = count_differing_pixels(*pa, *pb); differing > 0) {
+        } else if (const std::uint64_t differing = count_differing_pixels(*pa, *pb);
+                   differing > 0) {
             add(DifferenceKind::Changed, changed + pixels_text(differing), i, j, name);
             result_.lines.back().pixels_differ = true;
         } else if (same_format) {

@@ -46,7 +46,8 @@ std::uint64_t count_differing_pixels(const RgbaImage& old_picture, const RgbaIma
     std::uint64_t differing = 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            differing += same_pixel(pixel_at(old_picture, x, y), pixel_at(new_picture, x, y)) ? 0 : 1;
+            differing +=
+                same_pixel(pixel_at(old_picture, x, y), pixel_at(new_picture, x, y)) ? 0 : 1;
         }
     }
     return differing;

@@ -139,8 +139,8 @@ TEST(CliDiff, PngShowsOldNewAndTheDifferingPixels) {
         l.picture(4900).palette[3] = make_colour(1, 1, 1);  // stored otherwise: no picture
     });
     const std::filesystem::path outdir = libraries.folder.path() / "out" / "deeper";
-    const CliRun run = diff({"--png", outdir.string(), libraries.old_path, libraries.new_path},
-                            libraries.folder);
+    const CliRun run =
+        diff({"--png", outdir.string(), libraries.old_path, libraries.new_path}, libraries.folder);
     EXPECT_EQ(run.exit_code, 1) << run.err;
     EXPECT_EQ(run.err, "");
     std::vector<std::string> names;
@@ -187,11 +187,10 @@ TEST(CliDiff, PngOfAGroupIdNameGoesIntoTheGroupsFolder) {
     for (testing::TestEntry& e : library.entries) {
         e.record.group_id = 30000;
     }
-    TwoLibraries libraries([](DiffLibrary& l) { testing::draw_over(l.picture(4800), 3); },
-                           library);
+    TwoLibraries libraries([](DiffLibrary& l) { testing::draw_over(l.picture(4800), 3); }, library);
     const std::filesystem::path outdir = libraries.folder.path() / "out";
-    const CliRun run = diff({"--png", outdir.string(), libraries.old_path, libraries.new_path},
-                            libraries.folder);
+    const CliRun run =
+        diff({"--png", outdir.string(), libraries.old_path, libraries.new_path}, libraries.folder);
     EXPECT_EQ(run.exit_code, 1) << run.err;
     EXPECT_EQ(run.out, "changed 30000/4800: 3 pixels differ\n");
     EXPECT_TRUE(std::filesystem::is_regular_file(outdir / "30000" / "4800.png"));
@@ -224,9 +223,9 @@ TEST(CliDiff, ARenumberedShipOfTheDemoGameIsOneLine) {
                        [&](const ImageEntry& e) { return e.record.group_id == unused; })) {
         --unused;
     }
-    ASSERT_EQ(testing::run_cli({"renumber", "ship", copy, "1", std::to_string(first),
-                                std::to_string(unused)},
-                               folder.path())
+    ASSERT_EQ(testing::run_cli(
+                  {"renumber", "ship", copy, "1", std::to_string(first), std::to_string(unused)},
+                  folder.path())
                   .exit_code,
               0);
     const CliRun run = diff({ships, copy}, folder);

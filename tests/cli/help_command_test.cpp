@@ -31,9 +31,8 @@ TEST(CliAboutItself, HelpListsEveryCommandAndTheExitCodesOnStandardOutput) {
         const CliRun run = testing::run_cli({ask}, folder.path());
         ASSERT_EQ(run.exit_code, 0) << ask << run.err;
         EXPECT_EQ(run.err, "") << ask;
-        for (const char* command :
-             {"create", "identify", "list", "renumber", "demo-game", "export", "import", "check",
-              "diff"}) {
+        for (const char* command : {"create", "identify", "list", "renumber", "demo-game", "export",
+                                    "import", "check", "diff"}) {
             EXPECT_NE(run.out.find(std::string("  morvex-cli ") + command + " "), std::string::npos)
                 << ask << ": " << command;
         }

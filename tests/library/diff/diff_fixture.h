@@ -17,7 +17,8 @@ inline constexpr int kDiffSide = 32;
 
 // Palette entry 1 is the picture's colour, made of its variant; 2 draws a stripe; 3 is used by
 // no pixel until a test draws with it.
-inline TestEntry diff_picture(std::uint16_t group_id, std::uint16_t image_id, std::uint8_t variant) {
+inline TestEntry diff_picture(std::uint16_t group_id, std::uint16_t image_id,
+                              std::uint8_t variant) {
     TestEntry e;
     e.palette = {make_colour(0, 0, 0), make_colour(variant, 100, 50), make_colour(10, 20, 240),
                  make_colour(250, 250, 10)};

@@ -15,8 +15,8 @@
 namespace morvex {
 namespace {
 
-using testing::DiffLibrary;
 using testing::diff_picture;
+using testing::DiffLibrary;
 using testing::draw_over;
 using testing::TestEntry;
 
@@ -70,9 +70,11 @@ const DiffCase kDiffCases[] = {
     {"Added",
      [](DiffLibrary& l) { l.entries.push_back(diff_picture(kHullGroupId, 5000, 7)); },
      {"added hull_26000_5000"}},
-    {"Removed", [](DiffLibrary& l) { l.entries.erase(l.entries.begin() + 1); },
+    {"Removed",
+     [](DiffLibrary& l) { l.entries.erase(l.entries.begin() + 1); },
      {"removed hull_26000_4800"}},
-    {"Renumbered", [](DiffLibrary& l) { l.picture(4800).record.image_id = 4805; },
+    {"Renumbered",
+     [](DiffLibrary& l) { l.picture(4800).record.image_id = 4805; },
      {"renumbered hull_26000_4800 -> hull_26000_4805"}},
     // A picture under a new number whose pixels differ is another picture.
     {"RenumberedAndRedrawn",
@@ -81,12 +83,15 @@ const DiffCase kDiffCases[] = {
          draw_over(l.picture(4805), 1);
      },
      {"removed hull_26000_4800", "added hull_26000_4805"}},
-    {"ChangedPixels", [](DiffLibrary& l) { draw_over(l.picture(4700), 37); },
+    {"ChangedPixels",
+     [](DiffLibrary& l) { draw_over(l.picture(4700), 37); },
      {"changed hull_26000_4700: 37 pixels differ"}},
-    {"OnePixel", [](DiffLibrary& l) { draw_over(l.picture(4900), 1); },
+    {"OnePixel",
+     [](DiffLibrary& l) { draw_over(l.picture(4900), 1); },
      {"changed hull_26000_4900: 1 pixel differs"}},
     // Palette entry 3 is used by no pixel: the bytes differ, the picture does not.
-    {"StoredOtherwise", [](DiffLibrary& l) { l.picture(4700).palette[3] = make_colour(1, 2, 3); },
+    {"StoredOtherwise",
+     [](DiffLibrary& l) { l.picture(4700).palette[3] = make_colour(1, 2, 3); },
      {"changed hull_26000_4700: the same pixels, stored otherwise"}},
     // Index 0 is transparent whatever its colour, and the shade of a transparent pixel does not
     // show: transparent pixels are all alike.
@@ -96,7 +101,8 @@ const DiffCase kDiffCases[] = {
          e.palette[0] = make_colour(9, 9, 9);
          e.pixels[0] = 3;
      },
-     {"changed hull_26000_4700: the same pixels, stored otherwise"}, false,
+     {"changed hull_26000_4700: the same pixels, stored otherwise"},
+     false,
      [](DiffLibrary& l) {
          TestEntry& e = l.picture(4700);
          for (int k = 0; k < 10; ++k) {
@@ -140,18 +146,24 @@ const DiffCase kDiffCases[] = {
      },
      {"format hull_26000_4700: 24 -> 99", "format hull_26000_4800: 24 -> 99",
       "format hull_26000_4900: 24 -> 99"}},
-    {"ChangedUndecoded", [](DiffLibrary& l) { draw_over(l.picture(4800), 3); },
-     {"changed hull_26000_4800: its pixel data differs and does not decode"}, false,
+    {"ChangedUndecoded",
+     [](DiffLibrary& l) { draw_over(l.picture(4800), 3); },
+     {"changed hull_26000_4800: its pixel data differs and does not decode"},
+     false,
      [](DiffLibrary& l) {
          l.picture(4800).record.image_format = 99;
          l.picture(4800).record.block_format = 99;
      }},
-    {"HeaderKindCode", [](DiffLibrary& l) { l.header.kind_code = 7; },
+    {"HeaderKindCode",
+     [](DiffLibrary& l) { l.header.kind_code = 7; },
      {"header kind code: 1 -> 7"}},
-    {"HeaderReservedWord", [](DiffLibrary& l) { l.header.reserved_word = 3; },
+    {"HeaderReservedWord",
+     [](DiffLibrary& l) { l.header.reserved_word = 3; },
      {"header reserved word: 1 -> 3"}},
     {"GroupAdded", [](DiffLibrary& l) { l.groups.push_back(26001); }, {"group added 26001"}},
-    {"GroupRemoved", [](DiffLibrary& l) { l.groups.push_back(26001); }, {"group removed 26001"},
+    {"GroupRemoved",
+     [](DiffLibrary& l) { l.groups.push_back(26001); },
+     {"group removed 26001"},
      true},
     // A picture of a new group tells of the group itself.
     {"PictureOfANewGroup",
@@ -160,7 +172,8 @@ const DiffCase kDiffCases[] = {
          l.entries.push_back(diff_picture(26001, 100, 9));
      },
      {"added hull_26001_100"}},
-    {"Order", [](DiffLibrary& l) { std::swap(l.entries[0], l.entries[2]); },
+    {"Order",
+     [](DiffLibrary& l) { std::swap(l.entries[0], l.entries[2]); },
      {"order: the same pictures in another order"}},
     // Neither kind code nor first group id names a kind: pictures are GROUP/ID.
     {"NoKind",
@@ -172,8 +185,8 @@ const DiffCase kDiffCases[] = {
          }
          l.entries.pop_back();
      },
-     {"header kind code: 1 -> 0", "renumbered hull_26000_4700 -> 30000/4700", "renumbered hull_26000_4800 -> 30000/4800",
-      "removed hull_26000_4900"}},
+     {"header kind code: 1 -> 0", "renumbered hull_26000_4700 -> 30000/4700",
+      "renumbered hull_26000_4800 -> 30000/4800", "removed hull_26000_4900"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Library, DiffLines, ::testing::ValuesIn(kDiffCases),
