@@ -41,6 +41,18 @@ Pixel dimmed(const Pixel& p) {
 }  // namespace
 
 std::uint64_t count_differing_pixels(const RgbaImage& old_picture, const RgbaImage& new_picture) {
+    if (old_picture.width == new_picture.width && old_picture.height == new_picture.height &&
+        old_picture.pixels.size() == new_picture.pixels.size()) {
+        // The common case, pixel by pixel in place.
+        std::uint64_t differing = 0;
+        const std::uint8_t* a = old_picture.pixels.data();
+        const std::uint8_t* b = new_picture.pixels.data();
+        for (std::size_t at = 0; at < old_picture.pixels.size(); at += kRgbaPixelBytes) {
+            const bool clear = a[at + 3] == 0 && b[at + 3] == 0;
+            differing += clear || std::memcmp(a + at, b + at, kRgbaPixelBytes) == 0 ? 0 : 1;
+        }
+        return differing;
+    }
     const int width = std::max(old_picture.width, new_picture.width);
     const int height = std::max(old_picture.height, new_picture.height);
     std::uint64_t differing = 0;
