@@ -204,7 +204,7 @@ class Differ {
 
     void header_field(std::string_view field, std::int64_t old_value, std::int64_t new_value,
                       bool differs) {
-        if (differs) {
+        if (differs && old_value != new_value) {
             add(DifferenceKind::Header, "header " + std::string(field) + ": " +
                                             std::to_string(old_value) + " -> " +
                                             std::to_string(new_value));

@@ -12,7 +12,9 @@
 //   header FIELD: OLD -> NEW            kind code, reserved word, reserved dword; group block
 //                                       length, image data length, colour count and image count
 //                                       when they differ otherwise than the groups and pictures
-//                                       (24 bytes a group record, the entries) make them differ
+//                                       (24 bytes a group record, the entries) make them differ;
+//                                       a field whose value is the same has no line, also where
+//                                       the entries of one library stop early
 //   group added GROUP                   a group record of that id only in the new library,
 //   group removed GROUP                 or only in the old one; not told when every picture of
 //                                       the group has a line of its own (a SHIP picture's group)

@@ -76,6 +76,21 @@ TEST(CliDiff, DifferencesAreLinesOnStandardOutputAndExitOne) {
               "removed hull_26000_100\n");
 }
 
+// A library whose entries stop early is compared as far as they go, and standard error says
+// where they stopped.
+TEST(CliDiff, ADamagedLibraryIsComparedAsFarAsItsEntriesGo) {
+    TwoLibraries libraries([](DiffLibrary&) {});
+    testing::Bytes bytes = testing::read_bytes(libraries.new_path);
+    bytes.resize(bytes.size() - 10);
+    testing::write_bytes(libraries.new_path, bytes);
+    const CliRun run = diff({libraries.old_path, libraries.new_path}, libraries.folder);
+    EXPECT_EQ(run.exit_code, 1) << run.err;
+    EXPECT_EQ(run.out, "removed hull_26000_4900\n");
+    EXPECT_NE(run.err.find("\": image entry 3 at offset "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("; the pictures after it are not compared\n"), std::string::npos)
+        << run.err;
+}
+
 struct TroubleCase {
     const char* name;
     std::vector<std::string> args;  // "OLD" and "NEW" stand for the two libraries

@@ -44,6 +44,7 @@ struct DiffLibrary {
     FileHeader header;
     std::vector<std::uint16_t> groups;  // group records, in file order
     std::vector<TestEntry> entries;     // in file order, each booked in the group of its id
+    std::int64_t colours_unbooked = 0;  // added to the header's colour count after booking
 
     // A HULL library of pictures 4700, 4800 and 4900.
     static DiffLibrary hull() {
@@ -94,6 +95,7 @@ struct DiffLibrary {
             h.colour_count += g.colour_count;
             records.push_back(g);
         }
+        h.colour_count = std::uint32_t(h.colour_count + colours_unbooked);
         Bytes out;
         append(out, h.serialize());
         for (const GroupRecord& g : records) {

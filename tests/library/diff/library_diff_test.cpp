@@ -160,6 +160,11 @@ const DiffCase kDiffCases[] = {
     {"HeaderReservedWord",
      [](DiffLibrary& l) { l.header.reserved_word = 3; },
      {"header reserved word: 1 -> 3"}},
+    // A count of the header that the pictures do not make is told; one they make is not
+    // (Added: the colour count grows with the picture, and no header line comes).
+    {"HeaderCountOfItsOwn",
+     [](DiffLibrary& l) { l.colours_unbooked = 2; },
+     {"header colour count: 12 -> 14"}},
     {"GroupAdded", [](DiffLibrary& l) { l.groups.push_back(26001); }, {"group added 26001"}},
     {"GroupRemoved",
      [](DiffLibrary& l) { l.groups.push_back(26001); },
