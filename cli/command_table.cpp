@@ -34,6 +34,9 @@ constexpr Command kCommands[] = {
     {"check", "GAME_FOLDER", run_check,
      "checks a game folder as the game reads it: resdata.txt, libraries, crafts, ship list",
      "morvex-cli check demo-game"},
+    {"diff", "[--png OUTDIR] A B", run_diff,
+     "prints what differs between two libraries, or a library and an unpacked folder",
+     "morvex-cli diff demo-game/Resdata/HULLDEMO.DAT demo-game/Resdata/HULLDEMO.DAT"},
 };
 // clang-format on
 

@@ -3,7 +3,8 @@
 //
 // A command gets the arguments that follow its name and writes to out and err. It returns
 // kExitOk, kExitFailure (the operation failed or the answer is no; err says why) or kExitUsage
-// (the arguments are wrong; main then prints the command's usage line). A new command lives
+// (the arguments are wrong; main then prints the command's usage line); diff, whose exit 1 means
+// "they differ", returns kExitTrouble when it fails. A new command lives
 // in its own command_<name>.cpp and is listed in command_table.cpp.
 #pragma once
 
@@ -18,6 +19,9 @@ namespace morvex::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
+// diff's "trouble" (a file that is no library, a picture that cannot be written): main exits 2
+// as on wrong arguments, but without the usage line, since the arguments were right.
+inline constexpr int kExitTrouble = 0x102;
 
 using Arguments = std::vector<std::string>;
 using CommandFunction = int (*)(const Arguments& args, std::ostream& out, std::ostream& err);
@@ -45,5 +49,6 @@ int run_demo_game(const Arguments& args, std::ostream& out, std::ostream& err);
 int run_export(const Arguments& args, std::ostream& out, std::ostream& err);
 int run_import(const Arguments& args, std::ostream& out, std::ostream& err);
 int run_check(const Arguments& args, std::ostream& out, std::ostream& err);
+int run_diff(const Arguments& args, std::ostream& out, std::ostream& err);
 
 }  // namespace morvex::cli

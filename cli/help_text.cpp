@@ -34,6 +34,26 @@ void print_exit_codes(std::ostream& out) {
            "  error), 2 wrong arguments (the usage follows).\n";
 }
 
+// What diff prints and how it ends, which is not how the other commands end.
+void print_diff_text(std::ostream& out) {
+    out << "diff compares library A with library B (either may be a folder that unpack wrote,\n"
+           "  taken as pack would write it) and prints one line a difference:\n"
+           "    header FIELD: OLD -> NEW          group added GROUP, group removed GROUP\n"
+           "    removed NAME                      added NAME\n"
+           "    renumbered OLD_NAME -> NEW_NAME   (the same pixels under another number)\n"
+           "    changed NAME: N pixels differ     (or: W x H -> W x H pixels, N pixels differ)\n"
+           "    format NAME: OLD -> NEW           (24, 23, 7, 25, 25C, BC3, BC5, BC7)\n"
+           "    changed NAME: the same pixels, stored otherwise\n"
+           "    changed NAME: its pixel data differs and does not decode\n"
+           "    group GROUP reserved dword N: OLD -> NEW\n"
+           "    order: the same pictures in another order\n"
+           "  NAME is Export's name without its ending (hull_26000_4700, ship_20001,\n"
+           "  sMISSION_3), GROUP/ID in other libraries. --png writes OUTDIR/NAME.png for each\n"
+           "  changed picture: old, new and the differing pixels in magenta, side by side.\n"
+           "  diff exits 0 when A and B are the same, 1 when they differ, 2 on trouble (a file\n"
+           "  that is no library, wrong arguments).\n";
+}
+
 }  // namespace
 
 void print_usage(std::ostream& err) {
@@ -61,6 +81,7 @@ void print_usage(std::ostream& err) {
         << size_and_range(smallMission)
         << "). Before a ship import the\n"
            "  library is copied to SHIP.tmp in the folder of morvex-cli.\n";
+    print_diff_text(err);
     err << "morvex-cli help COMMAND tells more of one command; --version names the release.\n";
     print_exit_codes(err);
 }
@@ -69,6 +90,10 @@ void print_command_help(const Command& command, std::ostream& out) {
     out << "usage: morvex-cli " << command.name << " " << command.usage << "\n"
         << "  " << command.summary << "\n"
         << "example:\n  " << command.example << "\n";
+    if (command.name == "diff") {
+        print_diff_text(out);
+        return;
+    }
     print_exit_codes(out);
 }
 

@@ -74,7 +74,9 @@ int main(int argc, char** argv) {
         const std::string ship_copy = ship_copy_path();
         morvex::set_journal_folder(ship_copy.substr(0, ship_copy.find_last_of("\\/") + 1));
         code = command->run(args, std::cout, std::cerr);
-        if (code == kExitUsage) {
+        if (code == kExitTrouble) {
+            code = kExitUsage;
+        } else if (code == kExitUsage) {
             std::cerr << "usage: morvex-cli " << command->name << " " << command->usage << "\n";
         }
     }

@@ -31,8 +31,8 @@ TEST(CliAboutItself, HelpListsEveryCommandAndTheExitCodesOnStandardOutput) {
         const CliRun run = testing::run_cli({ask}, folder.path());
         ASSERT_EQ(run.exit_code, 0) << ask << run.err;
         EXPECT_EQ(run.err, "") << ask;
-        for (const char* command :
-             {"create", "identify", "list", "renumber", "demo-game", "export", "import", "check"}) {
+        for (const char* command : {"create", "identify", "list", "renumber", "demo-game", "export",
+                                    "import", "check", "diff"}) {
             EXPECT_NE(run.out.find(std::string("  morvex-cli ") + command + " "), std::string::npos)
                 << ask << ": " << command;
         }
@@ -75,7 +75,7 @@ TEST(CliAboutItself, EveryExampleWorksOnTheDemoGame) {
 #ifdef MORVEX_HAVE_PNG
     commands.insert(commands.end(), {"export", "import"});
 #endif
-    commands.push_back("check");
+    commands.insert(commands.end(), {"check", "diff"});
     for (const std::string& command : commands) {
         std::vector<std::string> words = example_of(command, here.string());
         ASSERT_FALSE(words.empty()) << command;
