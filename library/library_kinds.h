@@ -50,24 +50,24 @@ struct NumberRange {
 struct KindDescription {
     LibraryKind kind;
     int code;                          // the file header's kind code; also the chooser's item
-    std::string_view cliName;          // morvex-cli's KIND
-    std::uint16_t groupId;             // a created library's one group; SHIP: the first group
-    std::uint16_t lastGroupId;         // identify: a first group id from groupId to here names it
-    bool createsGroup;                 // a created library holds the group record of groupId
-    bool identifiedByGroup;            // identify also trusts the first group id
+    std::string_view cli_name;          // morvex-cli's KIND
+    std::uint16_t group_id;             // a created library's one group; SHIP: the first group
+    std::uint16_t last_group_id;         // identify: a first group id from group_id to here names it
+    bool creates_group;                 // a created library holds the group record of group_id
+    bool identified_by_group;            // identify also trusts the first group id
     PictureEncoding encoding;          // two-byte or row-run pictures
-    std::array<PictureSize, 3> sizes;  // the sizes Import takes (sizeCount of them)
-    std::size_t sizeCount;             // how many of sizes are used
+    std::array<PictureSize, 3> sizes;  // the sizes Import takes (size_count of them)
+    std::size_t size_count;             // how many of sizes are used
     NumberRange numbers;               // the spin's range and the numbers Add and a rename take
-    std::string_view numberField;      // the record field a number goes to
-    std::string_view numberName;       // what the number is called (BATTLE/MISSION: by sub-kind)
-    Colour listMask;                   // two-byte list icons: the channels kept (0: row-run kind)
-    std::string_view exportPrefix;     // below the program folder (BATTLE/MISSION: by sub-kind)
-    std::string_view importRefusal;    // shown under "Format error" for any other bitmap
-    std::string_view chooserText;      // the kind chooser's radio item
-    std::string_view captionPrefix;    // the window caption before the file name and ")"
-    std::string_view filterText;       // the kind's filter in the library file dialogs
-    std::string_view filterPattern;    // its patterns, ";" between two
+    std::string_view number_field;      // the record field a number goes to
+    std::string_view number_name;       // what the number is called (BATTLE/MISSION: by sub-kind)
+    Colour list_mask;                   // two-byte list icons: the channels kept (0: row-run kind)
+    std::string_view export_prefix;     // below the program folder (BATTLE/MISSION: by sub-kind)
+    std::string_view import_refusal;    // shown under "Format error" for any other bitmap
+    std::string_view chooser_text;      // the kind chooser's radio item
+    std::string_view caption_prefix;    // the window caption before the file name and ")"
+    std::string_view filter_text;       // the kind's filter in the library file dialogs
+    std::string_view filter_pattern;    // its patterns, ";" between two
 };
 
 // Values that two rows share, written once.
@@ -94,6 +94,33 @@ constexpr const KindDescription& describe(LibraryKind kind) {
     return kLibraryKinds[0];
 }
 
+constexpr int kind_code(LibraryKind kind) {
+    return describe(kind).code;
+}
+
+constexpr std::optional<LibraryKind> kind_from_code(int code) {
+    for (const KindDescription& d : kLibraryKinds) {
+        if (d.code == code) {
+            return d.kind;
+        }
+    }
+    return std::nullopt;
+}
+
+// "hull", "map", "ship", "mission": the names the command line uses.
+constexpr std::string_view kind_name(LibraryKind kind) {
+    return describe(kind).cli_name;
+}
+
+constexpr std::optional<LibraryKind> kind_from_name(std::string_view name) {
+    for (const KindDescription& d : kLibraryKinds) {
+        if (d.cli_name == name) {
+            return d.kind;
+        }
+    }
+    return std::nullopt;
+}
+
 // ----- The pictures of a BATTLE/MISSION library -----
 
 enum class MissionPictureKind { Battle, Mission, SmallMission };
@@ -110,18 +137,18 @@ struct MissionPictureDescription {
     MissionPictureKind kind;
     int width;  // the picture's size in pixels
     int height;
-    int idBase;   // image id = picture number + id base
-    int firstId;  // the image ids the kind owns
-    int lastId;
-    std::string_view typeText;      // the list's "Type" column
-    std::string_view importLabel;   // Label1 after an accepted Import
-    std::string_view exportPrefix;  // below the program folder, Windows style
+    int id_base;   // image id = picture number + id base
+    int first_id;  // the image ids the kind owns
+    int last_id;
+    std::string_view type_text;      // the list's "Type" column
+    std::string_view import_label;   // Label1 after an accepted Import
+    std::string_view export_prefix;  // below the program folder, Windows style
     IconPlace icon;                 // the thumbnail's size and place in the 105 x 105 list icon
     std::string_view name;          // in morvex-cli's usage
-    std::string_view numberName;    // what Add calls the number
+    std::string_view number_name;    // what Add calls the number
 
     // The largest picture number that keeps the picture inside its own image ids.
-    constexpr int highestNumber() const { return lastId - idBase; }
+    constexpr int highest_number() const { return last_id - id_base; }
 };
 
 // Battle, mission and small mission picture, in that order.

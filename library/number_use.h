@@ -15,9 +15,9 @@
 #include <string>
 
 #include "library/container.h"
-#include "library/library_kind.h"
+#include "library/library_kinds.h"
 
-namespace picture_rules {
+namespace morvex {
 
 // The 1-based ordinal of the first entry, other than except_ordinal (0: none), that holds the
 // stored number. For SHIP, entry n is the n-th group record; for the other kinds, image
@@ -26,17 +26,17 @@ namespace picture_rules {
 // (the write that follows then says why).
 // This reads the library without its lock: for a suggestion before a change. The change
 // itself checks again on the records it read under the lock (the overload below).
-std::optional<int> findNumberUse(morvex::LibraryKind kind, const std::string& libraryPath,
-                                 int storedNumber, int exceptOrdinal = 0);
+std::optional<int> find_number_use(LibraryKind kind, const std::string& library_path,
+                                 int stored_number, int except_ordinal = 0);
 
 // The same on the records a change read under its lock.
-std::optional<int> findNumberUse(morvex::LibraryKind kind, const morvex::LockedLibrary& library,
-                                 int storedNumber, int exceptOrdinal = 0);
+std::optional<int> find_number_use(LibraryKind kind, const LockedLibrary& library,
+                                 int stored_number, int except_ordinal = 0);
 
 // "4700 is already used by entry 12": a renumbering refused.
-std::string usedByEntryText(int number, int ordinal);
+std::string used_by_entry_text(int number, int ordinal);
 
 // "4700 is already used in HULLDEMO.DAT": an Add refused (the file name without its folder).
-std::string usedInLibraryText(int number, const std::string& libraryPath);
+std::string used_in_library_text(int number, const std::string& library_path);
 
-}  // namespace picture_rules
+}  // namespace morvex

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "library/library_kind.h"
+#include "library/library_kinds.h"
 
 class LibraryWindow : public QWidget {
     Q_OBJECT

@@ -312,11 +312,11 @@ void LibraryWindowBase::setEditable(bool editable) {
     editable_ = editable;
     importButton_->setEnabled(editable);
     if (editable) {
-        setWindowTitle(fromView(morvex::describe(kind()).captionPrefix) + fileName() +
+        setWindowTitle(fromView(morvex::describe(kind()).caption_prefix) + fileName() +
                        QStringLiteral(")"));
         return;
     }
-    setWindowTitle(fromView(morvex::describe(kind()).captionPrefix) + fileName() +
+    setWindowTitle(fromView(morvex::describe(kind()).caption_prefix) + fileName() +
                    QStringLiteral(") readonly"));
     addButton_->setEnabled(false);
     numberSpin_->setEnabled(false);
@@ -374,7 +374,7 @@ void LibraryWindowBase::finishRename(int row, const QString& text) {
     }
     if (const std::optional<int> holder = numberHolder(row, number + idBase(row))) {
         listModel_->setText(row, 0, captionBeforeEdit_);
-        status_->showMessage(fromStd(picture_rules::usedByEntryText(number, *holder)));
+        status_->showMessage(fromStd(morvex::used_by_entry_text(number, *holder)));
         return;
     }
     listModel_->setText(row, 0, text);
@@ -399,7 +399,7 @@ std::optional<int> LibraryWindowBase::numberHolder(int row, int storedNumber) co
             return rename.position;
         }
     }
-    return picture_rules::findNumberUse(kind(), libraryFile(), storedNumber, row + 1);
+    return morvex::find_number_use(kind(), libraryFile(), storedNumber, row + 1);
 }
 
 // The renames scheduled 150 ms ago; then the list is read again, so that it shows what the
@@ -475,7 +475,7 @@ void LibraryWindowBase::exportSelected(morvex::ExportFileType type) {
                 std::error_code ignored;
                 std::filesystem::create_directory(platform::native_path(outputFolder), ignored);
                 output.emplace(platform::native_path(programFolder_.toStdString() +
-                                                     std::string(picture_rules::kOutputFolder)));
+                                                     std::string(morvex::kOutputFolder)));
             }
             return output->path_of(fileName);
         },
@@ -564,7 +564,7 @@ QString LibraryWindowBase::unreadableText(const QString& path,
                                           const morvex::ImportedBitmap& file) const {
     const std::string name = platform::file_name_part(path.toStdString());
     if (file.not_a_picture || file.error.empty()) {
-        return fromStd(picture_rules::notAPictureText(name));
+        return fromStd(morvex::not_a_picture_text(name));
     }
     return fromStd(file.error);
 }
@@ -572,7 +572,7 @@ QString LibraryWindowBase::unreadableText(const QString& path,
 // "craft.png is 40 x 40; a HULL picture is 32 x 32".
 QString LibraryWindowBase::sizeRefusalText(const QString& path,
                                            const morvex::ImportedBitmap& file) const {
-    return fromStd(picture_rules::importSizeRefusal(
+    return fromStd(morvex::import_size_refusal(
         kind(), platform::file_name_part(path.toStdString()), file.width, file.height));
 }
 
