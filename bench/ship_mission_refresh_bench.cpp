@@ -101,7 +101,8 @@ class Libraries {
             return;
         }
         for (int n = 0; n < kPicturesOfEachMissionKind; ++n) {
-            for (const mission_pictures::PictureKindInfo& kind : mission_pictures::picture_kinds()) {
+            for (const mission_pictures::PictureKindInfo& kind :
+                 mission_pictures::picture_kinds()) {
                 const morvex::EncodedImage e = craftEncoded(kind.width, kind.height, n + 1);
                 morvex::NewImage image;
                 image.image_format = morvex::kFormatRowRun;
@@ -185,8 +186,9 @@ void BM_MissionWindowRefresh(benchmark::State& state) {
 BENCHMARK(BM_MissionWindowRefresh)->Unit(benchmark::kMillisecond);
 
 void BM_MissionDecodeAndThumbnailOnly(benchmark::State& state) {
-    decodeBench(state, libraries().mission(), kMissionPictures,
-                [](const morvex::ScreenImage& p) { return mission_pictures::list_icon_picture(p); });
+    decodeBench(state, libraries().mission(), kMissionPictures, [](const morvex::ScreenImage& p) {
+        return mission_pictures::list_icon_picture(p);
+    });
 }
 BENCHMARK(BM_MissionDecodeAndThumbnailOnly)->Unit(benchmark::kMillisecond);
 

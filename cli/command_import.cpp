@@ -60,9 +60,9 @@ std::optional<ImportedBitmap> imported_picture(LibraryKind kind, const std::stri
             err << "import: not a bitmap that can be read: " << file.error << "\n";
             return std::nullopt;
         case ImportState::Refused:
-            err << "import: Format error: " << morvex::import_error_text(kind) << " (\""
-                << path << "\" is " << file.width << " x " << file.height << " with "
-                << file.bits_per_pixel << " bits a pixel)\n";
+            err << "import: Format error: " << morvex::import_error_text(kind) << " (\"" << path
+                << "\" is " << file.width << " x " << file.height << " with " << file.bits_per_pixel
+                << " bits a pixel)\n";
             return std::nullopt;
     }
     return std::nullopt;

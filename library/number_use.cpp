@@ -2,6 +2,7 @@
 #include "library/number_use.h"
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "library/container.h"
@@ -10,7 +11,7 @@
 namespace morvex {
 
 std::optional<int> find_number_use(LibraryKind kind, const LockedLibrary& library,
-                                 int stored_number, int except_ordinal) {
+                                   int stored_number, int except_ordinal) {
     if (!library.header.has_signature()) {
         return std::nullopt;
     }
@@ -39,8 +40,34 @@ std::optional<int> find_number_use(LibraryKind kind, const LockedLibrary& librar
     return std::nullopt;
 }
 
+std::optional<std::size_t> first_number_used(LibraryKind kind, const LockedLibrary& library,
+                                             std::span<const int> stored_numbers) {
+    if (!library.header.has_signature()) {
+        return std::nullopt;
+    }
+    std::unordered_set<int> held;
+    if (kind == LibraryKind::Ship) {
+        for (const GroupRecord& group : library.groups) {
+            held.insert(group.group_id);
+        }
+    } else {
+        const std::optional<std::uint16_t> group = created_group_id(kind);
+        for (const WalkedEntry& entry : library.entries) {
+            if (!group || entry.record.group_id == *group) {
+                held.insert(entry.record.image_id);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < stored_numbers.size(); ++i) {
+        if (held.count(stored_numbers[i]) != 0) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<int> find_number_use(LibraryKind kind, const std::string& library_path,
-                                 int stored_number, int except_ordinal) {
+                                   int stored_number, int except_ordinal) {
     const Result<LockedLibrary> library = read_records(library_path);
     if (!library) {
         return std::nullopt;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <variant>
 
 #include "library/atomic_file.h"
@@ -69,9 +70,9 @@ std::string incomplete_reason(PixelFormat format, const ImageRecord& r) {
 std::string too_short_reason(PixelFormat format, const ImageRecord& r, std::uint64_t bytes) {
     const std::string what = format == PixelFormat::Bgra32 ? "its pixels" : "its blocks";
     return "its " + std::to_string(bytes) + " bytes of format " + format_label(format, r) +
-           " data are fewer than the " + std::to_string(least_pixel_data(format, r)) +
-           " bytes " + what + " of " + std::to_string(r.block_width) + " x " +
-           std::to_string(r.block_height) + " take";
+           " data are fewer than the " + std::to_string(least_pixel_data(format, r)) + " bytes " +
+           what + " of " + std::to_string(r.block_width) + " x " + std::to_string(r.block_height) +
+           " take";
 }
 
 // False for a format whose library this build was made without: it then decodes nothing.
@@ -109,23 +110,62 @@ RgbaImage opaque_over_black(const RgbaImage& picture) {
 }
 
 // The kind's own export decoder, as the kind has always exported its pictures.
-Result<Bitmap8> decode_own_format(LibraryKind kind, ImageEntry& entry,
-                                                int width, int height) {
+Result<Bitmap8> decode_own_format(LibraryKind kind, ImageEntry& entry, int width, int height) {
     using R = Result<Bitmap8>;
     if (export_decoder(kind) == ExportDecoder::TwoByteGreyLevel) {
-        Decoded8 decoded = decode_two_byte_export(
-            width, height, ColourFunction::GreyLevel, entry.pixels, entry.palette);
+        Decoded8 decoded = decode_two_byte_export(width, height, ColourFunction::GreyLevel,
+                                                  entry.pixels, entry.palette);
         if (decoded.image.width == 0) {
             return R::failure(no_size_reason(entry.record));
         }
         return std::move(decoded.image);
     }
-    Decoded8 decoded =
-        decode_row_run_export(width, height, entry.pixels, entry.palette);
+    Decoded8 decoded = decode_row_run_export(width, height, entry.pixels, entry.palette);
     if (!decoded.complete) {
         return R::failure(incomplete_reason(PixelFormat::RowRun, entry.record));
     }
     return std::move(decoded.image);
+}
+
+// The pattern with {group}, {image} and {number} replaced by the numbers in decimal.
+std::string expand_pattern(std::string_view pattern, int group, int image, int number) {
+    const std::pair<std::string_view, int> fields[] = {
+        {"{group}", group}, {"{image}", image}, {"{number}", number}};
+    std::string name;
+    while (!pattern.empty()) {
+        bool replaced = false;
+        for (const auto& [field, value] : fields) {
+            if (pattern.starts_with(field)) {
+                name += decimal(value);
+                pattern.remove_prefix(field.size());
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) {
+            name += pattern.front();
+            pattern.remove_prefix(1);
+        }
+    }
+    return name;
+}
+
+// The export file name without its extension, from the kinds table's pattern: images by group
+// and image id, ship groups by their group id, and BATTLE/MISSION pictures by their sub-kind's
+// pattern, which the record's width picks, and picture number.
+std::optional<std::string> export_stem(LibraryKind kind, const ImageRecord& record) {
+    const int group_id = record.group_id;
+    const int image_id = record.image_id;
+    if (kind != LibraryKind::Mission) {
+        return expand_pattern(describe(kind).export_pattern, group_id, image_id, image_id);
+    }
+    const std::optional<PictureKind> picture =
+        mission_pictures::kind_by_width(record_side(record.block_width));
+    if (!picture) {
+        return std::nullopt;
+    }
+    const mission_pictures::PictureKindInfo& k = mission_pictures::info(*picture);
+    return expand_pattern(k.export_pattern, group_id, image_id, image_id - k.id_base);
 }
 
 std::string folded(std::string text) {
@@ -134,26 +174,14 @@ std::string folded(std::string text) {
     return text;
 }
 
-// The kind's export name without the window's output folder: the BMP name, or for PNG the
-// same name ending in ".png".
+// The file name of the entry: the kind's pattern with ".bmp", or ".png" for PNG.
 std::optional<std::string> export_file_name(LibraryKind kind, const ImageRecord& record,
                                             ExportFileType type) {
-    std::optional<std::string> name = morvex::export_name(kind, record);
-    if (!name) {
-        return name;
+    std::optional<std::string> stem = export_stem(kind, record);
+    if (stem) {
+        *stem += type == ExportFileType::Png ? ".png" : ".bmp";
     }
-    if (name->rfind(kOutputFolder, 0) == 0) {
-        name->erase(0, kOutputFolder.size());
-    }
-    if (type == ExportFileType::Png) {
-        constexpr std::string_view kBmp = ".bmp";
-        if (name->size() >= kBmp.size() &&
-            name->compare(name->size() - kBmp.size(), kBmp.size(), kBmp) == 0) {
-            name->erase(name->size() - kBmp.size());
-        }
-        *name += ".png";
-    }
-    return name;
+    return stem;
 }
 
 // A picture ready to be written: the 8-bit bitmap of a BMP or the RGBA picture of a PNG.
@@ -298,9 +326,8 @@ void finish_files(ExportRun& run, std::vector<ExportedEntry>& entries) {
 }  // namespace
 
 ExportDecoder export_decoder(LibraryKind kind) {
-    return describe(kind).encoding == PictureEncoding::TwoByte
-               ? ExportDecoder::TwoByteGreyLevel
-               : ExportDecoder::RowRun;
+    return describe(kind).encoding == PictureEncoding::TwoByte ? ExportDecoder::TwoByteGreyLevel
+                                                               : ExportDecoder::RowRun;
 }
 
 Result<Bitmap8> decode_for_export(LibraryKind kind, ImageEntry& entry) {
@@ -319,8 +346,7 @@ Result<Bitmap8> decode_for_export(LibraryKind kind, ImageEntry& entry) {
         return decode_own_format(kind, entry, width, height);
     }
     if (format == PixelFormat::RowRun7) {
-        Decoded8 decoded =
-            decode_row_run7_indexed(width, height, entry.pixels, entry.palette);
+        Decoded8 decoded = decode_row_run7_indexed(width, height, entry.pixels, entry.palette);
         if (!decoded.complete) {
             return R::failure(incomplete_reason(format, record));
         }
@@ -343,8 +369,7 @@ Result<Bitmap8> decode_for_export(LibraryKind kind, ImageEntry& entry) {
 Result<RgbaImage> decode_rgba_for_export(const ImageEntry& entry) {
     using R = Result<RgbaImage>;
     const ImageRecord& record = entry.record;
-    if (!image_size_allowed(record_side(record.block_width),
-                                    record_side(record.block_height))) {
+    if (!image_size_allowed(record_side(record.block_width), record_side(record.block_height))) {
         return R::failure(no_size_reason(record));
     }
     const PixelFormat format = pixel_format(record, entry.pixels.size());
@@ -368,25 +393,8 @@ Result<RgbaImage> decode_rgba_for_export(const ImageEntry& entry) {
     return std::move(decoded.image);
 }
 
-// Images are named by group and image id, ship groups by their group id, and BATTLE/MISSION
-// pictures by their sub-kind's prefix and picture number.
 std::optional<std::string> export_name(LibraryKind kind, const ImageRecord& record) {
-    const int group_id = record.group_id;
-    const int image_id = record.image_id;
-    const KindDescription& d = describe(kind);
-    if (kind == LibraryKind::Ship) {
-        return std::string(d.export_prefix) + decimal(group_id) + ".bmp";
-    }
-    if (kind != LibraryKind::Mission) {
-        return std::string(d.export_prefix) + decimal(group_id) + "_" + decimal(image_id) + ".bmp";
-    }
-    const std::optional<PictureKind> picture =
-        mission_pictures::kind_by_width(record_side(record.block_width));
-    if (!picture) {
-        return std::nullopt;
-    }
-    const mission_pictures::PictureKindInfo& k = mission_pictures::info(*picture);
-    return std::string(k.export_prefix) + decimal(image_id - k.id_base) + ".bmp";
+    return export_file_name(kind, record, ExportFileType::Bmp);
 }
 
 std::uint64_t export_decode_budget(std::uint64_t library_size) {

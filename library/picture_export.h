@@ -32,10 +32,6 @@ namespace morvex {
 
 // ----- One entry: its decoder and its file name -----
 
-// The folder below the program folder that exports go to (created as "OutPut"; names are
-// matched without regard to case).
-inline constexpr std::string_view kOutputFolder = "Output\\";
-
 enum class ExportDecoder {
     TwoByteGreyLevel,  // HULL and MAP: always gives a picture
     RowRun,            // SHIP and BATTLE/MISSION: a picture only when all rows decode
@@ -61,11 +57,11 @@ Result<Bitmap8> decode_for_export(LibraryKind kind, ImageEntry& entry);
 // (entry_picture.h). Fails as decode_for_export does.
 Result<RgbaImage> decode_rgba_for_export(const ImageEntry& entry);
 
-// The export file name below the program folder, Windows style: "Output\\hull_" + group id +
-// "_" + image id + ".bmp" (MAP "Output\\map_"), "Output\\ship_" + group id + ".bmp", and for
-// BATTLE/MISSION by the record's width "Output\\BATTLE_", "Output\\MISSION_" or
-// "Output\\sMISSION_" + picture number + ".bmp". Nothing for a BATTLE/MISSION picture whose
-// width is none of 510, 260 and 100: such a picture is not saved.
+// The Export BMP file name of the entry, from the kinds table's pattern (library_kinds.h):
+// "hull_" + group id + "_" + image id + ".bmp" (MAP "map_"), "ship_" + group id + ".bmp", and
+// for BATTLE/MISSION by the record's width "BATTLE_", "MISSION_" or "sMISSION_" + picture number
+// + ".bmp". Nothing for a BATTLE/MISSION picture whose width is none of 510, 260 and 100: such a
+// picture is not saved. The folder is the caller's: export_pictures' ExportPath.
 std::optional<std::string> export_name(LibraryKind kind, const ImageRecord& record);
 
 // ----- Export BMP and Export PNG of a library -----

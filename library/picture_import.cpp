@@ -24,8 +24,8 @@ namespace {
 
 using mission_pictures::PictureKind;
 
-Result<EncodedPicture> encode_two_byte_picture(const KindDescription& k,
-                                             const Bitmap8& picture, int number) {
+Result<EncodedPicture> encode_two_byte_picture(const KindDescription& k, const Bitmap8& picture,
+                                               int number) {
     const PictureSize size = k.sizes[0];
     auto encoded = encode_two_byte(picture, size.width, size.height);
     if (!encoded) {
@@ -44,15 +44,13 @@ Result<EncodedPicture> encode_two_byte_picture(const KindDescription& k,
 }
 
 RowRunBackground row_run_background(bool index0_background) {
-    return index0_background ? RowRunBackground::Index0
-                            : RowRunBackground::TopLeftColour;
+    return index0_background ? RowRunBackground::Index0 : RowRunBackground::TopLeftColour;
 }
 
-Result<EncodedPicture> encode_ship(const Bitmap8& picture, int number,
-                                          bool index0_background) {
+Result<EncodedPicture> encode_ship(const Bitmap8& picture, int number, bool index0_background) {
     const PictureSize size = describe(LibraryKind::Ship).sizes[0];
-    auto encoded = encode_row_run(picture, size.width, size.height,
-                                          row_run_background(index0_background));
+    auto encoded =
+        encode_row_run(picture, size.width, size.height, row_run_background(index0_background));
     if (!encoded) {
         return Result<EncodedPicture>::failure(encoded.error());
     }
@@ -63,8 +61,7 @@ Result<EncodedPicture> encode_ship(const Bitmap8& picture, int number,
     return out;
 }
 
-Result<EncodedPicture> encode_mission(const Bitmap8& picture, int number,
-                                             bool index0_background) {
+Result<EncodedPicture> encode_mission(const Bitmap8& picture, int number, bool index0_background) {
     using R = Result<EncodedPicture>;
     const std::optional<PictureKind> kind = mission_pictures::kind_by_width(picture.width);
     if (!kind) {
@@ -301,7 +298,8 @@ std::string_view import_error_text(LibraryKind kind) {
     return describe(kind).import_refusal;
 }
 
-std::string import_size_refusal(LibraryKind kind, std::string_view file_name, int width, int height) {
+std::string import_size_refusal(LibraryKind kind, std::string_view file_name, int width,
+                                int height) {
     const auto size = [](int w, int h) { return std::to_string(w) + " x " + std::to_string(h); };
     // The kind as the chooser names it: "HULL library" -> "HULL".
     std::string_view kind_text = describe(kind).chooser_text;
@@ -337,8 +335,8 @@ std::optional<AddNumbers> add_numbers(LibraryKind kind, int picture_width) {
     return AddNumbers{numbers, d.number_field, k.number_name, k.id_base};
 }
 
-Result<EncodedPicture> encode_picture(LibraryKind kind, const Bitmap8& picture,
-                                             int number, bool index0_background) {
+Result<EncodedPicture> encode_picture(LibraryKind kind, const Bitmap8& picture, int number,
+                                      bool index0_background) {
     switch (kind) {
         case LibraryKind::Hull:
         case LibraryKind::Map:
@@ -352,20 +350,23 @@ Result<EncodedPicture> encode_picture(LibraryKind kind, const Bitmap8& picture,
 }
 
 WriteCheck numbers_free(LibraryKind kind, const std::string& library_path,
-                               std::vector<std::pair<int, int>> numbers) {
+                        std::vector<std::pair<int, int>> numbers) {
     return [kind, library_path, numbers = std::move(numbers)](const LockedLibrary& library) {
-        for (const auto& [number, stored] : numbers) {
-            if (find_number_use(kind, library, stored)) {
-                return Status::failure(used_in_library_text(number, library_path));
-            }
+        std::vector<int> stored;
+        stored.reserve(numbers.size());
+        for (const auto& number : numbers) {
+            stored.push_back(number.second);
+        }
+        if (const std::optional<std::size_t> used = first_number_used(kind, library, stored)) {
+            return Status::failure(used_in_library_text(numbers[*used].first, library_path));
         }
         return Status::success();
     };
 }
 
 Status store_pictures(LibraryKind kind, const std::string& library_path,
-                             std::span<const EncodedPicture> pictures,
-                             const std::string& ship_tmp_path, const WriteCheck& check) {
+                      std::span<const EncodedPicture> pictures, const std::string& ship_tmp_path,
+                      const WriteCheck& check) {
     if (kind == LibraryKind::Ship) {
         std::vector<NewShipGroup> groups;
         groups.reserve(pictures.size());
@@ -387,9 +388,7 @@ Status store_pictures(LibraryKind kind, const std::string& library_path,
     return append_images(library_path, images, check);
 }
 
-
-std::string add_number_refusal(const std::optional<morvex::AddNumbers>& numbers,
-                               long long number) {
+std::string add_number_refusal(const std::optional<morvex::AddNumbers>& numbers, long long number) {
     std::string text = std::to_string(number) + " is no ";
     if (!numbers) {
         return text + "number";
@@ -415,7 +414,7 @@ Status add_picture(LibraryKind kind, const std::string& library_path, const Bitm
         numbers.emplace_back(number, taken->stored_number(number));
     }
     return store_pictures(kind, library_path, std::span<const EncodedPicture>(&*encoded, 1),
-                         ship_tmp_path, numbers_free(kind, library_path, std::move(numbers)));
+                          ship_tmp_path, numbers_free(kind, library_path, std::move(numbers)));
 }
 
 // Every number is checked and every picture encoded before the one write.

@@ -2,6 +2,11 @@
 // Import and Add, for the library windows and morvex-cli alike: which picture a kind takes and
 // how it becomes an 8-bit bitmap, and the write of pictures under numbers the kind's rules take.
 // Each caller words the outcome itself.
+//
+// An Add is: the pictures read and reduced, the numbers checked against the kind's rules and
+// each other, every picture encoded (no file of the library touched yet); then one write that
+// locks the library, reads its records once, checks on them that no number is held already
+// (numbers_free, one pass for all the pictures), writes and unlocks (container.h).
 #pragma once
 
 #include <optional>
@@ -139,8 +144,7 @@ ImportedBitmap read_import(LibraryKind kind, const std::string& path,
 
 // "4750 is no hull image id: it must be 0 to 65500 in steps of 100", or "N is no number" when
 // the kind has no numbers for the picture (numbers empty).
-std::string add_number_refusal(const std::optional<morvex::AddNumbers>& numbers,
-                               long long number);
+std::string add_number_refusal(const std::optional<morvex::AddNumbers>& numbers, long long number);
 
 // Add: the picture encoded (encode_picture) and stored in the library under the number. The
 // range is the caller's to check: morvex-cli refuses what add_number_refusal() names, while
@@ -152,9 +156,9 @@ Status add_picture(LibraryKind kind, const std::string& library_path, const Bitm
 
 // Several pictures added in one write, in their order: all of them or, on any refusal or
 // failure, none. Unlike add_picture, every number is checked first against the kind's rules
-// (add_number_refusal's text), against the others (stored numbers must differ: "4700 is given
-// to more than one picture") and against the library ("4700 is already used in HULL.DAT");
-// then every picture is encoded; only then is the library written.
+// (add_number_refusal's text) and against the others (stored numbers must differ: "4700 is given
+// to more than one picture"); then every picture is encoded; then the one write checks them
+// against the library it holds locked ("4700 is already used in HULL.DAT").
 Status add_pictures(LibraryKind kind, const std::string& library_path,
                     const std::vector<PictureToAdd>& pictures, const std::string& ship_tmp_path);
 

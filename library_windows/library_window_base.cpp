@@ -37,6 +37,7 @@
 #include "platform/qt/pixel_label.h"
 #include "platform/qt/user_prompts.h"
 #include "platform/qt/work_progress.h"
+#include "platform/startup_folders.h"
 #include "platform/windows_path.h"
 
 namespace {
@@ -465,7 +466,8 @@ void LibraryWindowBase::exportSelected(morvex::ExportFileType type) {
     WorkProgress progress(this, QStringLiteral("Exporting pictures..."));
     // The output folder is made again when it went missing while the program ran, under the
     // name start-up gives it.
-    const std::string outputFolder = programFolder_.toStdString() + "OutPut";
+    const std::string outputFolder =
+        programFolder_.toStdString() + std::string(platform::kOutputFolder);
     // The folder is matched once, its names at most once, whatever it holds.
     std::optional<platform::FolderNames> output;
     const auto outcome = morvex::export_pictures(
@@ -474,8 +476,7 @@ void LibraryWindowBase::exportSelected(morvex::ExportFileType type) {
             if (!output) {
                 std::error_code ignored;
                 std::filesystem::create_directory(platform::native_path(outputFolder), ignored);
-                output.emplace(platform::native_path(programFolder_.toStdString() +
-                                                     std::string(morvex::kOutputFolder)));
+                output.emplace(platform::native_path(outputFolder + "\\"));
             }
             return output->path_of(fileName);
         },
@@ -572,8 +573,8 @@ QString LibraryWindowBase::unreadableText(const QString& path,
 // "craft.png is 40 x 40; a HULL picture is 32 x 32".
 QString LibraryWindowBase::sizeRefusalText(const QString& path,
                                            const morvex::ImportedBitmap& file) const {
-    return fromStd(morvex::import_size_refusal(
-        kind(), platform::file_name_part(path.toStdString()), file.width, file.height));
+    return fromStd(morvex::import_size_refusal(kind(), platform::file_name_part(path.toStdString()),
+                                               file.width, file.height));
 }
 
 // Several files: the pictures the kind takes get numbers one after another from the window's

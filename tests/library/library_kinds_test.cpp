@@ -48,7 +48,8 @@ TEST_P(KindRow, CodeAndNameLeadBackToTheKind) {
     EXPECT_EQ(kind_from_name(upper(d.cli_name)), std::nullopt);
 }
 
-// HULL, MAP, SHIP: "Output\hull_", "HULL (", "HULL library", "HULLs  (hull*.dat)", "HULL*.dat".
+// HULL, MAP, SHIP: "hull_{group}_{image}", "HULL (", "HULL library", "HULLs  (hull*.dat)",
+// "HULL*.dat".
 // BATTLE/MISSION names its pictures by their own kind and is "BATTLE/MISSION" to the user.
 TEST_P(KindRow, TextsAgreeWithTheName) {
     const KindDescription& d = GetParam();
@@ -63,14 +64,14 @@ TEST_P(KindRow, TextsAgreeWithTheName) {
         << d.filter_text;
     EXPECT_TRUE(d.filter_pattern.starts_with(big.substr(0, 3))) << d.filter_pattern;
     if (d.kind == LibraryKind::Mission) {
-        EXPECT_TRUE(d.export_prefix.empty());
+        EXPECT_TRUE(d.export_pattern.empty());
         for (const MissionPictureDescription& p : kMissionPictureKinds) {
-            EXPECT_TRUE(p.export_prefix.starts_with("Output\\")) << p.export_prefix;
-            EXPECT_TRUE(p.export_prefix.ends_with("_")) << p.export_prefix;
-            EXPECT_TRUE(contains(upper(p.export_prefix), upper(p.type_text))) << p.export_prefix;
+            EXPECT_TRUE(p.export_pattern.ends_with("_{number}")) << p.export_pattern;
+            EXPECT_TRUE(contains(upper(p.export_pattern), upper(p.type_text))) << p.export_pattern;
         }
     } else {
-        EXPECT_EQ(d.export_prefix, "Output\\" + name + "_");
+        EXPECT_EQ(d.export_pattern,
+                  name + (d.kind == LibraryKind::Ship ? "_{group}" : "_{group}_{image}"));
     }
 }
 
@@ -118,8 +119,7 @@ TEST_P(KindRow, NumbersLieInsideTheStoredIds) {
     if (d.kind != LibraryKind::Mission) {
         EXPECT_TRUE(n.accepts(n.suggested(n.floor)));
         EXPECT_TRUE(d.number_name.starts_with(d.cli_name)) << d.number_name;
-        const std::optional<morvex::AddNumbers> add =
-            morvex::add_numbers(d.kind, d.sizes[0].width);
+        const std::optional<morvex::AddNumbers> add = morvex::add_numbers(d.kind, d.sizes[0].width);
         ASSERT_TRUE(add);
         EXPECT_EQ(add->first, n.first);
         EXPECT_EQ(add->last, n.last);
@@ -135,9 +135,7 @@ TEST_P(KindRow, EncodingDecidesMaskAndDecoder) {
     const KindDescription& d = GetParam();
     const bool twoByte = d.encoding == PictureEncoding::TwoByte;
     EXPECT_EQ(d.list_mask != 0, twoByte);
-    EXPECT_EQ(
-        morvex::export_decoder(d.kind) == morvex::ExportDecoder::TwoByteGreyLevel,
-        twoByte);
+    EXPECT_EQ(morvex::export_decoder(d.kind) == morvex::ExportDecoder::TwoByteGreyLevel, twoByte);
     EXPECT_EQ(created_group_id(d.kind).has_value(), d.creates_group);
 }
 
@@ -150,8 +148,9 @@ TEST_P(KindRow, ExportNameStartsWithThePrefix) {
     record.block_height = std::uint32_t(d.sizes[0].height);
     const std::optional<std::string> name = morvex::export_name(d.kind, record);
     ASSERT_TRUE(name);
-    const std::string_view prefix =
-        d.kind == LibraryKind::Mission ? kMissionPictureKinds[0].export_prefix : d.export_prefix;
+    const std::string_view pattern =
+        d.kind == LibraryKind::Mission ? kMissionPictureKinds[0].export_pattern : d.export_pattern;
+    const std::string_view prefix = pattern.substr(0, pattern.find('{'));
     EXPECT_TRUE(name->starts_with(prefix)) << *name;
     EXPECT_TRUE(name->ends_with(".bmp")) << *name;
 }
@@ -173,6 +172,35 @@ TEST_P(KindRow, IdentifyRoundTrips) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KindRow, ::testing::ValuesIn(kLibraryKinds), rowName);
+
+// The names the patterns give, as the game's modders know them; a BATTLE/MISSION picture of
+// none of the three widths has none.
+TEST(ExportName, PatternsGiveTheKnownNames) {
+    struct Case {
+        LibraryKind kind;
+        int group_id;
+        int image_id;
+        int width;
+        std::optional<std::string> name;
+    };
+    const Case cases[] = {
+        {LibraryKind::Hull, 26000, 4700, 32, "hull_26000_4700.bmp"},
+        {LibraryKind::Map, 14800, 17500, 16, "map_14800_17500.bmp"},
+        {LibraryKind::Ship, 20001, 1, 180, "ship_20001.bmp"},
+        {LibraryKind::Mission, 15210, 2005, 510, "BATTLE_5.bmp"},
+        {LibraryKind::Mission, 15210, 4, 260, "MISSION_3.bmp"},
+        {LibraryKind::Mission, 15210, 1003, 100, "sMISSION_3.bmp"},
+        {LibraryKind::Mission, 15210, 7, 300, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        ImageRecord record;
+        record.group_id = std::uint16_t(c.group_id);
+        record.image_id = std::uint16_t(c.image_id);
+        record.block_width = std::uint32_t(c.width);
+        record.block_height = 75;
+        EXPECT_EQ(export_name(c.kind, record), c.name) << c.image_id;
+    }
+}
 
 TEST(KindTable, KindsAreInCodeOrderWithGroupRangesApart) {
     for (std::size_t i = 0; i < kLibraryKinds.size(); ++i) {

@@ -114,9 +114,9 @@ class OtherFormatWindowTest : public QObject {
         QTest::addColumn<QString>("suffix");
         for (const morvex::KindDescription& d : morvex::kLibraryKinds) {
             QTest::addRow("%s BMP", d.cli_name.data()) << d.kind << "Button2"
-                                                      << ".bmp";
+                                                       << ".bmp";
             QTest::addRow("%s PNG", d.cli_name.data()) << d.kind << "ExportPng"
-                                                      << ".png";
+                                                       << ".png";
         }
     }
     void exportWritesEveryDecodablePicture() {
