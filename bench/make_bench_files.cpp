@@ -22,7 +22,7 @@
 #include "library/container.h"
 #include "library/dat_records.h"
 #include "library/library_kinds.h"
-#include "library/picture_rules.h"
+#include "library/picture_export.h"
 #include "library/row_run_codec.h"
 #include "library/two_byte_codec.h"
 #include "tests/library/codec_pictures.h"
@@ -118,8 +118,8 @@ bool make_ship(const std::string& path) {
 bool make_rgba_pack(LibraryKind kind, const std::string& library, const std::string& pack) {
     std::ofstream out(pack, std::ios::binary | std::ios::trunc);
     const Result<FileHeader> header = visit_entries(library, [&](int, const ImageEntry& entry) {
-        const std::optional<std::string> name = picture_rules::exportName(kind, entry.record);
-        const Result<RgbaImage> picture = picture_rules::decodeRgbaForExport(entry);
+        const std::optional<std::string> name = morvex::export_name(kind, entry.record);
+        const Result<RgbaImage> picture = morvex::decode_rgba_for_export(entry);
         if (!name || !picture) {
             return true;
         }

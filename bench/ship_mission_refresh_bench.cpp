@@ -101,14 +101,15 @@ class Libraries {
             return;
         }
         for (int n = 0; n < kPicturesOfEachMissionKind; ++n) {
-            for (const mission_pictures::PictureKindInfo& kind : mission_pictures::pictureKinds()) {
+            for (const mission_pictures::PictureKindInfo& kind :
+                 mission_pictures::picture_kinds()) {
                 const morvex::EncodedImage e = craftEncoded(kind.width, kind.height, n + 1);
                 morvex::NewImage image;
                 image.image_format = morvex::kFormatRowRun;
                 image.width = std::uint16_t(kind.width);
                 image.height = std::uint16_t(kind.height);
                 image.group_id = morvex::kMissionGroupId;
-                image.image_id = std::uint16_t(kind.idBase + n);
+                image.image_id = std::uint16_t(kind.id_base + n);
                 image.palette = e.palette;
                 image.pixels = e.pixels;
                 if (!morvex::append_image(mission_, image)) {
@@ -185,8 +186,9 @@ void BM_MissionWindowRefresh(benchmark::State& state) {
 BENCHMARK(BM_MissionWindowRefresh)->Unit(benchmark::kMillisecond);
 
 void BM_MissionDecodeAndThumbnailOnly(benchmark::State& state) {
-    decodeBench(state, libraries().mission(), kMissionPictures,
-                [](const morvex::ScreenImage& p) { return mission_pictures::listIconPicture(p); });
+    decodeBench(state, libraries().mission(), kMissionPictures, [](const morvex::ScreenImage& p) {
+        return mission_pictures::list_icon_picture(p);
+    });
 }
 BENCHMARK(BM_MissionDecodeAndThumbnailOnly)->Unit(benchmark::kMillisecond);
 

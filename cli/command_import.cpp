@@ -60,9 +60,9 @@ std::optional<ImportedBitmap> imported_picture(LibraryKind kind, const std::stri
             err << "import: not a bitmap that can be read: " << file.error << "\n";
             return std::nullopt;
         case ImportState::Refused:
-            err << "import: Format error: " << picture_rules::importErrorText(kind) << " (\""
-                << path << "\" is " << file.width << " x " << file.height << " with "
-                << file.bits_per_pixel << " bits a pixel)\n";
+            err << "import: Format error: " << morvex::import_error_text(kind) << " (\"" << path
+                << "\" is " << file.width << " x " << file.height << " with " << file.bits_per_pixel
+                << " bits a pixel)\n";
             return std::nullopt;
     }
     return std::nullopt;
@@ -75,10 +75,10 @@ struct Pair {
 };
 
 // What is printed for each picture added.
-void report_added(std::ostream& out, const picture_rules::AddNumbers& numbers, int number,
+void report_added(std::ostream& out, const morvex::AddNumbers& numbers, int number,
                   const std::string& library) {
-    out << "added " << numbers.stored << " " << numbers.storedNumber(number) << " to " << library;
-    if (numbers.idBase != 0) {
+    out << "added " << numbers.stored << " " << numbers.stored_number(number) << " to " << library;
+    if (numbers.id_base != 0) {
         out << " (" << numbers.what << " " << number << ")";
     }
     out << "\n";
@@ -123,7 +123,7 @@ int run_import(const Arguments& given, std::ostream& out, std::ostream& err) {
         return kExitFailure;
     };
     std::vector<PictureToAdd> pictures;
-    std::vector<picture_rules::AddNumbers> numbers;
+    std::vector<morvex::AddNumbers> numbers;
     ProgressLine progress(err, "import", "pictures");
     for (const Pair& pair : pairs) {
         progress.show(int(pictures.size()), int(pairs.size()));
@@ -132,8 +132,8 @@ int run_import(const Arguments& given, std::ostream& out, std::ostream& err) {
         if (!picture) {
             return unchanged();
         }
-        const std::optional<picture_rules::AddNumbers> taken =
-            picture_rules::addNumbers(*kind, picture->picture->width);
+        const std::optional<morvex::AddNumbers> taken =
+            morvex::add_numbers(*kind, picture->picture->width);
         if (!taken || !taken->accepts(int(pair.number))) {
             err << "import: " << add_number_refusal(taken, pair.number);
             if (several) {

@@ -67,7 +67,7 @@ int run_renumber(const Arguments& args, std::ostream& out, std::ostream& err) {
                 << "; the file is unchanged\n";
             return kExitFailure;
         case RenumberState::NumberUsed:
-            err << "renumber: " << picture_rules::usedByEntryText(int(*new_id), outcome->holder)
+            err << "renumber: " << morvex::used_by_entry_text(int(*new_id), outcome->holder)
                 << "; the file is unchanged\n";
             return kExitFailure;
         case RenumberState::NothingMatched:

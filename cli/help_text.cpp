@@ -18,7 +18,7 @@ std::string kind_names() {
         if (i > 0) {
             names += i + 1 == morvex::kLibraryKinds.size() ? " or " : ", ";
         }
-        names += morvex::kLibraryKinds[i].cliName;
+        names += morvex::kLibraryKinds[i].cli_name;
     }
     return names;
 }
@@ -26,7 +26,7 @@ std::string kind_names() {
 // "510x260: 0 to 99": a BATTLE/MISSION picture's size and its numbers.
 std::string size_and_range(const morvex::MissionPictureDescription& picture) {
     return std::to_string(picture.width) + "x" + std::to_string(picture.height) + ": 0 to " +
-           std::to_string(picture.highestNumber());
+           std::to_string(picture.highest_number());
 }
 
 void print_exit_codes(std::ostream& out) {

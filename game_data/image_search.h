@@ -21,7 +21,7 @@
 #include "library/colour.h"
 #include "library/dat_records.h"
 #include "library/decoded_image.h"
-#include "library/library_kind.h"
+#include "library/library_kinds.h"
 
 namespace morvex {
 

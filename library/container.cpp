@@ -28,7 +28,7 @@ std::string in_quotes(const std::string& path) {
 // The second test of identify kind, on the first group id.
 bool first_group_says(LibraryKind kind, std::uint16_t group_id) {
     const KindDescription& d = describe(kind);
-    return d.identifiedByGroup && group_id >= d.groupId && group_id <= d.lastGroupId;
+    return d.identified_by_group && group_id >= d.group_id && group_id <= d.last_group_id;
 }
 
 Result<FileHeader> read_header(BinaryFile& file) {

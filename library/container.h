@@ -34,7 +34,7 @@
 #include "library/colour.h"
 #include "library/dat_records.h"
 #include "library/file_io.h"
-#include "library/library_kind.h"
+#include "library/library_kinds.h"
 #include "library/result.h"
 
 namespace morvex {

@@ -151,10 +151,10 @@ std::optional<ImageRecord> make_image_record(std::uint16_t image_format, std::ui
 
 std::optional<std::uint16_t> created_group_id(LibraryKind kind) {
     const KindDescription& d = describe(kind);
-    if (!d.createsGroup) {
+    if (!d.creates_group) {
         return std::nullopt;
     }
-    return d.groupId;
+    return d.group_id;
 }
 
 }  // namespace morvex

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "library/library_kind.h"
+#include "library/library_kinds.h"
 
 namespace morvex {
 
@@ -41,9 +41,9 @@ inline constexpr std::uint32_t kBlockConstant = 24;
 
 // The group ids of the kinds table (library_kinds.h); SHIP: kFirstShipGroupId to
 // kLastShipGroupId there.
-inline constexpr std::uint16_t kHullGroupId = describe(LibraryKind::Hull).groupId;
-inline constexpr std::uint16_t kMapGroupId = describe(LibraryKind::Map).groupId;
-inline constexpr std::uint16_t kMissionGroupId = describe(LibraryKind::Mission).groupId;
+inline constexpr std::uint16_t kHullGroupId = describe(LibraryKind::Hull).group_id;
+inline constexpr std::uint16_t kMapGroupId = describe(LibraryKind::Map).group_id;
+inline constexpr std::uint16_t kMissionGroupId = describe(LibraryKind::Mission).group_id;
 inline constexpr std::uint16_t kShipGroupBase = kFirstShipGroupId - 1u;  // + the ship slot
 
 using HeaderBytes = std::array<std::uint8_t, kHeaderSize>;

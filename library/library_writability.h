@@ -11,7 +11,7 @@
 #include <string>
 
 #include "library/dat_records.h"
-#include "library/library_kind.h"
+#include "library/library_kinds.h"
 
 namespace morvex {
 

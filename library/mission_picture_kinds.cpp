@@ -15,29 +15,29 @@ std::size_t slot(PictureKind kind) {
 
 }  // namespace
 
-const std::array<PictureKindInfo, 3>& pictureKinds() {
+const std::array<PictureKindInfo, 3>& picture_kinds() {
     return morvex::kMissionPictureKinds;
 }
 
 const PictureKindInfo& info(PictureKind kind) {
-    return pictureKinds()[slot(kind)];
+    return picture_kinds()[slot(kind)];
 }
 
-PictureKind kindById(int imageId) {
-    for (const PictureKindInfo& k : pictureKinds()) {
-        if (imageId >= k.firstId && imageId <= k.lastId) {
+PictureKind kind_by_id(int image_id) {
+    for (const PictureKindInfo& k : picture_kinds()) {
+        if (image_id >= k.first_id && image_id <= k.last_id) {
             return k.kind;
         }
     }
     return PictureKind::Mission;
 }
 
-int listedNumber(int imageId) {
-    return imageId - info(kindById(imageId)).idBase;
+int listed_number(int image_id) {
+    return image_id - info(kind_by_id(image_id)).id_base;
 }
 
-std::optional<PictureKind> kindByWidth(int width) {
-    for (const PictureKindInfo& k : pictureKinds()) {
+std::optional<PictureKind> kind_by_width(int width) {
+    for (const PictureKindInfo& k : picture_kinds()) {
         if (k.width == width) {
             return k.kind;
         }
@@ -45,8 +45,8 @@ std::optional<PictureKind> kindByWidth(int width) {
     return std::nullopt;
 }
 
-std::optional<PictureKind> kindBySize(int width, int height) {
-    for (const PictureKindInfo& k : pictureKinds()) {
+std::optional<PictureKind> kind_by_size(int width, int height) {
+    for (const PictureKindInfo& k : picture_kinds()) {
         if (k.width == width && k.height == height) {
             return k.kind;
         }
@@ -54,39 +54,39 @@ std::optional<PictureKind> kindBySize(int width, int height) {
     return std::nullopt;
 }
 
-std::optional<PictureKind> kindByTypeLetter(std::string_view typeText) {
-    for (const PictureKindInfo& k : pictureKinds()) {
-        if (!typeText.empty() && typeText.front() == k.typeText.front()) {
+std::optional<PictureKind> kind_by_type_letter(std::string_view type_text) {
+    for (const PictureKindInfo& k : picture_kinds()) {
+        if (!type_text.empty() && type_text.front() == k.type_text.front()) {
             return k.kind;
         }
     }
     return std::nullopt;
 }
 
-bool acceptsNumber(PictureKind kind, int number) {
-    return number >= 0 && number <= info(kind).highestNumber();
+bool accepts_number(PictureKind kind, int number) {
+    return number >= 0 && number <= info(kind).highest_number();
 }
 
-void LargestNumbers::note(int imageId) {
-    for (const PictureKindInfo& k : pictureKinds()) {
-        if (imageId >= k.firstId && imageId <= k.lastId) {
-            int& largest = largestIds_[slot(k.kind)];
-            largest = std::max(largest, imageId);
+void LargestNumbers::note(int image_id) {
+    for (const PictureKindInfo& k : picture_kinds()) {
+        if (image_id >= k.first_id && image_id <= k.last_id) {
+            int& largest = largest_ids_[slot(k.kind)];
+            largest = std::max(largest, image_id);
         }
     }
 }
 
 int LargestNumbers::number(PictureKind kind) const {
-    return largestIds_[slot(kind)] - info(kind).idBase;
+    return largest_ids_[slot(kind)] - info(kind).id_base;
 }
 
 int LargestNumbers::suggested(PictureKind kind) const {
-    return std::clamp(number(kind) + 1, 0, info(kind).highestNumber());
+    return std::clamp(number(kind) + 1, 0, info(kind).highest_number());
 }
 
-morvex::ScreenImage listIconPicture(const morvex::ScreenImage& decoded) {
+morvex::ScreenImage list_icon_picture(const morvex::ScreenImage& decoded) {
     morvex::ScreenImage icon(kIconSide, kIconSide);
-    const std::optional<PictureKind> kind = kindByWidth(decoded.width);
+    const std::optional<PictureKind> kind = kind_by_width(decoded.width);
     if (!kind) {
         return icon;
     }

@@ -8,10 +8,10 @@
 // picture never 2100), so the list, Export and the game keep telling the kind apart.
 //
 // Which property decides the kind differs by operation, and the window keeps to it:
-//   the list's number and type text   kindById()          by the image id
-//   the list icon, Export and Add     kindByWidth()       by the picture's width
-//   Import                            kindBySize()        by the bitmap's size
-//   renaming an entry                 kindByTypeLetter()  by the type text's first letter
+//   the list's number and type text   kind_by_id()          by the image id
+//   the list icon, Export and Add     kind_by_width()       by the picture's width
+//   Import                            kind_by_size()        by the bitmap's size
+//   renaming an entry                 kind_by_type_letter()  by the type text's first letter
 //
 // Plain C++: no window code.
 #pragma once
@@ -34,43 +34,43 @@ using PictureKindInfo = morvex::MissionPictureDescription;
 inline constexpr int kIconSide = 105;
 
 // Battle, mission and small mission picture, in that order.
-const std::array<PictureKindInfo, 3>& pictureKinds();
+const std::array<PictureKindInfo, 3>& picture_kinds();
 const PictureKindInfo& info(PictureKind kind);
 
 // The list's number and type text: by the image id. Ids owned by no kind (0, 2100 and above)
 // are listed as mission pictures.
-PictureKind kindById(int imageId);
+PictureKind kind_by_id(int image_id);
 // The picture number that the list shows for an image id (it may be -1 or above 999).
-int listedNumber(int imageId);
+int listed_number(int image_id);
 
 // The list icon, Export and Add: by the picture's width (510, 260 or 100).
-std::optional<PictureKind> kindByWidth(int width);
+std::optional<PictureKind> kind_by_width(int width);
 
 // Import: by the bitmap's size (510 x 260, 260 x 260 or 100 x 75).
-std::optional<PictureKind> kindBySize(int width, int height);
+std::optional<PictureKind> kind_by_size(int width, int height);
 
 // Renaming: by the first letter of the entry's type text ("B", "M" or "m").
-std::optional<PictureKind> kindByTypeLetter(std::string_view typeText);
+std::optional<PictureKind> kind_by_type_letter(std::string_view type_text);
 
 // A number typed over a caption or set for Add: 0 up to the kind's highest number.
-bool acceptsNumber(PictureKind kind, int number);
+bool accepts_number(PictureKind kind, int number);
 
 // The largest picture number of each kind that a Refresh met.
 class LargestNumbers {
   public:
     // Counts an image id when one of the kinds owns it.
-    void note(int imageId);
+    void note(int image_id);
     // The largest number of the kind; minus the kind's id base when it has no picture.
     int number(PictureKind kind) const;
     // The number Import suggests: one more than the largest, within 0 and the highest number.
     int suggested(PictureKind kind) const;
 
   private:
-    std::array<int, 3> largestIds_{};  // 0: no picture of the kind yet
+    std::array<int, 3> largest_ids_{};  // 0: no picture of the kind yet
 };
 
 // The 105 x 105 list icon of a decoded picture: black, with the picture's thumbnail at its
 // kind's place. A picture of none of the three widths leaves the icon black.
-morvex::ScreenImage listIconPicture(const morvex::ScreenImage& decoded);
+morvex::ScreenImage list_icon_picture(const morvex::ScreenImage& decoded);
 
 }  // namespace mission_pictures

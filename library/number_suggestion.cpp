@@ -40,7 +40,7 @@ std::vector<std::optional<int>> suggest_mission_numbers(
     suggested.reserve(sizes.size());
     for (const PictureSize& size : sizes) {
         const std::optional<PictureKind> kind =
-            mission_pictures::kindBySize(size.width, size.height);
+            mission_pictures::kind_by_size(size.width, size.height);
         if (!kind) {
             suggested.emplace_back();
             continue;
@@ -50,7 +50,7 @@ std::vector<std::optional<int>> suggest_mission_numbers(
         while (taken.count(number + k.idBase) != 0) {
             ++number;
         }
-        if (!mission_pictures::acceptsNumber(*kind, number)) {
+        if (!mission_pictures::accepts_number(*kind, number)) {
             suggested.emplace_back();
             continue;
         }

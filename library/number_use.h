@@ -11,13 +11,15 @@
 // game folder check share it.
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "library/container.h"
-#include "library/library_kind.h"
+#include "library/library_kinds.h"
 
-namespace picture_rules {
+namespace morvex {
 
 // The 1-based ordinal of the first entry, other than except_ordinal (0: none), that holds the
 // stored number. For SHIP, entry n is the n-th group record; for the other kinds, image
@@ -26,17 +28,24 @@ namespace picture_rules {
 // (the write that follows then says why).
 // This reads the library without its lock: for a suggestion before a change. The change
 // itself checks again on the records it read under the lock (the overload below).
-std::optional<int> findNumberUse(morvex::LibraryKind kind, const std::string& libraryPath,
-                                 int storedNumber, int exceptOrdinal = 0);
+std::optional<int> find_number_use(LibraryKind kind, const std::string& library_path,
+                                   int stored_number, int except_ordinal = 0);
 
 // The same on the records a change read under its lock.
-std::optional<int> findNumberUse(morvex::LibraryKind kind, const morvex::LockedLibrary& library,
-                                 int storedNumber, int exceptOrdinal = 0);
+std::optional<int> find_number_use(LibraryKind kind, const LockedLibrary& library,
+                                   int stored_number, int except_ordinal = 0);
+
+// The first of the stored numbers that an entry of the library holds, as an index into
+// stored_numbers: SHIP compares the group records, the other kinds the image entries of their
+// own group. One walk of the records for all the numbers, however many they are (an import of
+// many pictures into a large library). Nothing when the library holds none of them.
+std::optional<std::size_t> first_number_used(LibraryKind kind, const LockedLibrary& library,
+                                             std::span<const int> stored_numbers);
 
 // "4700 is already used by entry 12": a renumbering refused.
-std::string usedByEntryText(int number, int ordinal);
+std::string used_by_entry_text(int number, int ordinal);
 
 // "4700 is already used in HULLDEMO.DAT": an Add refused (the file name without its folder).
-std::string usedInLibraryText(int number, const std::string& libraryPath);
+std::string used_in_library_text(int number, const std::string& library_path);
 
-}  // namespace picture_rules
+}  // namespace morvex

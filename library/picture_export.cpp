@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <variant>
 
 #include "library/atomic_file.h"
@@ -18,15 +19,154 @@
 #include "library/decoded_image.h"
 #include "library/entry_picture.h"
 #include "library/file_io.h"
-#include "library/picture_rules.h"
+#include "library/mission_picture_kinds.h"
 #include "library/pixel_format.h"
 #include "library/png_file.h"
+#include "library/quantize.h"
 #include "library/record_side.h"
 #include "library/rgba_image.h"
+#include "library/row_run7_codec.h"
+#include "library/row_run_codec.h"
+#include "library/two_byte_codec.h"
 
 namespace morvex {
 
 namespace {
+
+using mission_pictures::PictureKind;
+
+std::string decimal(int value) {
+    return std::to_string(value);
+}
+
+std::string no_size_reason(const ImageRecord& r) {
+    return std::to_string(r.block_width) + " x " + std::to_string(r.block_height) +
+           " is no size a picture can have";
+}
+
+std::string unknown_format_reason(const ImageRecord& r) {
+    std::string format = "its image format " + std::to_string(r.image_format);
+    if (r.image_format == kFormat32Bit) {
+        format += " with colour count " + std::to_string(r.colour_count);
+    }
+    return format + " is none the program decodes";
+}
+
+std::string incomplete_reason(PixelFormat format, const ImageRecord& r) {
+    switch (format) {
+        case PixelFormat::RowRun:
+            return "its row-run data does not end after exactly " + std::to_string(r.block_height) +
+                   " rows";
+        case PixelFormat::RowRun7:
+            return "its format 7 data does not end after exactly " +
+                   std::to_string(r.block_height) + " rows";
+        default:
+            return "its format " + format_label(format, r) +
+                   " data does not describe the whole picture";
+    }
+}
+
+// Data that cannot hold the whole picture, told before anything is decoded.
+std::string too_short_reason(PixelFormat format, const ImageRecord& r, std::uint64_t bytes) {
+    const std::string what = format == PixelFormat::Bgra32 ? "its pixels" : "its blocks";
+    return "its " + std::to_string(bytes) + " bytes of format " + format_label(format, r) +
+           " data are fewer than the " + std::to_string(least_pixel_data(format, r)) + " bytes " +
+           what + " of " + std::to_string(r.block_width) + " x " + std::to_string(r.block_height) +
+           " take";
+}
+
+// False for a format whose library this build was made without: it then decodes nothing.
+bool decoder_built_in(PixelFormat format) {
+    switch (format) {
+        case PixelFormat::Lzma32:
+#ifdef MORVEX_HAVE_LZMA
+            return true;
+#else
+            return false;
+#endif
+        default:
+            return true;
+    }
+}
+
+// The palette extended with black to the 256 entries an exported BMP holds.
+Bitmap8 with_full_palette(Bitmap8 bitmap) {
+    bitmap.palette.resize(256, kBlack);
+    return bitmap;
+}
+
+RgbaImage opaque_over_black(const RgbaImage& picture) {
+    const ScreenImage screen = screen_over(picture, 0xFF000000u);
+    RgbaImage opaque(screen.width, screen.height);
+    for (std::size_t i = 0; i < screen.pixels.size(); ++i) {
+        const ScreenPixel p = screen.pixels[i];
+        std::uint8_t* out = opaque.pixels.data() + i * kRgbaPixelBytes;
+        out[0] = std::uint8_t(p >> 16);
+        out[1] = std::uint8_t(p >> 8);
+        out[2] = std::uint8_t(p);
+        out[3] = 0xFF;
+    }
+    return opaque;
+}
+
+// The kind's own export decoder, as the kind has always exported its pictures.
+Result<Bitmap8> decode_own_format(LibraryKind kind, ImageEntry& entry, int width, int height) {
+    using R = Result<Bitmap8>;
+    if (export_decoder(kind) == ExportDecoder::TwoByteGreyLevel) {
+        Decoded8 decoded = decode_two_byte_export(width, height, ColourFunction::GreyLevel,
+                                                  entry.pixels, entry.palette);
+        if (decoded.image.width == 0) {
+            return R::failure(no_size_reason(entry.record));
+        }
+        return std::move(decoded.image);
+    }
+    Decoded8 decoded = decode_row_run_export(width, height, entry.pixels, entry.palette);
+    if (!decoded.complete) {
+        return R::failure(incomplete_reason(PixelFormat::RowRun, entry.record));
+    }
+    return std::move(decoded.image);
+}
+
+// The pattern with {group}, {image} and {number} replaced by the numbers in decimal.
+std::string expand_pattern(std::string_view pattern, int group, int image, int number) {
+    const std::pair<std::string_view, int> fields[] = {
+        {"{group}", group}, {"{image}", image}, {"{number}", number}};
+    std::string name;
+    while (!pattern.empty()) {
+        bool replaced = false;
+        for (const auto& [field, value] : fields) {
+            if (pattern.starts_with(field)) {
+                name += decimal(value);
+                pattern.remove_prefix(field.size());
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) {
+            name += pattern.front();
+            pattern.remove_prefix(1);
+        }
+    }
+    return name;
+}
+
+// The export file name without its extension, from the kinds table's pattern: images by group
+// and image id, ship groups by their group id, and BATTLE/MISSION pictures by their sub-kind's
+// pattern, which the record's width picks, and picture number.
+std::optional<std::string> export_stem(LibraryKind kind, const ImageRecord& record) {
+    const int group_id = record.group_id;
+    const int image_id = record.image_id;
+    if (kind != LibraryKind::Mission) {
+        return expand_pattern(describe(kind).export_pattern, group_id, image_id, image_id);
+    }
+    const std::optional<PictureKind> picture =
+        mission_pictures::kind_by_width(record_side(record.block_width));
+    if (!picture) {
+        return std::nullopt;
+    }
+    const mission_pictures::PictureKindInfo& k = mission_pictures::info(*picture);
+    return expand_pattern(k.export_pattern, group_id, image_id, image_id - k.id_base);
+}
 
 std::string folded(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -34,26 +174,14 @@ std::string folded(std::string text) {
     return text;
 }
 
-// The kind's export name without the window's output folder: the BMP name, or for PNG the
-// same name ending in ".png".
+// The file name of the entry: the kind's pattern with ".bmp", or ".png" for PNG.
 std::optional<std::string> export_file_name(LibraryKind kind, const ImageRecord& record,
                                             ExportFileType type) {
-    std::optional<std::string> name = picture_rules::exportName(kind, record);
-    if (!name) {
-        return name;
+    std::optional<std::string> stem = export_stem(kind, record);
+    if (stem) {
+        *stem += type == ExportFileType::Png ? ".png" : ".bmp";
     }
-    if (name->rfind(picture_rules::kOutputFolder, 0) == 0) {
-        name->erase(0, picture_rules::kOutputFolder.size());
-    }
-    if (type == ExportFileType::Png) {
-        constexpr std::string_view kBmp = ".bmp";
-        if (name->size() >= kBmp.size() &&
-            name->compare(name->size() - kBmp.size(), kBmp.size(), kBmp) == 0) {
-            name->erase(name->size() - kBmp.size());
-        }
-        *name += ".png";
-    }
-    return name;
+    return stem;
 }
 
 // A picture ready to be written: the 8-bit bitmap of a BMP or the RGBA picture of a PNG.
@@ -61,13 +189,13 @@ using DecodedPicture = std::variant<Bitmap8, RgbaImage>;
 
 Result<DecodedPicture> decode(LibraryKind kind, ImageEntry& entry, ExportFileType type) {
     if (type == ExportFileType::Png) {
-        Result<RgbaImage> picture = picture_rules::decodeRgbaForExport(entry);
+        Result<RgbaImage> picture = morvex::decode_rgba_for_export(entry);
         if (!picture) {
             return Result<DecodedPicture>::failure(picture.error());
         }
         return DecodedPicture(std::move(*picture));
     }
-    Result<Bitmap8> picture = picture_rules::decodeForExport(kind, entry);
+    Result<Bitmap8> picture = morvex::decode_for_export(kind, entry);
     if (!picture) {
         return Result<DecodedPicture>::failure(picture.error());
     }
@@ -196,6 +324,78 @@ void finish_files(ExportRun& run, std::vector<ExportedEntry>& entries) {
 }
 
 }  // namespace
+
+ExportDecoder export_decoder(LibraryKind kind) {
+    return describe(kind).encoding == PictureEncoding::TwoByte ? ExportDecoder::TwoByteGreyLevel
+                                                               : ExportDecoder::RowRun;
+}
+
+Result<Bitmap8> decode_for_export(LibraryKind kind, ImageEntry& entry) {
+    using R = Result<Bitmap8>;
+    const ImageRecord& record = entry.record;
+    const int width = record_side(record.block_width);
+    const int height = record_side(record.block_height);
+    if (!image_size_allowed(width, height)) {
+        return R::failure(no_size_reason(record));
+    }
+    const PixelFormat format = pixel_format(record, entry.pixels.size());
+    if (format == PixelFormat::Unknown) {
+        return R::failure(unknown_format_reason(record));
+    }
+    if (format == own_format(kind)) {
+        return decode_own_format(kind, entry, width, height);
+    }
+    if (format == PixelFormat::RowRun7) {
+        Decoded8 decoded = decode_row_run7_indexed(width, height, entry.pixels, entry.palette);
+        if (!decoded.complete) {
+            return R::failure(incomplete_reason(format, record));
+        }
+        return with_full_palette(std::move(decoded.image));
+    }
+    Result<RgbaImage> picture = decode_rgba_for_export(entry);
+    if (!picture) {
+        return R::failure(picture.error());
+    }
+    // A BMP of 8 bits has no alpha and 256 colours at most: the picture is drawn over black,
+    // then reduced to the colours the file can hold.
+    const QuantizeOptions options{256, false, false};
+    Result<Bitmap8> reduced = quantize(opaque_over_black(*picture), options);
+    if (!reduced) {
+        return R::failure("its colours could not be reduced to 256: " + reduced.error());
+    }
+    return with_full_palette(std::move(*reduced));
+}
+
+Result<RgbaImage> decode_rgba_for_export(const ImageEntry& entry) {
+    using R = Result<RgbaImage>;
+    const ImageRecord& record = entry.record;
+    if (!image_size_allowed(record_side(record.block_width), record_side(record.block_height))) {
+        return R::failure(no_size_reason(record));
+    }
+    const PixelFormat format = pixel_format(record, entry.pixels.size());
+    if (format == PixelFormat::Unknown) {
+        return R::failure(unknown_format_reason(record));
+    }
+    if (!decoder_built_in(format)) {
+        return R::failure("this build of the program has no decoder for format " +
+                          format_label(format, record));
+    }
+    if (entry.pixels.size() < least_pixel_data(format, record)) {
+        return R::failure(too_short_reason(format, record, entry.pixels.size()));
+    }
+    DecodedRgba decoded = decode_entry_rgba(entry);
+    // Two-byte data always gives a picture, its missing pixels left transparent; the other
+    // formats count only when their data describes the whole picture.
+    const bool whole = format == PixelFormat::TwoByte ? decoded.image.width != 0 : decoded.complete;
+    if (!whole || decoded.image.width == 0) {
+        return R::failure(incomplete_reason(format, record));
+    }
+    return std::move(decoded.image);
+}
+
+std::optional<std::string> export_name(LibraryKind kind, const ImageRecord& record) {
+    return export_file_name(kind, record, ExportFileType::Bmp);
+}
 
 std::uint64_t export_decode_budget(std::uint64_t library_size) {
     // The largest picture the game uses, 2048 x 2048.

@@ -5,8 +5,8 @@
 // on out and err.
 //
 // An entry is written when it has a name (a BATTLE/MISSION picture of none of the three widths
-// has none), can be read, decodes (picture_rules::decodeForExport for BMP,
-// picture_rules::decodeRgbaForExport for PNG: by the entry's own format, an unknown format
+// has none), can be read, decodes (morvex::decode_for_export for BMP,
+// morvex::decode_rgba_for_export for PNG: by the entry's own format, an unknown format
 // never) and its name is not taken yet: of entries that decode to one name (a library holding
 // a number twice), the first is written and the others are reported. Names are compared
 // without regard to case, as Windows file names are.
@@ -14,16 +14,57 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "library/bitmap.h"
+#include "library/container.h"
 #include "library/dat_records.h"
-#include "library/library_kind.h"
+#include "library/library_kinds.h"
 #include "library/result.h"
+#include "library/rgba_image.h"
 
 namespace morvex {
+
+// ----- One entry: its decoder and its file name -----
+
+enum class ExportDecoder {
+    TwoByteGreyLevel,  // HULL and MAP: always gives a picture
+    RowRun,            // SHIP and BATTLE/MISSION: a picture only when all rows decode
+};
+
+ExportDecoder export_decoder(LibraryKind kind);
+
+// The entry decoded for Export BMP into an 8-bit bitmap with a 256-entry palette, by the
+// entry's format (pixel_format.h):
+// - the kind's own format: the kind's export decoder (the entry's palette is extended in
+//   place), exactly as the kind has always exported;
+// - 7: its palette indices, skipped pixels taking index 0;
+// - 25, 25C, BC3, BC5, BC7, and 23 or 24 in a library of the other kind: its RGBA picture
+//   drawn over black and reduced to 256 colours without dithering (quantize.h).
+// Fails, the message telling why in words that follow "did not decode: ", when the size is
+// none a picture can have, the format is unknown (never decoded as the kind's own), the data is
+// shorter than the blocks or pixels of the picture's size take (BC3, BC5, BC7, 25: refused
+// before anything is decoded), or the data does not describe the whole picture (row-run data
+// that does not end after exactly its height in rows; two-byte data always gives a picture).
+Result<Bitmap8> decode_for_export(LibraryKind kind, ImageEntry& entry);
+
+// The entry decoded for Export PNG: its RGBA picture with the alpha the game uses
+// (entry_picture.h). Fails as decode_for_export does.
+Result<RgbaImage> decode_rgba_for_export(const ImageEntry& entry);
+
+// The Export BMP file name of the entry, from the kinds table's pattern (library_kinds.h):
+// "hull_" + group id + "_" + image id + ".bmp" (MAP "map_"), "ship_" + group id + ".bmp", and
+// for BATTLE/MISSION by the record's width "BATTLE_", "MISSION_" or "sMISSION_" + picture number
+// + ".bmp". Nothing for a BATTLE/MISSION picture whose width is none of 510, 260 and 100: such a
+// picture is not saved. The folder is the caller's: export_pictures' ExportPath.
+std::optional<std::string> export_name(LibraryKind kind, const ImageRecord& record);
+
+// ----- Export BMP and Export PNG of a library -----
 
 // The entries to export: every image entry, or those of the 1-based ordinals given (none at
 // all when the set is empty).

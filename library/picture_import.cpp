@@ -10,13 +10,80 @@
 
 #include "library/bmp_file.h"
 #include "library/file_io.h"
+#include "library/mission_picture_kinds.h"
+#include "library/number_use.h"
 #include "library/picture_file.h"
 #include "library/png_file.h"
 #include "library/quantize.h"
+#include "library/row_run_codec.h"
+#include "library/two_byte_codec.h"
 
 namespace morvex {
 
 namespace {
+
+using mission_pictures::PictureKind;
+
+Result<EncodedPicture> encode_two_byte_picture(const KindDescription& k, const Bitmap8& picture,
+                                               int number) {
+    const PictureSize size = k.sizes[0];
+    auto encoded = encode_two_byte(picture, size.width, size.height);
+    if (!encoded) {
+        return Result<EncodedPicture>::failure(encoded.error());
+    }
+    EncodedPicture out;
+    NewImage& image = out.image;
+    image.image_format = kFormatTwoByte;
+    image.width = std::uint16_t(size.width);
+    image.height = std::uint16_t(size.height);
+    image.group_id = k.group_id;
+    image.image_id = std::uint16_t(number);
+    image.palette = std::move(encoded->palette);
+    image.pixels = std::move(encoded->pixels);
+    return out;
+}
+
+RowRunBackground row_run_background(bool index0_background) {
+    return index0_background ? RowRunBackground::Index0 : RowRunBackground::TopLeftColour;
+}
+
+Result<EncodedPicture> encode_ship(const Bitmap8& picture, int number, bool index0_background) {
+    const PictureSize size = describe(LibraryKind::Ship).sizes[0];
+    auto encoded =
+        encode_row_run(picture, size.width, size.height, row_run_background(index0_background));
+    if (!encoded) {
+        return Result<EncodedPicture>::failure(encoded.error());
+    }
+    EncodedPicture out;
+    out.ship_group.group_id = std::uint16_t(number);
+    out.ship_group.palette = std::move(encoded->palette);
+    out.ship_group.pixels = std::move(encoded->pixels);
+    return out;
+}
+
+Result<EncodedPicture> encode_mission(const Bitmap8& picture, int number, bool index0_background) {
+    using R = Result<EncodedPicture>;
+    const std::optional<PictureKind> kind = mission_pictures::kind_by_width(picture.width);
+    if (!kind) {
+        return R::failure("The imported picture is of no kind this library holds");
+    }
+    const mission_pictures::PictureKindInfo& k = mission_pictures::info(*kind);
+    auto encoded =
+        encode_row_run(picture, k.width, k.height, row_run_background(index0_background));
+    if (!encoded) {
+        return R::failure(encoded.error());
+    }
+    EncodedPicture out;
+    NewImage& image = out.image;
+    image.image_format = kFormatRowRun;
+    image.width = std::uint16_t(k.width);
+    image.height = std::uint16_t(k.height);
+    image.group_id = describe(LibraryKind::Mission).group_id;
+    image.image_id = std::uint16_t(number + k.id_base);
+    image.palette = std::move(encoded->palette);
+    image.pixels = std::move(encoded->pixels);
+    return out;
+}
 
 // The most colours a picture keeps: a full palette.
 constexpr int kPaletteColours = 256;
@@ -169,7 +236,7 @@ ImportedBitmap read_import(LibraryKind kind, const std::string& path,
         imported.width = file->width;
         imported.height = file->height;
         if (file->bits_per_pixel == 8) {
-            if (!file->bitmap || !picture_rules::acceptsImport(kind, file->width, file->height)) {
+            if (!file->bitmap || !morvex::accepts_import(kind, file->width, file->height)) {
                 imported.state = ImportState::Refused;
                 return imported;
             }
@@ -178,7 +245,7 @@ ImportedBitmap read_import(LibraryKind kind, const std::string& path,
             return imported;
         }
     }
-    if (!picture_rules::acceptsImport(kind, imported.width, imported.height)) {
+    if (!morvex::accepts_import(kind, imported.width, imported.height)) {
         imported.state = ImportState::Refused;
         return imported;
     }
@@ -216,8 +283,112 @@ ImportedBitmap read_import(LibraryKind kind, const std::string& path,
     return imported;
 }
 
-std::string add_number_refusal(const std::optional<picture_rules::AddNumbers>& numbers,
-                               long long number) {
+std::span<const PictureSize> import_sizes(LibraryKind kind) {
+    const KindDescription& d = describe(kind);
+    return std::span<const PictureSize>(d.sizes.data(), d.size_count);
+}
+
+bool accepts_import(LibraryKind kind, int width, int height) {
+    const std::span<const PictureSize> sizes = import_sizes(kind);
+    return std::any_of(sizes.begin(), sizes.end(),
+                       [&](PictureSize s) { return s.width == width && s.height == height; });
+}
+
+std::string_view import_error_text(LibraryKind kind) {
+    return describe(kind).import_refusal;
+}
+
+std::string import_size_refusal(LibraryKind kind, std::string_view file_name, int width,
+                                int height) {
+    const auto size = [](int w, int h) { return std::to_string(w) + " x " + std::to_string(h); };
+    // The kind as the chooser names it: "HULL library" -> "HULL".
+    std::string_view kind_text = describe(kind).chooser_text;
+    kind_text = kind_text.substr(0, kind_text.rfind(" library"));
+    std::string text = std::string(file_name) + " is " + size(width, height) + "; a " +
+                       std::string(kind_text) + " picture is ";
+    const std::span<const PictureSize> sizes = import_sizes(kind);
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        if (i > 0) {
+            text += i + 1 == sizes.size() ? " or " : ", ";
+        }
+        text += size(sizes[i].width, sizes[i].height);
+    }
+    return text;
+}
+
+std::string not_a_picture_text(std::string_view file_name) {
+    return std::string(file_name) + " is neither a PNG nor a BMP picture";
+}
+
+std::optional<AddNumbers> add_numbers(LibraryKind kind, int picture_width) {
+    const KindDescription& d = describe(kind);
+    if (kind != LibraryKind::Mission) {
+        return AddNumbers{d.numbers, d.number_field, d.number_name, 0};
+    }
+    const std::optional<PictureKind> picture = mission_pictures::kind_by_width(picture_width);
+    if (!picture) {
+        return std::nullopt;
+    }
+    const mission_pictures::PictureKindInfo& k = mission_pictures::info(*picture);
+    // A suggestion starts from the largest picture number met (mission_pictures::LargestNumbers).
+    const NumberRange numbers{0, k.highest_number(), 1, 0};
+    return AddNumbers{numbers, d.number_field, k.number_name, k.id_base};
+}
+
+Result<EncodedPicture> encode_picture(LibraryKind kind, const Bitmap8& picture, int number,
+                                      bool index0_background) {
+    switch (kind) {
+        case LibraryKind::Hull:
+        case LibraryKind::Map:
+            return encode_two_byte_picture(describe(kind), picture, number);
+        case LibraryKind::Ship:
+            return encode_ship(picture, number, index0_background);
+        case LibraryKind::Mission:
+            return encode_mission(picture, number, index0_background);
+    }
+    return Result<EncodedPicture>::failure("Unknown library kind");
+}
+
+WriteCheck numbers_free(LibraryKind kind, const std::string& library_path,
+                        std::vector<std::pair<int, int>> numbers) {
+    return [kind, library_path, numbers = std::move(numbers)](const LockedLibrary& library) {
+        std::vector<int> stored;
+        stored.reserve(numbers.size());
+        for (const auto& number : numbers) {
+            stored.push_back(number.second);
+        }
+        if (const std::optional<std::size_t> used = first_number_used(kind, library, stored)) {
+            return Status::failure(used_in_library_text(numbers[*used].first, library_path));
+        }
+        return Status::success();
+    };
+}
+
+Status store_pictures(LibraryKind kind, const std::string& library_path,
+                      std::span<const EncodedPicture> pictures, const std::string& ship_tmp_path,
+                      const WriteCheck& check) {
+    if (kind == LibraryKind::Ship) {
+        std::vector<NewShipGroup> groups;
+        groups.reserve(pictures.size());
+        for (const EncodedPicture& p : pictures) {
+            groups.push_back(p.ship_group);
+        }
+        return add_ship_groups(library_path, ship_tmp_path, groups, check);
+    }
+    if (kind == LibraryKind::Mission) {
+        // A library copied from a CD is read-only. When it cannot be made writable, the append
+        // that follows fails and tells why.
+        static_cast<void>(clear_read_only(library_path));
+    }
+    std::vector<NewImage> images;
+    images.reserve(pictures.size());
+    for (const EncodedPicture& p : pictures) {
+        images.push_back(p.image);
+    }
+    return append_images(library_path, images, check);
+}
+
+std::string add_number_refusal(const std::optional<morvex::AddNumbers>& numbers, long long number) {
     std::string text = std::to_string(number) + " is no ";
     if (!numbers) {
         return text + "number";
@@ -232,8 +403,18 @@ std::string add_number_refusal(const std::optional<picture_rules::AddNumbers>& n
 
 Status add_picture(LibraryKind kind, const std::string& library_path, const Bitmap8& picture,
                    int number, const std::string& ship_tmp_path, bool index0_background) {
-    return picture_rules::addPicture(kind, library_path, picture, number, ship_tmp_path,
-                                     index0_background);
+    Result<EncodedPicture> encoded = encode_picture(kind, picture, number, index0_background);
+    if (!encoded) {
+        return Status::failure(encoded.error());
+    }
+    // A second picture under a number the library holds would vanish in the game: checked on
+    // the library as the write finds it under its lock.
+    std::vector<std::pair<int, int>> numbers;
+    if (const std::optional<AddNumbers> taken = add_numbers(kind, picture.width)) {
+        numbers.emplace_back(number, taken->stored_number(number));
+    }
+    return store_pictures(kind, library_path, std::span<const EncodedPicture>(&*encoded, 1),
+                          ship_tmp_path, numbers_free(kind, library_path, std::move(numbers)));
 }
 
 // Every number is checked and every picture encoded before the one write.
@@ -242,22 +423,22 @@ Status add_pictures(LibraryKind kind, const std::string& library_path,
     std::set<int> stored_numbers;
     std::vector<std::pair<int, int>> numbers_to_check;
     for (const PictureToAdd& p : pictures) {
-        const std::optional<picture_rules::AddNumbers> numbers =
-            picture_rules::addNumbers(kind, p.picture.width);
+        const std::optional<morvex::AddNumbers> numbers =
+            morvex::add_numbers(kind, p.picture.width);
         if (!numbers || !numbers->accepts(p.number)) {
             return Status::failure(add_number_refusal(numbers, p.number));
         }
-        const int stored = numbers->storedNumber(p.number);
+        const int stored = numbers->stored_number(p.number);
         if (!stored_numbers.insert(stored).second) {
             return Status::failure(std::to_string(p.number) + " is given to more than one picture");
         }
         numbers_to_check.emplace_back(p.number, stored);
     }
-    std::vector<picture_rules::EncodedPicture> encoded;
+    std::vector<morvex::EncodedPicture> encoded;
     encoded.reserve(pictures.size());
     for (const PictureToAdd& p : pictures) {
-        Result<picture_rules::EncodedPicture> e =
-            picture_rules::encodePicture(kind, p.picture, p.number, p.index0_background);
+        Result<morvex::EncodedPicture> e =
+            morvex::encode_picture(kind, p.picture, p.number, p.index0_background);
         if (!e) {
             return Status::failure(pictures.size() == 1
                                        ? e.error()
@@ -268,9 +449,9 @@ Status add_pictures(LibraryKind kind, const std::string& library_path,
     }
     // A second picture under a number the library holds would vanish in the game: checked on
     // the library as the write reads it under its lock, once for all the pictures.
-    return picture_rules::storePictures(
+    return morvex::store_pictures(
         kind, library_path, encoded, ship_tmp_path,
-        picture_rules::numbersFree(kind, library_path, std::move(numbers_to_check)));
+        morvex::numbers_free(kind, library_path, std::move(numbers_to_check)));
 }
 
 }  // namespace morvex

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "library/dat_records.h"
-#include "library/library_kind.h"
+#include "library/library_kinds.h"
 
 namespace morvex {
 

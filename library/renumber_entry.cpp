@@ -22,25 +22,25 @@ std::string without_number(std::string_view what) {
 
 }  // namespace
 
-picture_rules::AddNumbers renumber_numbers(LibraryKind kind, int old_id) {
+AddNumbers renumber_numbers(LibraryKind kind, int old_id) {
     const int width = kind == LibraryKind::Mission
-                          ? mission_pictures::info(mission_pictures::kindById(old_id)).width
+                          ? mission_pictures::info(mission_pictures::kind_by_id(old_id)).width
                           : 0;
     // Every kind has numbers for its own pictures; BATTLE/MISSION's come by a kind's width.
-    return *picture_rules::addNumbers(kind, width);
+    return *add_numbers(kind, width);
 }
 
 std::optional<std::string> renumber_refusal(LibraryKind kind, int old_id, int new_id) {
-    const picture_rules::AddNumbers numbers = renumber_numbers(kind, old_id);
-    if (numbers.accepts(new_id - numbers.idBase)) {
+    const AddNumbers numbers = renumber_numbers(kind, old_id);
+    if (numbers.accepts(new_id - numbers.id_base)) {
         return std::nullopt;
     }
     std::string text = std::to_string(new_id) + " is no ";
-    text += numbers.idBase == 0
+    text += numbers.id_base == 0
                 ? std::string(numbers.what)
                 : std::string(numbers.stored) + " of a " + without_number(numbers.what);
-    text += ": it must be " + std::to_string(numbers.storedNumber(numbers.first)) + " to " +
-            std::to_string(numbers.storedNumber(numbers.last));
+    text += ": it must be " + std::to_string(numbers.stored_number(numbers.first)) + " to " +
+            std::to_string(numbers.stored_number(numbers.last));
     if (numbers.step != 1) {
         text += " in steps of " + std::to_string(numbers.step);
     }
@@ -57,9 +57,9 @@ Result<RenumberResult> renumber_entry(LibraryKind kind, const std::string& path,
     int holder = 0;
     const WriteCheck number_free = [&](const LockedLibrary& library) {
         if (const std::optional<int> used =
-                picture_rules::findNumberUse(kind, library, new_id, ordinal)) {
+                morvex::find_number_use(kind, library, new_id, ordinal)) {
             holder = *used;
-            return Status::failure(picture_rules::usedByEntryText(new_id, *used));
+            return Status::failure(morvex::used_by_entry_text(new_id, *used));
         }
         return Status::success();
     };

@@ -3,7 +3,7 @@
 // and what morvex-cli renumber does. Numbers here are the stored ones (image id, or for SHIP
 // the group id).
 //
-// The rules are those of Add (picture_rules::addNumbers): HULL and MAP multiples of 100 from 0
+// The rules are those of Add (add_numbers): HULL and MAP multiples of 100 from 0
 // to 65500, SHIP 20001 to 20254, BATTLE/MISSION the image ids of the picture kind that owns the
 // entry's number now (a mission picture stays a mission picture). No other entry may hold the
 // number already (number_use.h).
@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "library/library_kind.h"
-#include "library/picture_rules.h"
+#include "library/library_kinds.h"
+#include "library/picture_import.h"
 #include "library/result.h"
 
 namespace morvex {
@@ -31,8 +31,8 @@ struct RenumberResult {
 };
 
 // The numbers an entry that holds old_id now may take; for BATTLE/MISSION those of its
-// picture kind (mission_pictures::kindById).
-picture_rules::AddNumbers renumber_numbers(LibraryKind kind, int old_id);
+// picture kind (mission_pictures::kind_by_id).
+AddNumbers renumber_numbers(LibraryKind kind, int old_id);
 
 // Why the kind's rules refuse new_id for an entry holding old_id ("4750 is no hull image id:
 // it must be 0 to 65500 in steps of 100", in stored numbers); nothing when they take it.

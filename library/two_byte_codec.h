@@ -42,8 +42,8 @@ Decoded8 decode_two_byte_export(int width, int height, ColourFunction f,
 DecodedScreen decode_two_byte_list(int width, int height, Colour mask,
                                    std::span<const std::uint8_t> data, const Palette& palette);
 
-constexpr Colour kHullListMask = describe(LibraryKind::Hull).listMask;
-constexpr Colour kMapListMask = describe(LibraryKind::Map).listMask;
+constexpr Colour kHullListMask = describe(LibraryKind::Hull).list_mask;
+constexpr Colour kMapListMask = describe(LibraryKind::Map).list_mask;
 
 // Encodes an 8-bit bitmap of exactly width x height. Each pixel stores the index of the first
 // entry of the bitmap's palette (taken as 256 entries, black past its own) of the pixel's

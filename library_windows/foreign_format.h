@@ -12,7 +12,7 @@
 
 #include "library/bitmap.h"
 #include "library/container.h"
-#include "library/library_kind.h"
+#include "library/library_kinds.h"
 
 struct ForeignPicture {
     std::string label;            // "25C", "BC7", "7"; the image format's number if unknown

@@ -30,7 +30,7 @@ HullMapWindow::ListEntry HullMapWindow::listEntry(const morvex::ImageEntry& entr
     }
     morvex::DecodedScreen decoded = morvex::decode_two_byte_list(
         morvex::record_side(record.block_width), morvex::record_side(record.block_height),
-        kind_.listMask, entry.pixels, entry.palette);
+        kind_.list_mask, entry.pixels, entry.palette);
     // Palette entry 0, unmasked, is the icon's transparent colour (black without a palette).
     const morvex::Colour fill = entry.palette.empty() ? morvex::kBlack : entry.palette[0];
     return {

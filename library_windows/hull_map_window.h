@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one window of the HULL and MAP libraries (objectName "TfHULL" or "TfMAP"): the two
 // differ only in their row of the kinds table (library/library_kinds.h) and their layout.
-// Export, Import and Add follow the kind's picture rules (library/picture_rules.h). Its
+// Export, Import and Add follow the kind's picture rules (library/picture_export.h and
+// library/picture_import.h). Its
 // controls are the base's (library_window_base.h).
 #pragma once
 

@@ -109,13 +109,13 @@ bool ImportFlow::confirm(Chosen& chosen, const std::vector<std::optional<int>>& 
 QString ImportFlow::unreadableText(const QString& path, const morvex::ImportedBitmap& file) const {
     const std::string name = platform::file_name_part(path.toStdString());
     if (file.not_a_picture || file.error.empty()) {
-        return fromStd(picture_rules::notAPictureText(name));
+        return fromStd(morvex::not_a_picture_text(name));
     }
     return fromStd(file.error);
 }
 
 // "craft.png is 40 x 40; a HULL picture is 32 x 32".
 QString ImportFlow::sizeRefusalText(const QString& path, const morvex::ImportedBitmap& file) const {
-    return fromStd(picture_rules::importSizeRefusal(
+    return fromStd(morvex::import_size_refusal(
         kind_, platform::file_name_part(path.toStdString()), file.width, file.height));
 }

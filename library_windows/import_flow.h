@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-#include "library/library_kind.h"
+#include "library/library_kinds.h"
 #include "library/picture_import.h"
 
 class QWidget;

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "library/library_kind.h"
+#include "library/library_kinds.h"
 #include "library/picture_export.h"
 
 class LibraryWindow : public QWidget {

@@ -37,6 +37,7 @@
 #include "platform/qt/pixel_label.h"
 #include "platform/qt/user_prompts.h"
 #include "platform/qt/work_progress.h"
+#include "platform/startup_folders.h"
 #include "platform/windows_path.h"
 
 namespace {
@@ -315,11 +316,11 @@ void LibraryWindowBase::setEditable(bool editable) {
     editable_ = editable;
     importButton_->setEnabled(editable);
     if (editable) {
-        setWindowTitle(fromView(morvex::describe(kind()).captionPrefix) + fileName() +
+        setWindowTitle(fromView(morvex::describe(kind()).caption_prefix) + fileName() +
                        QStringLiteral(")"));
         return;
     }
-    setWindowTitle(fromView(morvex::describe(kind()).captionPrefix) + fileName() +
+    setWindowTitle(fromView(morvex::describe(kind()).caption_prefix) + fileName() +
                    QStringLiteral(") readonly"));
     addButton_->setEnabled(false);
     numberSpin_->setEnabled(false);
@@ -377,7 +378,7 @@ void LibraryWindowBase::finishRename(int row, const QString& text) {
     }
     if (const std::optional<int> holder = numberHolder(row, number + idBase(row))) {
         listModel_->setText(row, 0, captionBeforeEdit_);
-        status_->showMessage(fromStd(picture_rules::usedByEntryText(number, *holder)));
+        status_->showMessage(fromStd(morvex::used_by_entry_text(number, *holder)));
         return;
     }
     listModel_->setText(row, 0, text);
@@ -397,7 +398,7 @@ std::optional<int> LibraryWindowBase::numberHolder(int row, int storedNumber) co
     if (const std::optional<int> pending = renames_->positionGiving(storedNumber, row + 1)) {
         return pending;
     }
-    return picture_rules::findNumberUse(kind(), libraryFile(), storedNumber, row + 1);
+    return morvex::find_number_use(kind(), libraryFile(), storedNumber, row + 1);
 }
 
 // The renames scheduled 150 ms ago are written; then the list is read again, so that it shows
@@ -453,7 +454,8 @@ void LibraryWindowBase::exportPictures(morvex::ExportFileType type) {
     WorkProgress progress(this, QStringLiteral("Exporting pictures..."));
     // The output folder is made again when it went missing while the program ran, under the
     // name start-up gives it.
-    const std::string outputFolder = programFolder_.toStdString() + "OutPut";
+    const std::string outputFolder =
+        programFolder_.toStdString() + std::string(platform::kOutputFolder);
     // The folder is matched once, its names at most once, whatever it holds.
     std::optional<platform::FolderNames> output;
     const auto outcome = morvex::export_pictures(
@@ -462,8 +464,7 @@ void LibraryWindowBase::exportPictures(morvex::ExportFileType type) {
             if (!output) {
                 std::error_code ignored;
                 std::filesystem::create_directory(platform::native_path(outputFolder), ignored);
-                output.emplace(platform::native_path(programFolder_.toStdString() +
-                                                     std::string(picture_rules::kOutputFolder)));
+                output.emplace(platform::native_path(outputFolder + "\\"));
             }
             return output->path_of(fileName);
         },

@@ -22,7 +22,8 @@
 //   importStarted                     (optional) what to clear once a file has been chosen;
 //   showImported                      (optional) how the preview shows an accepted import.
 // How an entry decodes for export and its file name, which bitmaps Import takes and how Add
-// encodes and writes a picture follow the kind's picture rules (picture_rules.h), which
+// encodes and writes a picture follow the kind's picture rules (library/picture_export.h,
+// library/picture_import.h), which
 // morvex-cli shares. Then add one line to createLibraryWindow() in library_window_factory.cpp.
 //
 // Failures are never silent: a library that cannot be written shows an "Error" message that
@@ -39,7 +40,7 @@
 
 #include "library/bitmap.h"
 #include "library/container.h"
-#include "library/library_kind.h"
+#include "library/library_kinds.h"
 #include "library/picture_export.h"
 #include "library/picture_import.h"
 #include "library/result.h"

@@ -4,7 +4,7 @@
 // (library/library_kinds.h).
 #pragma once
 
-#include "library/library_kind.h"
+#include "library/library_kinds.h"
 #include "library_windows/library_window_traits.h"
 
 const LibraryWindowTraits& windowTraits(morvex::LibraryKind kind);

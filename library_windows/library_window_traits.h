@@ -56,7 +56,7 @@ struct LibraryWindowTraits {
     QRect image;  // within the panel
     std::optional<QPoint> swatchStripAt;
     // The bitmaps Import BMP takes and its refusal text are the kind's picture rules
-    // (picture_rules.h), shared with morvex-cli.
+    // (library/picture_import.h), shared with morvex-cli.
 };
 
 inline constexpr QSize kButtonSize{81, 25};

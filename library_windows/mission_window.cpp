@@ -54,13 +54,13 @@ MissionWindow::ListEntry MissionWindow::listEntry(const morvex::ImageEntry& entr
     const int id = record.image_id;
     largest_.note(id);
     const mission_pictures::PictureKindInfo& listed =
-        mission_pictures::info(mission_pictures::kindById(id));
-    const QStringList texts{QString::number(mission_pictures::listedNumber(id)),
-                            fromView(listed.typeText)};
+        mission_pictures::info(mission_pictures::kind_by_id(id));
+    const QStringList texts{QString::number(mission_pictures::listed_number(id)),
+                            fromView(listed.type_text)};
     if (std::optional<ForeignPicture> foreign = foreignPicture(kind(), entry)) {
         morvex::ScreenImage icon;
         if (foreign->picture.width > 0) {
-            icon = mission_pictures::listIconPicture(foreign->picture);
+            icon = mission_pictures::list_icon_picture(foreign->picture);
         }
         return {texts, std::move(icon), morvex::to_screen(morvex::kBlack),
                 QString::fromStdString(foreign->label)};
@@ -69,7 +69,7 @@ MissionWindow::ListEntry MissionWindow::listEntry(const morvex::ImageEntry& entr
         morvex::record_side(record.block_width), morvex::record_side(record.block_height),
         entry.pixels, withBlackFill(entry.palette));
     return {texts,
-            mission_pictures::listIconPicture(decoded.image),
+            mission_pictures::list_icon_picture(decoded.image),
             morvex::to_screen(morvex::kBlack),
             {}};
 }
@@ -77,12 +77,12 @@ MissionWindow::ListEntry MissionWindow::listEntry(const morvex::ImageEntry& entr
 void MissionWindow::endScan() {}
 
 std::optional<PictureKind> MissionWindow::kindAt(int row) const {
-    return mission_pictures::kindByTypeLetter(entryCaption(row, 1).toStdString());
+    return mission_pictures::kind_by_type_letter(entryCaption(row, 1).toStdString());
 }
 
 bool MissionWindow::acceptsNumber(int row, int number) const {
     const std::optional<PictureKind> kind = kindAt(row);
-    return kind && mission_pictures::acceptsNumber(*kind, number);
+    return kind && mission_pictures::accepts_number(*kind, number);
 }
 
 QString MissionWindow::refusalReason(int row, int number) const {
@@ -92,12 +92,12 @@ QString MissionWindow::refusalReason(int row, int number) const {
     }
     return QStringLiteral("%1 is outside 0 to %2")
         .arg(number)
-        .arg(mission_pictures::info(*kind).highestNumber());
+        .arg(mission_pictures::info(*kind).highest_number());
 }
 
 int MissionWindow::idBase(int row) const {
     const std::optional<PictureKind> kind = kindAt(row);
-    return kind ? mission_pictures::info(*kind).idBase : 0;
+    return kind ? mission_pictures::info(*kind).id_base : 0;
 }
 
 void MissionWindow::importStarted() {
@@ -106,7 +106,7 @@ void MissionWindow::importStarted() {
 
 void MissionWindow::showImported(const morvex::Bitmap8& picture) {
     const std::optional<PictureKind> kind =
-        mission_pictures::kindBySize(picture.width, picture.height);
+        mission_pictures::kind_by_size(picture.width, picture.height);
     if (!kind) {
         return;
     }
@@ -114,9 +114,9 @@ void MissionWindow::showImported(const morvex::Bitmap8& picture) {
     picturePanel()->setCaption(QString());
     pictureLabel()->setPixmap(QPixmap::fromImage(transparentBackgroundImage(picture)));
     fitPreview(picture);
-    importKindLabel_->setText(fromView(k.importLabel));
+    importKindLabel_->setText(fromView(k.import_label));
     importKindLabel_->adjustSize();
-    numberSpin()->setMaximum(k.highestNumber());
+    numberSpin()->setMaximum(k.highest_number());
     numberSpin()->setValue(largest_.suggested(*kind));
 }
 

@@ -8,7 +8,7 @@
 // an accepted Import names its kind in Label1, suggests one more than the kind's largest
 // number and fits the preview to the picture. Export keeps only pictures whose row-run data
 // decodes in full and Add makes the library file writable first, as the BATTLE/MISSION
-// picture rules say (picture_rules.h).
+// picture rules say (library/picture_export.h, library/picture_import.h).
 #pragma once
 
 #include "library/mission_picture_kinds.h"

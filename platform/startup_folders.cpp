@@ -76,9 +76,9 @@ StartupSources system_startup_sources(std::string executable_path, std::string i
 }
 
 void create_working_folders(const std::string& program_folder) {
-    for (const char* name : {"OutPut", "Input"}) {
+    for (const std::string_view name : {kOutputFolder, std::string_view("Input")}) {
         std::error_code ignored;
-        std::filesystem::create_directory(native_path(program_folder + name), ignored);
+        std::filesystem::create_directory(native_path(program_folder + std::string(name)), ignored);
     }
 }
 

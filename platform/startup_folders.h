@@ -52,7 +52,11 @@ StartupSources system_startup_sources(std::string executable_path,
 // The folder part of the game's executable path: up to and including the last '\' or ':'.
 std::string game_folder_from_executable(std::string_view executable_path);
 
-// Creates program_folder + "OutPut" and program_folder + "Input"; failures are ignored.
+// The program folder's output folder: created at start-up, and where the library windows export
+// their pictures. Names below the program folder are matched without regard to case.
+inline constexpr std::string_view kOutputFolder = "OutPut";
+
+// Creates program_folder + kOutputFolder and program_folder + "Input"; failures are ignored.
 void create_working_folders(const std::string& program_folder);
 
 }  // namespace platform

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <optional>
 
-#include "library/library_kind.h"
 #include "library/library_kinds.h"
 
 namespace shell {
@@ -26,7 +25,7 @@ constexpr std::array<KindChoice, 4> makeKindChoices() {
     std::array<KindChoice, 4> choices{};
     for (std::size_t i = 0; i < choices.size(); ++i) {
         const morvex::KindDescription& d = morvex::kLibraryKinds[i];
-        choices[i] = {d.code, d.kind, d.chooserText.data(), d.captionPrefix.data(), int(i) + 2};
+        choices[i] = {d.code, d.kind, d.chooser_text.data(), d.caption_prefix.data(), int(i) + 2};
     }
     return choices;
 }

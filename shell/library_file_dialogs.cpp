@@ -21,8 +21,8 @@ QString fromView(std::string_view text) {
 QString libraryFilter() {
     QString filter = QStringLiteral("All DAT|*.dat");
     for (const morvex::KindDescription& d : morvex::kLibraryKinds) {
-        filter += QLatin1Char('|') + fromView(d.filterText) + QLatin1Char('|') +
-                  fromView(d.filterPattern);
+        filter += QLatin1Char('|') + fromView(d.filter_text) + QLatin1Char('|') +
+                  fromView(d.filter_pattern);
     }
     return filter;
 }

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "library/library_kind.h"
+#include "library/library_kinds.h"
 #include "library/result.h"
 
 class ResdataEditor;

@@ -11,8 +11,7 @@
 
 #include "library/diff/picture_difference.h"
 #include "library/entry_picture.h"
-#include "library/library_kind.h"
-#include "library/picture_rules.h"
+#include "library/picture_export.h"
 #include "library/pixel_format.h"
 
 namespace morvex {
@@ -32,7 +31,7 @@ std::optional<LibraryKind> kind_of(const LibraryContents& library) {
     }
     const std::uint16_t first = library.groups.front().group_id;
     for (const KindDescription& d : kLibraryKinds) {
-        if (d.identifiedByGroup && first >= d.groupId && first <= d.lastGroupId) {
+        if (d.identified_by_group && first >= d.group_id && first <= d.last_group_id) {
             return d.kind;
         }
     }
@@ -411,11 +410,8 @@ class Differ {
 
 std::string picture_name(const LibraryContents& library, const ImageRecord& record) {
     if (const std::optional<LibraryKind> kind = kind_of(library)) {
-        if (std::optional<std::string> name = picture_rules::exportName(*kind, record)) {
+        if (std::optional<std::string> name = export_name(*kind, record)) {
             std::string_view text = *name;
-            if (text.starts_with(picture_rules::kOutputFolder)) {
-                text.remove_prefix(picture_rules::kOutputFolder.size());
-            }
             constexpr std::string_view kExtension = ".bmp";
             if (text.ends_with(kExtension)) {
                 text.remove_suffix(kExtension.size());

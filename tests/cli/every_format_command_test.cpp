@@ -15,7 +15,7 @@
 #include "library/bmp_file.h"
 #include "library/container.h"
 #include "library/entry_picture.h"
-#include "library/picture_rules.h"
+#include "library/picture_export.h"
 #include "library/row_run_codec.h"
 #include "picture_files.h"
 #include "pillow_reader.h"
@@ -45,7 +45,7 @@ bool every_decoder_built() {
 
 // The export file name of the entry: "hull_26000_4800.bmp", with ".png" for PNG.
 std::string file_name(LibraryKind kind, const ImageEntry& entry, bool png) {
-    std::string name = *picture_rules::exportName(kind, entry.record);
+    std::string name = *morvex::export_name(kind, entry.record);
     name.erase(0, name.rfind('\\') + 1);
     return png ? name.substr(0, name.size() - 4) + ".png" : name;
 }

@@ -73,7 +73,7 @@ class CliExtraPixelBytes : public ::testing::TestWithParam<GrownCase> {};
 
 TEST_P(CliExtraPixelBytes, EveryEntryIsListedAndExportsAsWithoutThem) {
     const auto [kind, format] = GetParam();
-    const std::string cli_kind(describe(kind).cliName);
+    const std::string cli_kind(describe(kind).cli_name);
     ScratchFolder folder;
     const std::string plain = folder.file("PLAIN.DAT");
     const std::string grown = folder.file("GROWN.DAT");
@@ -119,7 +119,7 @@ std::vector<GrownCase> grown_cases() {
 std::string grown_case_name(const ::testing::TestParamInfo<GrownCase>& info) {
     static const char* const kNames[] = {"TwoByte", "RowRun", "RowRun7", "Bgra32", "Lzma32",
                                          "Bc3",     "Bc5",    "Bc7",     "Unknown"};
-    return std::string(describe(std::get<0>(info.param)).cliName) + "_" +
+    return std::string(describe(std::get<0>(info.param)).cli_name) + "_" +
            kNames[int(std::get<1>(info.param))];
 }
 

@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CliListEveryFormat,
                          ::testing::Values(LibraryKind::Hull, LibraryKind::Map, LibraryKind::Ship,
                                            LibraryKind::Mission),
                          [](const auto& info) {
-                             return std::string(describe(info.param).cliName);
+                             return std::string(describe(info.param).cli_name);
                          });
 
 }  // namespace

@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EveryFormatLibraryTest,
                          ::testing::Values(LibraryKind::Hull, LibraryKind::Map, LibraryKind::Ship,
                                            LibraryKind::Mission),
                          [](const auto& info) {
-                             return std::string(describe(info.param).cliName);
+                             return std::string(describe(info.param).cli_name);
                          });
 
 // The pixel offset the readers expect: after the palette, and format 25 has none.

@@ -6,7 +6,7 @@
 #include "library/dat_records.h"
 #include "library/entry_picture.h"
 #include "library/own_format_rgba.h"
-#include "library/picture_rules.h"
+#include "library/picture_export.h"
 #include "tests/support/test_image_encoders.h"
 
 namespace morvex {
@@ -172,7 +172,7 @@ TEST_P(BlockDataLengthTest, ShortDataIsRefusedLongerDataIsTaken) {
     EXPECT_EQ(least_pixel_data(format, entry.record), 64u);
 
     const DecodedRgba decoded = decode_entry_rgba(entry);
-    const Result<RgbaImage> exported = picture_rules::decodeRgbaForExport(entry);
+    const Result<RgbaImage> exported = morvex::decode_rgba_for_export(entry);
     if (c.decodes) {
         EXPECT_TRUE(decoded.complete);
         EXPECT_EQ(decoded.image.width, 8);

@@ -12,9 +12,9 @@
 
 #include "library/container.h"
 #include "library/dat_records.h"
-#include "library/library_kind.h"
 #include "library/mission_picture_kinds.h"
-#include "library/picture_rules.h"
+#include "library/picture_export.h"
+#include "library/picture_import.h"
 #include "library/two_byte_codec.h"
 #include "tests/library/container_fixture.h"
 
@@ -35,7 +35,7 @@ bool contains(std::string_view text, std::string_view part) {
 class KindRow : public ::testing::TestWithParam<KindDescription> {};
 
 std::string rowName(const ::testing::TestParamInfo<KindDescription>& info) {
-    return std::string(info.param.cliName);
+    return std::string(info.param.cli_name);
 }
 
 TEST_P(KindRow, CodeAndNameLeadBackToTheKind) {
@@ -43,53 +43,54 @@ TEST_P(KindRow, CodeAndNameLeadBackToTheKind) {
     EXPECT_EQ(&describe(d.kind), &kLibraryKinds[std::size_t(d.code - 1)]);
     EXPECT_EQ(kind_code(d.kind), d.code);
     EXPECT_EQ(kind_from_code(d.code), d.kind);
-    EXPECT_EQ(kind_name(d.kind), d.cliName);
-    EXPECT_EQ(kind_from_name(d.cliName), d.kind);
-    EXPECT_EQ(kind_from_name(upper(d.cliName)), std::nullopt);
+    EXPECT_EQ(kind_name(d.kind), d.cli_name);
+    EXPECT_EQ(kind_from_name(d.cli_name), d.kind);
+    EXPECT_EQ(kind_from_name(upper(d.cli_name)), std::nullopt);
 }
 
-// HULL, MAP, SHIP: "Output\hull_", "HULL (", "HULL library", "HULLs  (hull*.dat)", "HULL*.dat".
+// HULL, MAP, SHIP: "hull_{group}_{image}", "HULL (", "HULL library", "HULLs  (hull*.dat)",
+// "HULL*.dat".
 // BATTLE/MISSION names its pictures by their own kind and is "BATTLE/MISSION" to the user.
 TEST_P(KindRow, TextsAgreeWithTheName) {
     const KindDescription& d = GetParam();
-    const std::string name(d.cliName);
-    const std::string big = upper(d.cliName);
-    EXPECT_EQ(d.captionPrefix, big + " (");
-    EXPECT_TRUE(d.chooserText.ends_with(big + " library")) << d.chooserText;
-    EXPECT_TRUE(d.filterText.starts_with(d.chooserText.substr(0, d.chooserText.find(' '))))
-        << d.filterText;
-    EXPECT_TRUE(contains(d.filterText, "(" + name.substr(0, 3)) ||
-                contains(d.filterText, "/" + name.substr(0, 3)))
-        << d.filterText;
-    EXPECT_TRUE(d.filterPattern.starts_with(big.substr(0, 3))) << d.filterPattern;
+    const std::string name(d.cli_name);
+    const std::string big = upper(d.cli_name);
+    EXPECT_EQ(d.caption_prefix, big + " (");
+    EXPECT_TRUE(d.chooser_text.ends_with(big + " library")) << d.chooser_text;
+    EXPECT_TRUE(d.filter_text.starts_with(d.chooser_text.substr(0, d.chooser_text.find(' '))))
+        << d.filter_text;
+    EXPECT_TRUE(contains(d.filter_text, "(" + name.substr(0, 3)) ||
+                contains(d.filter_text, "/" + name.substr(0, 3)))
+        << d.filter_text;
+    EXPECT_TRUE(d.filter_pattern.starts_with(big.substr(0, 3))) << d.filter_pattern;
     if (d.kind == LibraryKind::Mission) {
-        EXPECT_TRUE(d.exportPrefix.empty());
+        EXPECT_TRUE(d.export_pattern.empty());
         for (const MissionPictureDescription& p : kMissionPictureKinds) {
-            EXPECT_TRUE(p.exportPrefix.starts_with("Output\\")) << p.exportPrefix;
-            EXPECT_TRUE(p.exportPrefix.ends_with("_")) << p.exportPrefix;
-            EXPECT_TRUE(contains(upper(p.exportPrefix), upper(p.typeText))) << p.exportPrefix;
+            EXPECT_TRUE(p.export_pattern.ends_with("_{number}")) << p.export_pattern;
+            EXPECT_TRUE(contains(upper(p.export_pattern), upper(p.type_text))) << p.export_pattern;
         }
     } else {
-        EXPECT_EQ(d.exportPrefix, "Output\\" + name + "_");
+        EXPECT_EQ(d.export_pattern,
+                  name + (d.kind == LibraryKind::Ship ? "_{group}" : "_{group}_{image}"));
     }
 }
 
 TEST_P(KindRow, RefusalTextNamesEverySize) {
     const KindDescription& d = GetParam();
-    ASSERT_GE(d.sizeCount, 1u);
-    ASSERT_LE(d.sizeCount, d.sizes.size());
-    for (std::size_t i = 0; i < d.sizeCount; ++i) {
+    ASSERT_GE(d.size_count, 1u);
+    ASSERT_LE(d.size_count, d.sizes.size());
+    for (std::size_t i = 0; i < d.size_count; ++i) {
         const PictureSize s = d.sizes[i];
         const std::string spaced = std::to_string(s.width) + " x " + std::to_string(s.height);
         const std::string tight = std::to_string(s.width) + "x" + std::to_string(s.height);
-        EXPECT_TRUE(contains(d.importRefusal, spaced) || contains(d.importRefusal, tight))
-            << d.importRefusal;
-        EXPECT_TRUE(picture_rules::acceptsImport(d.kind, s.width, s.height));
-        EXPECT_FALSE(picture_rules::acceptsImport(d.kind, s.width + 1, s.height));
-        EXPECT_FALSE(picture_rules::acceptsImport(d.kind, s.width, s.height - 1));
+        EXPECT_TRUE(contains(d.import_refusal, spaced) || contains(d.import_refusal, tight))
+            << d.import_refusal;
+        EXPECT_TRUE(morvex::accepts_import(d.kind, s.width, s.height));
+        EXPECT_FALSE(morvex::accepts_import(d.kind, s.width + 1, s.height));
+        EXPECT_FALSE(morvex::accepts_import(d.kind, s.width, s.height - 1));
     }
-    EXPECT_EQ(picture_rules::importErrorText(d.kind), d.importRefusal);
-    EXPECT_EQ(picture_rules::importSizes(d.kind).size(), d.sizeCount);
+    EXPECT_EQ(morvex::import_error_text(d.kind), d.import_refusal);
+    EXPECT_EQ(morvex::import_sizes(d.kind).size(), d.size_count);
 }
 
 // Every number a kind takes fits the 16-bit field it is stored in; SHIP numbers are group ids
@@ -105,27 +106,26 @@ TEST_P(KindRow, NumbersLieInsideTheStoredIds) {
     EXPECT_TRUE(n.accepts(n.first));
     EXPECT_TRUE(n.accepts(n.last));
     EXPECT_FALSE(n.accepts(n.last + n.step));
-    EXPECT_LE(d.groupId, d.lastGroupId);
+    EXPECT_LE(d.group_id, d.last_group_id);
     if (d.kind == LibraryKind::Ship) {
-        EXPECT_EQ(d.numberField, "group id");
-        EXPECT_GE(n.first, d.groupId);
-        EXPECT_LE(n.last, d.lastGroupId);
+        EXPECT_EQ(d.number_field, "group id");
+        EXPECT_GE(n.first, d.group_id);
+        EXPECT_LE(n.last, d.last_group_id);
         EXPECT_EQ(n.first, kShipGroupBase + 1);
     } else {
-        EXPECT_EQ(d.numberField, "image id");
-        EXPECT_EQ(d.groupId, d.lastGroupId);
+        EXPECT_EQ(d.number_field, "image id");
+        EXPECT_EQ(d.group_id, d.last_group_id);
     }
     if (d.kind != LibraryKind::Mission) {
         EXPECT_TRUE(n.accepts(n.suggested(n.floor)));
-        EXPECT_TRUE(d.numberName.starts_with(d.cliName)) << d.numberName;
-        const std::optional<picture_rules::AddNumbers> add =
-            picture_rules::addNumbers(d.kind, d.sizes[0].width);
+        EXPECT_TRUE(d.number_name.starts_with(d.cli_name)) << d.number_name;
+        const std::optional<morvex::AddNumbers> add = morvex::add_numbers(d.kind, d.sizes[0].width);
         ASSERT_TRUE(add);
         EXPECT_EQ(add->first, n.first);
         EXPECT_EQ(add->last, n.last);
         EXPECT_EQ(add->step, n.step);
-        EXPECT_EQ(add->what, d.numberName);
-        EXPECT_EQ(add->stored, d.numberField);
+        EXPECT_EQ(add->what, d.number_name);
+        EXPECT_EQ(add->stored, d.number_field);
     }
 }
 
@@ -134,24 +134,23 @@ TEST_P(KindRow, NumbersLieInsideTheStoredIds) {
 TEST_P(KindRow, EncodingDecidesMaskAndDecoder) {
     const KindDescription& d = GetParam();
     const bool twoByte = d.encoding == PictureEncoding::TwoByte;
-    EXPECT_EQ(d.listMask != 0, twoByte);
-    EXPECT_EQ(
-        picture_rules::exportDecoder(d.kind) == picture_rules::ExportDecoder::TwoByteGreyLevel,
-        twoByte);
-    EXPECT_EQ(created_group_id(d.kind).has_value(), d.createsGroup);
+    EXPECT_EQ(d.list_mask != 0, twoByte);
+    EXPECT_EQ(morvex::export_decoder(d.kind) == morvex::ExportDecoder::TwoByteGreyLevel, twoByte);
+    EXPECT_EQ(created_group_id(d.kind).has_value(), d.creates_group);
 }
 
 TEST_P(KindRow, ExportNameStartsWithThePrefix) {
     const KindDescription& d = GetParam();
     ImageRecord record;
-    record.group_id = d.groupId;
+    record.group_id = d.group_id;
     record.image_id = std::uint16_t(d.kind == LibraryKind::Mission ? 2005 : 4700);
     record.block_width = std::uint32_t(d.sizes[0].width);
     record.block_height = std::uint32_t(d.sizes[0].height);
-    const std::optional<std::string> name = picture_rules::exportName(d.kind, record);
+    const std::optional<std::string> name = morvex::export_name(d.kind, record);
     ASSERT_TRUE(name);
-    const std::string_view prefix =
-        d.kind == LibraryKind::Mission ? kMissionPictureKinds[0].exportPrefix : d.exportPrefix;
+    const std::string_view pattern =
+        d.kind == LibraryKind::Mission ? kMissionPictureKinds[0].export_pattern : d.export_pattern;
+    const std::string_view prefix = pattern.substr(0, pattern.find('{'));
     EXPECT_TRUE(name->starts_with(prefix)) << *name;
     EXPECT_TRUE(name->ends_with(".bmp")) << *name;
 }
@@ -164,15 +163,44 @@ TEST_P(KindRow, IdentifyRoundTrips) {
     const std::string path = folder.file("NEW.DAT");
     ASSERT_TRUE(create_empty_library(d.kind, path));
     for (const KindDescription& other : kLibraryKinds) {
-        EXPECT_EQ(identify_kind(other.kind, path), other.kind == d.kind) << other.cliName;
+        EXPECT_EQ(identify_kind(other.kind, path), other.kind == d.kind) << other.cli_name;
     }
     testing::Bytes bytes = testing::read_bytes(path);
     bytes[22] = 0;  // the kind code
     testing::write_bytes(path, bytes);
-    EXPECT_EQ(identify_kind(d.kind, path), d.identifiedByGroup && d.createsGroup);
+    EXPECT_EQ(identify_kind(d.kind, path), d.identified_by_group && d.creates_group);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KindRow, ::testing::ValuesIn(kLibraryKinds), rowName);
+
+// The names the patterns give, as the game's modders know them; a BATTLE/MISSION picture of
+// none of the three widths has none.
+TEST(ExportName, PatternsGiveTheKnownNames) {
+    struct Case {
+        LibraryKind kind;
+        int group_id;
+        int image_id;
+        int width;
+        std::optional<std::string> name;
+    };
+    const Case cases[] = {
+        {LibraryKind::Hull, 26000, 4700, 32, "hull_26000_4700.bmp"},
+        {LibraryKind::Map, 14800, 17500, 16, "map_14800_17500.bmp"},
+        {LibraryKind::Ship, 20001, 1, 180, "ship_20001.bmp"},
+        {LibraryKind::Mission, 15210, 2005, 510, "BATTLE_5.bmp"},
+        {LibraryKind::Mission, 15210, 4, 260, "MISSION_3.bmp"},
+        {LibraryKind::Mission, 15210, 1003, 100, "sMISSION_3.bmp"},
+        {LibraryKind::Mission, 15210, 7, 300, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        ImageRecord record;
+        record.group_id = std::uint16_t(c.group_id);
+        record.image_id = std::uint16_t(c.image_id);
+        record.block_width = std::uint32_t(c.width);
+        record.block_height = 75;
+        EXPECT_EQ(export_name(c.kind, record), c.name) << c.image_id;
+    }
+}
 
 TEST(KindTable, KindsAreInCodeOrderWithGroupRangesApart) {
     for (std::size_t i = 0; i < kLibraryKinds.size(); ++i) {
@@ -181,35 +209,35 @@ TEST(KindTable, KindsAreInCodeOrderWithGroupRangesApart) {
         for (std::size_t j = i + 1; j < kLibraryKinds.size(); ++j) {
             const KindDescription& a = kLibraryKinds[i];
             const KindDescription& b = kLibraryKinds[j];
-            EXPECT_TRUE(a.lastGroupId < b.groupId || b.lastGroupId < a.groupId)
-                << a.cliName << " " << b.cliName;
+            EXPECT_TRUE(a.last_group_id < b.group_id || b.last_group_id < a.group_id)
+                << a.cli_name << " " << b.cli_name;
         }
     }
-    EXPECT_EQ(kHullListMask, describe(LibraryKind::Hull).listMask);
-    EXPECT_EQ(kMapListMask, describe(LibraryKind::Map).listMask);
+    EXPECT_EQ(kHullListMask, describe(LibraryKind::Hull).list_mask);
+    EXPECT_EQ(kMapListMask, describe(LibraryKind::Map).list_mask);
 }
 
 // The sub-kinds sit in their enum's order, own id ranges apart, and their sizes are the ones
 // the BATTLE/MISSION row takes.
 TEST(KindTable, MissionPicturesFitTheMissionRow) {
     const KindDescription& mission = describe(LibraryKind::Mission);
-    ASSERT_EQ(mission.sizeCount, kMissionPictureKinds.size());
+    ASSERT_EQ(mission.size_count, kMissionPictureKinds.size());
     for (std::size_t i = 0; i < kMissionPictureKinds.size(); ++i) {
         const MissionPictureDescription& p = kMissionPictureKinds[i];
         EXPECT_EQ(std::size_t(p.kind), i);
         EXPECT_EQ(&mission_pictures::info(p.kind), &p);
         EXPECT_EQ(mission.sizes[i].width, p.width);
         EXPECT_EQ(mission.sizes[i].height, p.height);
-        EXPECT_GE(p.highestNumber(), 0);
-        EXPECT_LE(p.highestNumber(), mission.numbers.last);
-        EXPECT_TRUE(p.numberName.starts_with(p.name)) << p.numberName;
+        EXPECT_GE(p.highest_number(), 0);
+        EXPECT_LE(p.highest_number(), mission.numbers.last);
+        EXPECT_TRUE(p.number_name.starts_with(p.name)) << p.number_name;
         EXPECT_LE(p.icon.x + p.icon.width, mission_pictures::kIconSide);
         EXPECT_LE(p.icon.y + p.icon.height, mission_pictures::kIconSide);
         for (std::size_t j = i + 1; j < kMissionPictureKinds.size(); ++j) {
             const MissionPictureDescription& q = kMissionPictureKinds[j];
-            EXPECT_TRUE(p.lastId < q.firstId || q.lastId < p.firstId);
+            EXPECT_TRUE(p.last_id < q.first_id || q.last_id < p.first_id);
             EXPECT_NE(p.width, q.width);
-            EXPECT_NE(p.typeText.front(), q.typeText.front());
+            EXPECT_NE(p.type_text.front(), q.type_text.front());
         }
     }
 }

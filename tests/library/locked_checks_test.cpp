@@ -114,9 +114,9 @@ TEST(ChecksUnderTheLock, TheNumberCheckReadsTheRecordsTheChangeRead) {
     const std::string hull = two_entries(folder, LibraryKind::Hull);
     const Result<LockedLibrary> records = read_records(hull);
     ASSERT_TRUE(records);
-    EXPECT_EQ(picture_rules::findNumberUse(LibraryKind::Hull, *records, 200), 2);
-    EXPECT_EQ(picture_rules::findNumberUse(LibraryKind::Hull, *records, 200, 2), std::nullopt);
-    EXPECT_EQ(picture_rules::findNumberUse(LibraryKind::Hull, *records, 300), std::nullopt);
+    EXPECT_EQ(morvex::find_number_use(LibraryKind::Hull, *records, 200), 2);
+    EXPECT_EQ(morvex::find_number_use(LibraryKind::Hull, *records, 200, 2), std::nullopt);
+    EXPECT_EQ(morvex::find_number_use(LibraryKind::Hull, *records, 300), std::nullopt);
 }
 
 // A SHIP library whose last entry runs past the end of the file: refused as damaged before it

@@ -33,8 +33,8 @@ class KindByImageId : public testing::TestWithParam<ByIdCase> {};
 
 TEST_P(KindByImageId, ListsTheKindAndNumber) {
     const ByIdCase& c = GetParam();
-    EXPECT_EQ(int(mission_pictures::kindById(c.id)), c.kind);
-    EXPECT_EQ(mission_pictures::listedNumber(c.id), c.number);
+    EXPECT_EQ(int(mission_pictures::kind_by_id(c.id)), c.kind);
+    EXPECT_EQ(mission_pictures::listed_number(c.id), c.number);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ids, KindByImageId,
@@ -56,8 +56,8 @@ class KindBySize : public testing::TestWithParam<BySizeCase> {};
 
 TEST_P(KindBySize, WidthAloneOrTheWholeSize) {
     const BySizeCase& c = GetParam();
-    EXPECT_EQ(asInt(mission_pictures::kindByWidth(c.width)), c.byWidth);
-    EXPECT_EQ(asInt(mission_pictures::kindBySize(c.width, c.height)), c.bySize);
+    EXPECT_EQ(asInt(mission_pictures::kind_by_width(c.width)), c.byWidth);
+    EXPECT_EQ(asInt(mission_pictures::kind_by_size(c.width, c.height)), c.bySize);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,7 +73,7 @@ TEST(KindByTypeLetter, TheFirstLetterDecides) {
         {"BATTLE", kBattle}, {"MISSION", kMission}, {"mission", kSmall},
         {"Mx", kMission},    {"battle", kNone},     {"", kNone}};
     for (const auto& [type, kind] : cases) {
-        EXPECT_EQ(asInt(mission_pictures::kindByTypeLetter(type)), kind) << type;
+        EXPECT_EQ(asInt(mission_pictures::kind_by_type_letter(type)), kind) << type;
     }
 }
 
@@ -90,11 +90,11 @@ class PictureNumbers : public testing::TestWithParam<NumberCase> {};
 TEST_P(PictureNumbers, StayInsideTheKindsIds) {
     const NumberCase& c = GetParam();
     const PictureKind k = PictureKind(c.kind);
-    EXPECT_EQ(mission_pictures::acceptsNumber(k, c.number), c.taken);
-    EXPECT_EQ(c.number + mission_pictures::info(k).idBase, c.imageId);
+    EXPECT_EQ(mission_pictures::accepts_number(k, c.number), c.taken);
+    EXPECT_EQ(c.number + mission_pictures::info(k).id_base, c.imageId);
     if (c.taken) {
-        EXPECT_EQ(mission_pictures::kindById(c.imageId), k);
-        EXPECT_EQ(mission_pictures::listedNumber(c.imageId), c.number);
+        EXPECT_EQ(mission_pictures::kind_by_id(c.imageId), k);
+        EXPECT_EQ(mission_pictures::listed_number(c.imageId), c.number);
     }
 }
 

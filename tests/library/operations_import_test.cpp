@@ -48,12 +48,12 @@ TEST(ReadImport, RefusesATrueColourBitmapOfAnotherSizeAndSaysWhatIsNoBitmap) {
 }
 
 TEST(AddNumberRefusal, SaysWhichNumbersTheKindTakes) {
-    const auto hull = picture_rules::addNumbers(LibraryKind::Hull, 32);
+    const auto hull = morvex::add_numbers(LibraryKind::Hull, 32);
     EXPECT_EQ(add_number_refusal(hull, 4750),
               "4750 is no hull image id: it must be 0 to 65500 in steps of 100");
-    EXPECT_EQ(add_number_refusal(picture_rules::addNumbers(LibraryKind::Ship, 180), 20255),
+    EXPECT_EQ(add_number_refusal(morvex::add_numbers(LibraryKind::Ship, 180), 20255),
               "20255 is no ship group id: it must be 20001 to 20254");
-    EXPECT_EQ(add_number_refusal(picture_rules::addNumbers(LibraryKind::Mission, 260), 999),
+    EXPECT_EQ(add_number_refusal(morvex::add_numbers(LibraryKind::Mission, 260), 999),
               "999 is no mission picture number: it must be 0 to 998");
     EXPECT_EQ(add_number_refusal(std::nullopt, 5), "5 is no number");
 }

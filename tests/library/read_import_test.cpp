@@ -308,7 +308,7 @@ class ImportSizeRefusal : public ::testing::TestWithParam<SizeRefusalCase> {};
 
 TEST_P(ImportSizeRefusal, NamesTheFileItsSizeAndTheKindsSizes) {
     const SizeRefusalCase& c = GetParam();
-    EXPECT_EQ(picture_rules::importSizeRefusal(c.kind, c.file, c.width, c.height), c.text);
+    EXPECT_EQ(morvex::import_size_refusal(c.kind, c.file, c.width, c.height), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -325,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "or 100 x 75"}));
 
 TEST(ImportRefusal, NamesAFileThatIsNoPicture) {
-    EXPECT_EQ(picture_rules::notAPictureText("notes.txt"),
+    EXPECT_EQ(morvex::not_a_picture_text("notes.txt"),
               "notes.txt is neither a PNG nor a BMP picture");
 }
 

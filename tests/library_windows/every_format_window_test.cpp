@@ -16,7 +16,7 @@
 #include "library/entry_picture.h"
 #include "library/library_kinds.h"
 #include "library/mission_picture_kinds.h"
-#include "library/picture_rules.h"
+#include "library/picture_export.h"
 #include "library/row_run_codec.h"
 #include "library/thumbnail.h"
 #include "tests/library_windows/fixtures/library_fixtures.h"
@@ -71,7 +71,7 @@ QString captionOf(LibraryKind kind, const EveryFormatEntry& e) {
 void addKindRows() {
     QTest::addColumn<LibraryKind>("kind");
     for (const morvex::KindDescription& d : morvex::kLibraryKinds) {
-        QTest::newRow(d.cliName.data()) << d.kind;
+        QTest::newRow(d.cli_name.data()) << d.kind;
     }
 }
 
@@ -95,7 +95,7 @@ morvex::ScreenImage iconPicture(LibraryKind kind, const morvex::ImageEntry& entr
         case LibraryKind::Ship:
             return morvex::thumbnail(screen, 90, 90);
         case LibraryKind::Mission:
-            return mission_pictures::listIconPicture(screen);
+            return mission_pictures::list_icon_picture(screen);
         default:
             return screen;
     }
@@ -124,7 +124,7 @@ void compareSomePixels(const QImage& icon, const morvex::ScreenImage& expected,
 
 // The file name export gives the entry: "hull_26000_4800.bmp", ".png" for PNG.
 QString exportFileName(LibraryKind kind, const morvex::ImageEntry& entry, bool png) {
-    std::string name = *picture_rules::exportName(kind, entry.record);
+    std::string name = *morvex::export_name(kind, entry.record);
     name.erase(0, name.rfind('\\') + 1);
     if (png) {
         name = name.substr(0, name.size() - 4) + ".png";
@@ -191,8 +191,8 @@ class EveryFormatWindowTest : public QObject {
         QTest::addColumn<LibraryKind>("kind");
         QTest::addColumn<bool>("png");
         for (const morvex::KindDescription& d : morvex::kLibraryKinds) {
-            QTest::addRow("%s BMP", d.cliName.data()) << d.kind << false;
-            QTest::addRow("%s PNG", d.cliName.data()) << d.kind << true;
+            QTest::addRow("%s BMP", d.cli_name.data()) << d.kind << false;
+            QTest::addRow("%s PNG", d.cli_name.data()) << d.kind << true;
         }
     }
     void exportWritesEveryDecodableEntry() {

@@ -79,13 +79,13 @@ QString refusalText(LibraryKind kind, const QString& file, int width, int height
 // The last size the kind's Import takes (BATTLE/MISSION: the small mission picture).
 morvex::PictureSize goodSize(LibraryKind kind) {
     const morvex::KindDescription& d = morvex::describe(kind);
-    return d.sizes[d.sizeCount - 1];
+    return d.sizes[d.size_count - 1];
 }
 
 void addKindRows() {
     QTest::addColumn<LibraryKind>("kind");
     for (const morvex::KindDescription& d : morvex::kLibraryKinds) {
-        QTest::newRow(d.cliName.data()) << d.kind;
+        QTest::newRow(d.cli_name.data()) << d.kind;
     }
 }
 
@@ -99,7 +99,7 @@ class EveryKindWindowTest : public QObject {
         QTest::addColumn<QString>("name");
         const char* names[] = {"TfHULL", "TfMAP", "TfSHIP", "TfMIS"};
         for (const morvex::KindDescription& d : morvex::kLibraryKinds) {
-            QTest::newRow(d.cliName.data()) << d.kind << QString::fromLatin1(names[d.code - 1]);
+            QTest::newRow(d.cli_name.data()) << d.kind << QString::fromLatin1(names[d.code - 1]);
         }
     }
     void factoryMakesTheKindsWindow() {

@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "library/picture_rules.h"
+#include "library/picture_import.h"
 #include "library_windows/export_report.h"
 #include "library_windows/library_list_model.h"
 #include "library_windows/library_window_kinds.h"
@@ -178,7 +178,7 @@ class LibraryWindowPartsTest : public QObject {
     void kindsAreLaidOutConsistently_data() {
         QTest::addColumn<const LibraryWindowTraits*>("traits");
         for (const morvex::KindDescription& kind : morvex::kLibraryKinds) {
-            QTest::newRow(kind.cliName.data()) << &windowTraits(kind.kind);
+            QTest::newRow(kind.cli_name.data()) << &windowTraits(kind.kind);
         }
     }
     void kindsAreLaidOutConsistently() {
@@ -204,8 +204,8 @@ class LibraryWindowPartsTest : public QObject {
         QCOMPARE(traits->exportPngAt, traits->addAt + QPoint(0, 32));
         QVERIFY(QRect(QPoint(0, 0), traits->panel.size()).contains(traits->image));
         const morvex::KindDescription& kind = morvex::describe(traits->kind);
-        QVERIFY(kind.captionPrefix.ends_with(" ("));
-        QVERIFY(!picture_rules::importSizes(traits->kind).empty());
+        QVERIFY(kind.caption_prefix.ends_with(" ("));
+        QVERIFY(!morvex::import_sizes(traits->kind).empty());
         if (traits->swatchStripAt) {
             QVERIFY(right.contains(QRect(*traits->swatchStripAt, QSize(193, 32))));
         }

@@ -47,7 +47,7 @@ QStringList filesIn(const QString& folder) {
 void addKindRows() {
     QTest::addColumn<LibraryKind>("kind");
     for (const morvex::KindDescription& d : morvex::kLibraryKinds) {
-        QTest::newRow(d.cliName.data()) << d.kind;
+        QTest::newRow(d.cli_name.data()) << d.kind;
     }
 }
 
@@ -113,10 +113,10 @@ class OtherFormatWindowTest : public QObject {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("suffix");
         for (const morvex::KindDescription& d : morvex::kLibraryKinds) {
-            QTest::addRow("%s BMP", d.cliName.data()) << d.kind << "Button2"
-                                                      << ".bmp";
-            QTest::addRow("%s PNG", d.cliName.data()) << d.kind << "ExportPng"
-                                                      << ".png";
+            QTest::addRow("%s BMP", d.cli_name.data()) << d.kind << "Button2"
+                                                       << ".bmp";
+            QTest::addRow("%s PNG", d.cli_name.data()) << d.kind << "ExportPng"
+                                                       << ".png";
         }
     }
     void exportWritesEveryDecodablePicture() {

@@ -188,9 +188,9 @@ inline EveryFormatLibrary write_every_format_library(LibraryKind kind, const std
             e.image_id = 1;
             e.number = e.group_id;
         } else {
-            e.group_id = d.groupId;
+            e.group_id = d.group_id;
             e.number = mission ? int(i) + 1 : d.numbers.floor + 100 * (int(i) + 1);
-            e.image_id = std::uint16_t(mission ? e.number + small.idBase : e.number);
+            e.image_id = std::uint16_t(mission ? e.number + small.id_base : e.number);
         }
         const ImageRecord record =
             *make_image_record(m.format, std::uint16_t(width), std::uint16_t(height), e.group_id,
