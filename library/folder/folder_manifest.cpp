@@ -222,10 +222,6 @@ std::string write_manifest(const Manifest& m) {
     toml::table header;
     header.insert("signature", hex_of(m.header.signature));
     header.insert("reserved_word", std::int64_t(m.header.reserved_word));
-    header.insert("group_count", std::int64_t(m.header.group_count));
-    header.insert("image_count", std::int64_t(m.header.image_count));
-    header.insert("image_data_length", std::int64_t(m.header.image_data_length));
-    header.insert("colour_count", std::int64_t(m.header.colour_count));
     header.insert("kind_code", std::int64_t(m.header.kind_code));
     header.insert("reserved_dword", std::int64_t(m.header.reserved_dword));
     header.insert("group_block_length", std::int64_t(m.header.group_block_length));
@@ -236,11 +232,8 @@ std::string write_manifest(const Manifest& m) {
         toml::table t;
         t.insert("id", std::int64_t(g.group_id));
         t.insert("images", std::int64_t(g.image_count));
-        t.insert("data_length", std::int64_t(g.data_length));
-        t.insert("colours", std::int64_t(g.colour_count));
         t.insert("reserved1", std::int64_t(g.reserved_dword1));
         t.insert("reserved2", std::int64_t(g.reserved_dword2));
-        t.insert("offset", std::int64_t(g.data_offset));
         t.is_inline(true);
         groups.push_back(std::move(t));
     }
@@ -313,10 +306,6 @@ Result<Manifest> read_manifest(std::string_view text) {
     Fields h(*header, "header");
     const std::string signature = h.text("signature", true);
     h.number("reserved_word", m.header.reserved_word);
-    h.number("group_count", m.header.group_count);
-    h.number("image_count", m.header.image_count);
-    h.number("image_data_length", m.header.image_data_length);
-    h.number("colour_count", m.header.colour_count);
     h.number("kind_code", m.header.kind_code);
     h.number("reserved_dword", m.header.reserved_dword);
     h.number("group_block_length", m.header.group_block_length);
@@ -349,15 +338,13 @@ Result<Manifest> read_manifest(std::string_view text) {
         GroupRecord g;
         f.number("id", g.group_id);
         f.number("images", g.image_count);
-        f.number("data_length", g.data_length);
-        f.number("colours", g.colour_count);
         f.number("reserved1", g.reserved_dword1);
         f.number("reserved2", g.reserved_dword2);
-        f.number("offset", g.data_offset);
         if (!f.error().empty()) {
             return refused<Manifest>(f.error());
         }
         m.groups.push_back(g);
+        m.header.group_count = std::uint16_t(m.groups.size());
     }
 
     std::set<std::string> names;  // folded: no two lines of one file, whatever the case

@@ -4,11 +4,14 @@
 //   folder_format = 1
 //   kind = "ship"                      # "hull", "map", "ship", "mission" or "other"
 //   trailing = ".kept/trailing.bin"    # only when bytes follow the last entry
-//   [header]                           # the file header's fields, as found
+//   [header]                           # the file header's fields that no entry counts
 //   signature = "5723065756230256"
 //   reserved_word = 1 ... group_block_length = 24
-//   groups = [ { id = 20001, images = 1, data_length = 5000, colours = 12, offset = 0,
-//                reserved1 = 0, reserved2 = 0 }, ... ]       # one a line
+//   groups = [ { id = 20001, images = 1, reserved1 = 0, reserved2 = 0 }, ... ]  # one a line
+//
+// The header's and the groups' counts, lengths and offsets are not listed: pack computes them
+// from the entries (folder_assembly.h), so that a picture replaced, added or removed changes
+// its own line and no other.
 //   entries = [ { file = "ship_20001.png", group = 20001, id = 1, format = 23, width = 180,
 //                 height = 180, colours = 12, sha256 = "..." }, ... ]   # one a line, file order
 //
