@@ -18,9 +18,10 @@ using testing::ScratchFolder;
 
 std::string manifest_with_entries(const std::string& entries) {
     return "folder_format = 1\nkind = 'hull'\ngroups = [ { id = 26000, images = 1, reserved1 = "
-           "0, reserved2 = 0 } ]\n[header]\nsignature = '5723065756230256'\nreserved_word = "
-           "1\nkind_code = 1\nreserved_dword = 0\ngroup_block_length = 24\n" +
-           std::string("entries = [\n") + entries + "\n]\n";
+           "0, reserved2 = 0 } ]\nentries = [\n" +
+           entries +
+           "\n]\n[header]\nsignature = '5723065756230256'\nreserved_word = 1\nkind_code = "
+           "1\nreserved_dword = 0\ngroup_block_length = 24\n";
 }
 
 std::string entry(const std::string& file, const std::string& more = "") {
@@ -53,7 +54,11 @@ TEST(Manifest, ReadsWhatItWrites) {
     const Result<Manifest> back = read_manifest(write_manifest(m));
     ASSERT_TRUE(back) << back.error();
     EXPECT_EQ(back->kind, LibraryKind::Ship);
-    EXPECT_EQ(back->header, m.header);
+    // The counts are the entries' to give; the other fields are the manifest's.
+    EXPECT_EQ(back->header.signature, m.header.signature);
+    EXPECT_EQ(back->header.reserved_word, 9);
+    EXPECT_EQ(back->header.kind_code, 3u);
+    EXPECT_EQ(back->header.group_count, 1);
     ASSERT_EQ(back->groups.size(), 1u);
     EXPECT_EQ(back->groups[0].reserved_dword1, 4u);
     ASSERT_EQ(back->entries.size(), 1u);
