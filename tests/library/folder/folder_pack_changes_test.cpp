@@ -25,6 +25,17 @@ namespace fs = std::filesystem;
 using testing::Bytes;
 using testing::ScratchFolder;
 
+// Palette PNG files are written and read through libpng only (not where stb_image stands in).
+bool palette_pngs() {
+    IndexedImage one{1, 1, {kBlack}, {}, {0}};
+    return encode_indexed_png(one).ok();
+}
+
+#define SKIP_WITHOUT_PALETTE_PNGS()                                                             \
+    if (!palette_pngs()) {                                                                      \
+        GTEST_SKIP() << "no palette PNG files in this build";                                   \
+    }
+
 // A demo SHIP library unpacked into scratch/ship.
 struct UnpackedShip {
     ScratchFolder scratch;
@@ -107,6 +118,7 @@ void write_indexed(const std::string& path, const IndexedImage& image) {
 }
 
 TEST(PackChanges, AnEditedPictureIsStoredWithItsIndicesAndTheOthersKeepTheirBytes) {
+    SKIP_WITHOUT_PALETTE_PNGS();
     UnpackedShip ship;
     IndexedImage image = read_indexed(ship.png("ship_20002.png"));
     for (int x = 40; x < 140; ++x) {
@@ -138,6 +150,7 @@ TEST(PackChanges, AnEditedPictureIsStoredWithItsIndicesAndTheOthersKeepTheirByte
 }
 
 TEST(PackChanges, APictureWithNoLineIsAddedUnderTheNumberOfItsName) {
+    SKIP_WITHOUT_PALETTE_PNGS();
     UnpackedShip ship;
     fs::copy_file(ship.png("ship_20002.png"), ship.png("ship_20030.png"));
     ASSERT_TRUE(pack_folder(ship.dir, ship.library));
@@ -154,6 +167,7 @@ TEST(PackChanges, APictureWithNoLineIsAddedUnderTheNumberOfItsName) {
 }
 
 TEST(PackChanges, ALineWhosePictureIsGoneRemovesItsEntry) {
+    SKIP_WITHOUT_PALETTE_PNGS();
     UnpackedShip ship;
     fs::remove(ship.png("ship_20003.png"));
     ASSERT_TRUE(pack_folder(ship.dir, ship.library));
@@ -166,6 +180,7 @@ TEST(PackChanges, ALineWhosePictureIsGoneRemovesItsEntry) {
 }
 
 TEST(PackChanges, APictureRenumberedByItsNameAndLineKeepsItsPlaceAndBytes) {
+    SKIP_WITHOUT_PALETTE_PNGS();
     UnpackedShip ship;
     fs::rename(ship.png("ship_20004.png"), ship.png("ship_20040.png"));
     const std::string manifest = ship.png("library.toml");
@@ -239,6 +254,7 @@ std::vector<Refusal> refusals() {
 class PackRefusal : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(PackRefusal, NamesTheFileAndLeavesTheLibraryUnchanged) {
+    SKIP_WITHOUT_PALETTE_PNGS();
     UnpackedShip ship;
     GetParam().change(ship);
     const Status packed = pack_folder(ship.dir, ship.library);
@@ -279,6 +295,7 @@ struct EditedBc7 {
 };
 
 TEST(PackChanges, AnEditedBc7PictureIsRefusedByName) {
+    SKIP_WITHOUT_PALETTE_PNGS();
     EditedBc7 bc7;
     const Status packed = pack_folder(bc7.dir, bc7.library);
     ASSERT_FALSE(packed);
@@ -290,6 +307,7 @@ TEST(PackChanges, AnEditedBc7PictureIsRefusedByName) {
 }
 
 TEST(PackChanges, AnEditedBc7PictureIsStoredAsFormat25WhenAsked) {
+    SKIP_WITHOUT_PALETTE_PNGS();
     EditedBc7 bc7;
     PackOptions options;
     options.convert = PackConversion::Raw32;
@@ -313,6 +331,7 @@ TEST(PackChanges, AnEditedBc7PictureIsStoredAsFormat25WhenAsked) {
 }
 
 TEST(PackChanges, AnEditedBc7PictureAskedAs25CIsRefusedWhereNo25CIsEncoded) {
+    SKIP_WITHOUT_PALETTE_PNGS();
     EditedBc7 bc7;
     PackOptions options;
     options.convert = PackConversion::Lzma32;

@@ -11,6 +11,7 @@
 #include "library/folder/folder_manifest.h"
 #include "library/folder/folder_pack.h"
 #include "library/folder/folder_unpack.h"
+#include "library/png_file.h"
 #include "tests/library/container_fixture.h"
 #include "tests/library/folder/folder_fixture.h"
 #include "tests/support/every_format_library.h"
@@ -97,6 +98,9 @@ INSTANTIATE_TEST_SUITE_P(Libraries, RoundTrip, ::testing::ValuesIn(round_trip_ca
 
 // The every-format library keeps the bytes of exactly the entries no picture gives back.
 TEST(UnpackedFolder, KeepsTheBytesOfBlockCompressedCompressedAndUnknownEntries) {
+    if (!encode_indexed_png(IndexedImage{1, 1, {kBlack}, {}, {0}})) {
+        GTEST_SKIP() << "no palette PNG files in this build: every palette entry keeps its bytes";
+    }
     ScratchFolder scratch;
     const std::string library = scratch.file("HULL.DAT");
     testing::write_every_format_library(LibraryKind::Hull, library);
