@@ -53,9 +53,8 @@ Ship make_ship() {
             testing::craft_picture(kShipSide, kShipSide, 200, std::uint32_t(k + 1));
         const EncodedImage e = encode_row_run(picture, kShipSide, kShipSide).value();
         const std::uint16_t group_id = std::uint16_t(kFirstShipGroupId + k);
-        const ImageRecord record = make_image_record(kFormatRowRun, kShipSide, kShipSide,
-                                                     group_id, 1, e.palette.size(),
-                                                     e.pixels.size())
+        const ImageRecord record = make_image_record(kFormatRowRun, kShipSide, kShipSide, group_id,
+                                                     1, e.palette.size(), e.pixels.size())
                                        .value();
         GroupRecord group;
         group.group_id = group_id;
@@ -113,8 +112,7 @@ void unpack_floor(benchmark::State& state, const Ship& ship, const fs::path& dir
         BulkFileWriter writer;
         for (std::size_t k = 0; k < ship.pictures.size(); ++k) {
             const auto png = encode_indexed_png(ship.pictures[k]).value();
-            const std::string name =
-                "ship_" + std::to_string(kFirstShipGroupId + int(k)) + ".png";
+            const std::string name = "ship_" + std::to_string(kFirstShipGroupId + int(k)) + ".png";
             if (!writer.write(path_text(dir / name), png)) {
                 state.SkipWithError("write failed");
             }
@@ -173,9 +171,8 @@ int main(int argc, char** argv) {
                                  [&](benchmark::State& s) { unpack_floor(s, ship, floor); });
     benchmark::RegisterBenchmark("Pack/Ship254",
                                  [&](benchmark::State& s) { pack_bench(s, kept, packed); });
-    benchmark::RegisterBenchmark("Floor/ReadPngWriteLibrary254", [&](benchmark::State& s) {
-        pack_floor(s, ship, kept, packed);
-    });
+    benchmark::RegisterBenchmark("Floor/ReadPngWriteLibrary254",
+                                 [&](benchmark::State& s) { pack_floor(s, ship, kept, packed); });
     bench::SpeedSummary summary;
     benchmark::RunSpecifiedBenchmarks(&summary);
     const int missed = summary.print({

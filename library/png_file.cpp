@@ -151,8 +151,8 @@ bool write_picture(PngSession& s, const RgbaImage& image, png_bytepp rows) {
     return true;
 }
 
-bool write_indexed(PngSession& s, const IndexedImage& image, png_colorp palette,
-                   png_bytep alpha, int alpha_count, png_bytepp rows) {
+bool write_indexed(PngSession& s, const IndexedImage& image, png_colorp palette, png_bytep alpha,
+                   int alpha_count, png_bytepp rows) {
     if (setjmp(png_jmpbuf(s.png))) {
         return false;
     }

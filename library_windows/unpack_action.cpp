@@ -32,38 +32,36 @@ QAction* addUnpackAction(QWidget* window, std::function<std::string()> libraryFi
         "Write the library as a folder of PNG files with its manifest library.toml"));
     window->addAction(action);
     window->setContextMenuPolicy(Qt::ActionsContextMenu);
-    QObject::connect(action, &QAction::triggered, window,
-                     [window, libraryFile = std::move(libraryFile),
-                      startFolder = std::move(startFolder)] {
-                         platform::FileDialogRequest request;
-                         request.title = QStringLiteral("Unpack to folder");
-                         request.filter = QStringLiteral("Library manifest (library.toml)|*.toml");
-                         request.initialFolder = startFolder();
-                         request.fileName = QStringLiteral("library.toml");
-                         request.defaultSuffix = QStringLiteral("toml");
-                         const std::optional<QString> chosen =
-                             platform::prompts().saveFile(window, request);
-                         if (!chosen) {
-                             return;
-                         }
-                         const std::filesystem::path folder =
-                             morvex::file_system_path(chosen->toStdString()).parent_path();
-                         const auto outcome = morvex::unpack_library(libraryFile(), folder);
-                         if (!outcome) {
-                             platform::beepAndTell(window, QString::fromStdString(outcome.error()),
-                                                   QStringLiteral("Error"));
-                             return;
-                         }
-                         QStringList notReproduced;
-                         for (const std::string& place : outcome->not_reproduced) {
-                             notReproduced << QString::fromStdString(place);
-                         }
-                         platform::beepAndTell(
-                             window,
-                             unpackMessage(outcome->pictures, outcome->kept, notReproduced,
-                                           QString::fromStdString(morvex::path_text(folder))),
-                             QStringLiteral("Unpack"));
-                     });
+    QObject::connect(
+        action, &QAction::triggered, window,
+        [window, libraryFile = std::move(libraryFile), startFolder = std::move(startFolder)] {
+            platform::FileDialogRequest request;
+            request.title = QStringLiteral("Unpack to folder");
+            request.filter = QStringLiteral("Library manifest (library.toml)|*.toml");
+            request.initialFolder = startFolder();
+            request.fileName = QStringLiteral("library.toml");
+            request.defaultSuffix = QStringLiteral("toml");
+            const std::optional<QString> chosen = platform::prompts().saveFile(window, request);
+            if (!chosen) {
+                return;
+            }
+            const std::filesystem::path folder =
+                morvex::file_system_path(chosen->toStdString()).parent_path();
+            const auto outcome = morvex::unpack_library(libraryFile(), folder);
+            if (!outcome) {
+                platform::beepAndTell(window, QString::fromStdString(outcome.error()),
+                                      QStringLiteral("Error"));
+                return;
+            }
+            QStringList notReproduced;
+            for (const std::string& place : outcome->not_reproduced) {
+                notReproduced << QString::fromStdString(place);
+            }
+            platform::beepAndTell(window,
+                                  unpackMessage(outcome->pictures, outcome->kept, notReproduced,
+                                                QString::fromStdString(morvex::path_text(folder))),
+                                  QStringLiteral("Unpack"));
+        });
     return action;
 }
 

@@ -24,8 +24,8 @@ Result<ImageRecord> record_for(const ManifestEntry& line, std::size_t rest_size,
                                             std::to_string(line.colours) + " entries");
     }
     std::optional<ImageRecord> record =
-        make_image_record(line.format, line.width, line.height, line.group, line.id,
-                          line.colours, rest_size - palette);
+        make_image_record(line.format, line.width, line.height, line.group, line.id, line.colours,
+                          rest_size - palette);
     if (!record) {
         return Result<ImageRecord>::failure("its pixel data is too long for a library");
     }

@@ -3,12 +3,12 @@
 // pack writes, and what unpack compares with the library it read.
 //
 // The header's and the groups' counts, lengths and offsets follow the entries; every other
-// field is the manifest's. A SHIP library whose groups hold one entry each has a group for each entry, of the entry's group id
-// (its reserved fields those of the manifest's group of that id). Any other library keeps the
-// manifest's groups in their order; an entry goes to the group of its group id, or, where some
-// entry's group id names none of them, the entries fill the groups in order by the groups'
-// image counts. The group block length stays the manifest's, unless it is 24 for each group:
-// then it is 24 for each group written.
+// field is the manifest's. A SHIP library whose groups hold one entry each has a group for each
+// entry, of the entry's group id (its reserved fields those of the manifest's group of that id).
+// Any other library keeps the manifest's groups in their order; an entry goes to the group of its
+// group id, or, where some entry's group id names none of them, the entries fill the groups in
+// order by the groups' image counts. The group block length stays the manifest's, unless it is 24
+// for each group: then it is 24 for each group written.
 #pragma once
 
 #include <cstdint>

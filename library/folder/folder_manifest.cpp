@@ -46,14 +46,14 @@ const char* kind_text(std::optional<LibraryKind> kind) {
         return "other";
     }
     switch (*kind) {
-    case LibraryKind::Hull:
-        return "hull";
-    case LibraryKind::Map:
-        return "map";
-    case LibraryKind::Ship:
-        return "ship";
-    case LibraryKind::Mission:
-        return "mission";
+        case LibraryKind::Hull:
+            return "hull";
+        case LibraryKind::Map:
+            return "map";
+        case LibraryKind::Ship:
+            return "ship";
+        case LibraryKind::Mission:
+            return "mission";
     }
     return "other";
 }
@@ -105,8 +105,8 @@ class Fields {
         }
         const std::optional<std::int64_t> v = node->value_exact<std::int64_t>();
         if (!v || *v < 0 || std::uint64_t(*v) < low || std::uint64_t(*v) > high) {
-            fail(std::string(key) + " must be a whole number from " + std::to_string(low) +
-                 " to " + std::to_string(high));
+            fail(std::string(key) + " must be a whole number from " + std::to_string(low) + " to " +
+                 std::to_string(high));
             return;
         }
         out = T(*v);
@@ -196,7 +196,8 @@ std::string unsafe_path_reason(std::string_view path) {
     }
     for (const char c : path) {
         if (c == '\\' || c == ':' || static_cast<unsigned char>(c) < 32) {
-            return "the path " + std::string(path) + " holds a backslash, a colon or a control "
+            return "the path " + std::string(path) +
+                   " holds a backslash, a colon or a control "
                    "character";
         }
     }
@@ -396,7 +397,8 @@ Result<Manifest> read_manifest(std::string_view text) {
                                          "without regard to case)");
             }
         }
-        if (!e.file.empty() && (e.file.size() < 5 || folded_name(e.file.substr(e.file.size() - 4)) != ".png")) {
+        if (!e.file.empty() &&
+            (e.file.size() < 5 || folded_name(e.file.substr(e.file.size() - 4)) != ".png")) {
             return refused<Manifest>(where + ": " + e.file + " is no .png file");
         }
         if (!e.file.empty() && folded_name(e.file.substr(0, kKeptFolder.size() + 1)) ==
@@ -404,8 +406,8 @@ Result<Manifest> read_manifest(std::string_view text) {
             return refused<Manifest>(where + ": a picture may not lie in " +
                                      std::string(kKeptFolder));
         }
-        if (!e.kept.empty() && e.kept.substr(0, kKeptFolder.size() + 1) !=
-                                   std::string(kKeptFolder) + "/") {
+        if (!e.kept.empty() &&
+            e.kept.substr(0, kKeptFolder.size() + 1) != std::string(kKeptFolder) + "/") {
             return refused<Manifest>(where + ": kept bytes lie in " + std::string(kKeptFolder));
         }
         if (!e.file.empty() && !is_hex(e.sha256, 64)) {

@@ -81,61 +81,61 @@ std::optional<NamedPicture> picture_from_name(std::optional<LibraryKind> kind,
     }
     const KindDescription& d = describe(*kind);
     switch (*kind) {
-    case LibraryKind::Hull:
-    case LibraryKind::Map: {
-        const std::string prefix = *kind == LibraryKind::Hull ? "hull_" : "map_";
-        if (!take_prefix(name, prefix)) {
-            return std::nullopt;
-        }
-        const auto underscore = name.find('_');
-        if (underscore == std::string_view::npos) {
-            return std::nullopt;
-        }
-        const auto group = number_of(name.substr(0, underscore));
-        const auto id = number_of(name.substr(underscore + 1));
-        if (!group || !id) {
-            return std::nullopt;
-        }
-        out.group_id = *group;
-        out.image_id = *id;
-        out.width = d.sizes[0].width;
-        out.height = d.sizes[0].height;
-        return out;
-    }
-    case LibraryKind::Ship: {
-        if (!take_prefix(name, "ship_")) {
-            return std::nullopt;
-        }
-        const auto group = number_of(name);
-        if (!group) {
-            return std::nullopt;
-        }
-        out.group_id = *group;
-        out.image_id = 1;
-        out.width = d.sizes[0].width;
-        out.height = d.sizes[0].height;
-        return out;
-    }
-    case LibraryKind::Mission:
-        // sMISSION_ before MISSION_: neither prefix begins the other.
-        for (const MissionPictureDescription& m : kMissionPictureKinds) {
-            std::string_view rest = name;
-            std::string_view prefix = m.exportPrefix;
-            take_prefix(prefix, picture_rules::kOutputFolder);
-            if (!take_prefix(rest, prefix)) {
-                continue;
-            }
-            const auto number = number_of(rest);
-            if (!number || int(*number) + m.idBase > 65535) {
+        case LibraryKind::Hull:
+        case LibraryKind::Map: {
+            const std::string prefix = *kind == LibraryKind::Hull ? "hull_" : "map_";
+            if (!take_prefix(name, prefix)) {
                 return std::nullopt;
             }
-            out.group_id = d.groupId;
-            out.image_id = std::uint16_t(*number + m.idBase);
-            out.width = m.width;
-            out.height = m.height;
+            const auto underscore = name.find('_');
+            if (underscore == std::string_view::npos) {
+                return std::nullopt;
+            }
+            const auto group = number_of(name.substr(0, underscore));
+            const auto id = number_of(name.substr(underscore + 1));
+            if (!group || !id) {
+                return std::nullopt;
+            }
+            out.group_id = *group;
+            out.image_id = *id;
+            out.width = d.sizes[0].width;
+            out.height = d.sizes[0].height;
             return out;
         }
-        return std::nullopt;
+        case LibraryKind::Ship: {
+            if (!take_prefix(name, "ship_")) {
+                return std::nullopt;
+            }
+            const auto group = number_of(name);
+            if (!group) {
+                return std::nullopt;
+            }
+            out.group_id = *group;
+            out.image_id = 1;
+            out.width = d.sizes[0].width;
+            out.height = d.sizes[0].height;
+            return out;
+        }
+        case LibraryKind::Mission:
+            // sMISSION_ before MISSION_: neither prefix begins the other.
+            for (const MissionPictureDescription& m : kMissionPictureKinds) {
+                std::string_view rest = name;
+                std::string_view prefix = m.exportPrefix;
+                take_prefix(prefix, picture_rules::kOutputFolder);
+                if (!take_prefix(rest, prefix)) {
+                    continue;
+                }
+                const auto number = number_of(rest);
+                if (!number || int(*number) + m.idBase > 65535) {
+                    return std::nullopt;
+                }
+                out.group_id = d.groupId;
+                out.image_id = std::uint16_t(*number + m.idBase);
+                out.width = m.width;
+                out.height = m.height;
+                return out;
+            }
+            return std::nullopt;
     }
     return std::nullopt;
 }

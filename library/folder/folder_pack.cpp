@@ -99,8 +99,7 @@ struct Encoded {
 
 Result<Encoded> from_indexed(const std::string& file, std::uint16_t format,
                              const IndexedImage& image) {
-    IndexedPixels pixels{image.width, image.height, image.pixels,
-                         Bytes(image.pixels.size(), 255)};
+    IndexedPixels pixels{image.width, image.height, image.pixels, Bytes(image.pixels.size(), 255)};
     for (std::size_t i = 0; i < pixels.index.size(); ++i) {
         const std::uint8_t index = pixels.index[i];
         pixels.alpha[i] = index < image.alpha.size() ? image.alpha[index] : 255;
@@ -114,8 +113,7 @@ Result<Encoded> from_indexed(const std::string& file, std::uint16_t format,
     return out;
 }
 
-Result<Encoded> from_rgba(const std::string& file, std::uint16_t format,
-                          const RgbaImage& image) {
+Result<Encoded> from_rgba(const std::string& file, std::uint16_t format, const RgbaImage& image) {
     if (format == kFormat32Bit) {
         Encoded out{0, Bytes(image.pixels.size())};
         for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
@@ -141,10 +139,10 @@ Result<Encoded> from_rgba(const std::string& file, std::uint16_t format,
         indexed.palette.push_back(kBlack);
     }
     indexed.pixels = reduced->pixels;
-    IndexedPixels pixels{image.width, image.height, reduced->pixels,
-                         Bytes(reduced->pixels.size())};
+    IndexedPixels pixels{image.width, image.height, reduced->pixels, Bytes(reduced->pixels.size())};
     for (std::size_t i = 0; i < pixels.alpha.size(); ++i) {
-        pixels.alpha[i] = pixels.index[i] == 0 ? 0 : std::max<std::uint8_t>(image.pixels[4 * i + 3], 1);
+        pixels.alpha[i] =
+            pixels.index[i] == 0 ? 0 : std::max<std::uint8_t>(image.pixels[4 * i + 3], 1);
     }
     Result<Bytes> data = encode_indexed(format, pixels);
     if (!data) {
@@ -166,8 +164,8 @@ Result<Encoded> encode_picture(const std::string& file, std::uint16_t format, co
         }
         if (width != 0 && (image->width != width || image->height != height)) {
             return refusal<Encoded>(file, "it is " + std::to_string(image->width) + " x " +
-                                              std::to_string(image->height) +
-                                              "; its entry is " + std::to_string(width) + " x " +
+                                              std::to_string(image->height) + "; its entry is " +
+                                              std::to_string(width) + " x " +
                                               std::to_string(height));
         }
         return from_indexed(file, format, *image);
@@ -208,8 +206,8 @@ Result<Packed> pack_entries(const fs::path& dir, const PackOptions& options) {
     if (!text) {
         return Out::failure(manifest_name + ": " + text.error());
     }
-    Result<Manifest> manifest = read_manifest(
-        std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+    Result<Manifest> manifest =
+        read_manifest(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
     if (!manifest) {
         return Out::failure(manifest.error());
     }
@@ -235,8 +233,8 @@ Result<Packed> pack_entries(const fs::path& dir, const PackOptions& options) {
             listed.insert(folded_name(line.file));
         }
         // A line whose file is gone removes its entry.
-        const auto picture = line.file.empty() ? pictures->end()
-                                               : pictures->find(folded_name(line.file));
+        const auto picture =
+            line.file.empty() ? pictures->end() : pictures->find(folded_name(line.file));
         if (!line.file.empty() && picture == pictures->end()) {
             continue;
         }
@@ -281,8 +279,8 @@ Result<Packed> pack_entries(const fs::path& dir, const PackOptions& options) {
         if (!changed && !line.kept.empty()) {
             encoded = {line.colours, std::move(kept)};
         } else if (!changed) {
-            Result<Encoded> again = encode_picture(line.file, line.format, png, line.width,
-                                                   line.height);
+            Result<Encoded> again =
+                encode_picture(line.file, line.format, png, line.width, line.height);
             if (!again) {
                 return Out::failure(again.error());
             }
@@ -301,38 +299,39 @@ Result<Packed> pack_entries(const fs::path& dir, const PackOptions& options) {
                 probe.colour_count = line.colours;
                 probe.block_width = line.width;
                 probe.block_height = line.height;
-                const std::string label = format_label(
-                    pixel_format(probe, line.kept.empty() ? 0 : kept.size()), probe);
+                const std::string label =
+                    format_label(pixel_format(probe, line.kept.empty() ? 0 : kept.size()), probe);
                 if (options.convert == PackConversion::None) {
                     return Out::failure(line.file + " changed, and " + label +
                                         " pictures are not encoded here: convert it with "
                                         "--format 25C, or restore it");
                 }
                 if (options.convert == PackConversion::Lzma32) {
-                    return Out::failure(line.file + " changed, and this build encodes no 25C "
-                                                    "pictures: convert it with --format 25, or "
-                                                    "restore it");
+                    return Out::failure(line.file +
+                                        " changed, and this build encodes no 25C "
+                                        "pictures: convert it with --format 25, or "
+                                        "restore it");
                 }
             } else if (format == kFormat32Bit && !line.kept.empty() &&
-                       std::uint64_t(kept.size()) <
-                           std::uint64_t(line.width) * line.height * 4) {
+                       std::uint64_t(kept.size()) < std::uint64_t(line.width) * line.height * 4) {
                 // BC7: colour count 0 with data shorter than four bytes a pixel.
                 if (options.convert == PackConversion::None) {
-                    return Out::failure(line.file + " changed, and BC7 pictures are not encoded "
-                                                    "here: convert it with --format 25C, or "
-                                                    "restore it");
+                    return Out::failure(line.file +
+                                        " changed, and BC7 pictures are not encoded "
+                                        "here: convert it with --format 25C, or "
+                                        "restore it");
                 }
                 if (options.convert == PackConversion::Lzma32) {
-                    return Out::failure(line.file + " changed, and this build encodes no 25C "
-                                                    "pictures: convert it with --format 25, or "
-                                                    "restore it");
+                    return Out::failure(line.file +
+                                        " changed, and this build encodes no 25C "
+                                        "pictures: convert it with --format 25, or "
+                                        "restore it");
                 }
             } else if (format != kFormat32Bit && !is_indexed_format(format)) {
                 return Out::failure(line.file + " changed, and pictures of format " +
                                     std::to_string(format) + " are not encoded here: restore it");
             }
-            Result<Encoded> fresh =
-                encode_picture(line.file, format, png, line.width, line.height);
+            Result<Encoded> fresh = encode_picture(line.file, format, png, line.width, line.height);
             if (!fresh) {
                 return Out::failure(fresh.error());
             }
@@ -360,8 +359,9 @@ Result<Packed> pack_entries(const fs::path& dir, const PackOptions& options) {
         }
         const std::optional<NamedPicture> named = picture_from_name(kind, name);
         if (!named) {
-            return Out::failure(name + ": its name gives no number to add it under (name it as "
-                                       "unpack names a picture of the library)");
+            return Out::failure(name +
+                                ": its name gives no number to add it under (name it as "
+                                "unpack names a picture of the library)");
         }
         Result<Bytes> png = read_all(dir / name);
         if (!png) {
@@ -373,16 +373,16 @@ Result<Packed> pack_entries(const fs::path& dir, const PackOptions& options) {
         } else if (!png_has_palette(*png)) {
             format = kFormat32Bit;
         }
-        Result<Encoded> encoded =
-            encode_picture(name, format, *png, named->width, named->height);
+        Result<Encoded> encoded = encode_picture(name, format, *png, named->width, named->height);
         if (!encoded) {
             return Out::failure(encoded.error());
         }
         if (kind) {
             const std::optional<picture_rules::AddNumbers> numbers =
                 picture_rules::addNumbers(*kind, named->width);
-            const int number = *kind == LibraryKind::Ship ? named->group_id
-                                                          : named->image_id - (numbers ? numbers->idBase : 0);
+            const int number = *kind == LibraryKind::Ship
+                                   ? named->group_id
+                                   : named->image_id - (numbers ? numbers->idBase : 0);
             if (!numbers || !numbers->accepts(number) ||
                 (*kind != LibraryKind::Ship && named->group_id != describe(*kind).groupId)) {
                 return Out::failure(name + ": " + std::to_string(number) + " is no " +

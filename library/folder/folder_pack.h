@@ -27,7 +27,8 @@ struct PackOptions {
     PackConversion convert = PackConversion::None;
 };
 
-// The bytes that `pack` would write for the unpacked folder DIR, with default options, written nowhere.
+// The bytes that `pack` would write for the unpacked folder DIR, with default options, written
+// nowhere.
 Result<std::vector<std::uint8_t>> pack_folder_bytes(const std::filesystem::path& dir);
 
 // The same with options.

@@ -57,11 +57,10 @@ Result<Bytes> indexed_png(const ImageRecord& record, std::span<const std::uint8_
                                       " entries is none a PNG palette can hold (1 to 256)");
     }
     const std::span<const std::uint8_t> pixels = rest.subspan(3 * std::size_t(entries));
-    Result<IndexedPixels> decoded = decode_indexed(record.image_format, record.block_width,
-                                                   record.block_height, pixels);
+    Result<IndexedPixels> decoded =
+        decode_indexed(record.image_format, record.block_width, record.block_height, pixels);
     if (!decoded) {
-        return Result<Bytes>::failure("its pixel data is not what pack writes: " +
-                                      decoded.error());
+        return Result<Bytes>::failure("its pixel data is not what pack writes: " + decoded.error());
     }
     IndexedImage image;
     image.width = decoded->width;
@@ -99,14 +98,14 @@ bool raw_32bit(const ImageRecord& record, std::size_t rest_size) {
 
 std::string kept_reason(PixelFormat format) {
     switch (format) {
-    case PixelFormat::Bc3:
-    case PixelFormat::Bc5:
-    case PixelFormat::Bc7:
-        return "block-compressed pictures lose detail when encoded again";
-    case PixelFormat::Lzma32:
-        return "compressed bytes depend on the compressor";
-    default:
-        return "its format is not known here";
+        case PixelFormat::Bc3:
+        case PixelFormat::Bc5:
+        case PixelFormat::Bc7:
+            return "block-compressed pictures lose detail when encoded again";
+        case PixelFormat::Lzma32:
+            return "compressed bytes depend on the compressor";
+        default:
+            return "its format is not known here";
     }
 }
 
@@ -169,8 +168,8 @@ UnpackedEntry unpack_entry(std::optional<LibraryKind> kind, const ImageRecord& r
         ImageEntry entry;
         entry.record = record;
         entry.palette = palette_of(rest, record.palette_entries());
-        const std::size_t used = std::min<std::uint64_t>(rest.size() - record.palette_size(),
-                                                         used_pixel_data(record));
+        const std::size_t used =
+            std::min<std::uint64_t>(rest.size() - record.palette_size(), used_pixel_data(record));
         entry.pixels.assign(rest.begin() + std::ptrdiff_t(record.palette_size()),
                             rest.begin() + std::ptrdiff_t(record.palette_size() + used));
         const DecodedRgba decoded = decode_entry_rgba(entry);
@@ -216,8 +215,9 @@ Status check_no_link(const fs::path& dir, const std::string& relative) {
         at /= part;
         std::error_code error;
         if (fs::is_symlink(fs::symlink_status(at, error))) {
-            return Status::failure(path_text(at) + " is a symbolic link; unpack writes nothing "
-                                                   "through links");
+            return Status::failure(path_text(at) +
+                                   " is a symbolic link; unpack writes nothing "
+                                   "through links");
         }
     }
     return Status::success();
@@ -250,7 +250,8 @@ Result<UnpackOutcome> unpack_library(const std::string& library_path, const fs::
     std::uint64_t pos = kHeaderSize;
     for (int g = 0; g < manifest.header.group_count; ++g) {
         if (bytes.size() - pos < kGroupRecordSize) {
-            return Out::failure(damaged_message(library_path, "its group records run past its end"));
+            return Out::failure(
+                damaged_message(library_path, "its group records run past its end"));
         }
         GroupRecordBytes record{};
         std::copy_n(bytes.begin() + std::ptrdiff_t(pos), kGroupRecordSize, record.begin());
@@ -302,8 +303,7 @@ Result<UnpackOutcome> unpack_library(const std::string& library_path, const fs::
             }
             if (!taken.insert(folded_name(*path)).second) {
                 const std::size_t dot = path->rfind('.');
-                *path = path->substr(0, dot) + "_entry" + std::to_string(i + 1) +
-                        path->substr(dot);
+                *path = path->substr(0, dot) + "_entry" + std::to_string(i + 1) + path->substr(dot);
                 taken.insert(folded_name(*path));
             }
         }
@@ -333,9 +333,8 @@ Result<UnpackOutcome> unpack_library(const std::string& library_path, const fs::
             const std::optional<std::uint64_t> old_size = file_size_of(path_text(manifest_path));
             Result<Bytes> old = read_file_bytes(path_text(manifest_path), old_size.value_or(0));
             if (old) {
-                Result<Manifest> parsed =
-                    read_manifest(std::string_view(reinterpret_cast<const char*>(old->data()),
-                                                   old->size()));
+                Result<Manifest> parsed = read_manifest(
+                    std::string_view(reinterpret_cast<const char*>(old->data()), old->size()));
                 if (parsed) {
                     earlier = std::move(*parsed);
                 }
@@ -403,8 +402,7 @@ Result<UnpackOutcome> unpack_library(const std::string& library_path, const fs::
         old.push_back(earlier->trailing);
         for (const std::string& relative : old) {
             if (relative.empty() || !unsafe_path_reason(relative).empty() ||
-                taken.count(folded_name(relative)) != 0 ||
-                (relative == manifest.trailing)) {
+                taken.count(folded_name(relative)) != 0 || (relative == manifest.trailing)) {
                 continue;
             }
             if (check_no_link(dir, relative)) {

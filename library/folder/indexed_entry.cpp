@@ -102,8 +102,8 @@ Result<std::vector<std::uint8_t>> encode_rows(bool seven, const IndexedPixels& p
         }
         if (count > kMostOpsPerRow) {
             return Result<std::vector<std::uint8_t>>::failure(
-                "row " + std::to_string(y) + " of the picture would need " +
-                std::to_string(count) + " runs of pixels, more than the 255 a row can hold");
+                "row " + std::to_string(y) + " of the picture would need " + std::to_string(count) +
+                " runs of pixels, more than the 255 a row can hold");
         }
         out.push_back(std::uint8_t(count));
         out.insert(out.end(), ops.begin(), ops.end());

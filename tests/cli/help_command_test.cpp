@@ -83,8 +83,7 @@ TEST(CliAboutItself, EveryExampleWorksOnTheDemoGame) {
         // Relative paths are the reader's current folder: here, the scratch folder.
         for (std::string& word : words) {
             if (word.rfind("demo-game/", 0) == 0 || word == "pictures" || word == "craft.png" ||
-                word == "ship-folder" ||
-                (word == "demo-game" && &word != &words.front())) {
+                word == "ship-folder" || (word == "demo-game" && &word != &words.front())) {
                 word = (here / word).string();
             }
         }

@@ -42,11 +42,11 @@ class UnpackFolderTest : public QObject {
         QCOMPARE(scene.prompts.dialogs[0].fileName, QStringLiteral("library.toml"));
         QCOMPARE(scene.prompts.messages.size(), 1);
         QCOMPARE(scene.prompts.messages[0].caption, QStringLiteral("Unpack"));
-        QVERIFY2(scene.prompts.messages[0].text.startsWith(
-                     QStringLiteral("3 pictures unpacked to ")),
-                 qPrintable(scene.prompts.messages[0].text));
-        for (const char* name : {"library.toml", "ship_20001.png", "ship_20002.png",
-                                 "ship_20005.png"}) {
+        QVERIFY2(
+            scene.prompts.messages[0].text.startsWith(QStringLiteral("3 pictures unpacked to ")),
+            qPrintable(scene.prompts.messages[0].text));
+        for (const char* name :
+             {"library.toml", "ship_20001.png", "ship_20002.png", "ship_20005.png"}) {
             QVERIFY2(QFile::exists(folder + QLatin1Char('/') + QLatin1String(name)), name);
         }
     }

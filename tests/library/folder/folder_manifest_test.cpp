@@ -84,12 +84,14 @@ std::vector<Hostile> hostile_manifests() {
         {"HugePicture",
          manifest_with_entries(
              "{ file = 'a.png', group = 1, id = 1, format = 25, width = 65535, height = 65535, "
-             "colours = 0, sha256 = '" + std::string(64, 'a') + "' },"),
+             "colours = 0, sha256 = '" +
+             std::string(64, 'a') + "' },"),
          "larger than"},
         {"SizeOutOfItsField",
          manifest_with_entries(
              "{ file = 'a.png', group = 1, id = 1, format = 25, width = 70000, height = 1, "
-             "colours = 0, sha256 = '" + std::string(64, 'a') + "' },"),
+             "colours = 0, sha256 = '" +
+             std::string(64, 'a') + "' },"),
          "width must be a whole number from 1 to 65535"},
         {"NegativeNumber", manifest_with_entries(entry("a.png", ", reserved0 = -1")),
          "reserved0 must be"},
@@ -129,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Manifests, HostileManifest, ::testing::ValuesIn(hostile
 
 TEST(Sha256, GivesTheFipsExamples) {
     const auto hex = [](const std::string& text) {
-        return sha256_hex(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        return sha256_hex(
+            std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     };
     EXPECT_EQ(hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     EXPECT_EQ(hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");

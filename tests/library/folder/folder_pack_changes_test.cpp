@@ -31,9 +31,9 @@ bool palette_pngs() {
     return encode_indexed_png(one).ok();
 }
 
-#define SKIP_WITHOUT_PALETTE_PNGS()                                                             \
-    if (!palette_pngs()) {                                                                      \
-        GTEST_SKIP() << "no palette PNG files in this build";                                   \
+#define SKIP_WITHOUT_PALETTE_PNGS()                           \
+    if (!palette_pngs()) {                                    \
+        GTEST_SKIP() << "no palette PNG files in this build"; \
     }
 
 // A demo SHIP library unpacked into scratch/ship.
@@ -240,7 +240,9 @@ std::vector<Refusal> refusals() {
          },
          "ship_20002.png: it is 4 x 4"},
         {"DamagedPicture",
-         [](UnpackedShip& s) { testing::write_bytes(s.png("ship_20002.png"), {1, 2, 3}); },
+         [](UnpackedShip& s) {
+             testing::write_bytes(s.png("ship_20002.png"), {1, 2, 3});
+         },
          "ship_20002.png"},
         {"ManifestLeavesTheFolder",
          [](UnpackedShip& s) {

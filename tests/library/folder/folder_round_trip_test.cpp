@@ -38,16 +38,19 @@ std::vector<RoundTripCase> round_trip_cases() {
     std::vector<RoundTripCase> cases;
     for (const char* file :
          {"HULLDEMO.DAT", "MAPDEMO.DAT", "SHIPDEMO.DAT", "SHIPOLD.DAT", "MISSDEMO.DAT"}) {
-        cases.push_back({std::string("Demo_") + std::string(file).substr(0, std::string(file).find('.')),
-                         [file](const std::string& path) { write_demo_library(file, path); }});
+        cases.push_back(
+            {std::string("Demo_") + std::string(file).substr(0, std::string(file).find('.')),
+             [file](const std::string& path) { write_demo_library(file, path); }});
     }
     for (const KindDescription& d : kLibraryKinds) {
-        cases.push_back({"EveryFormat_" + std::string(d.cliName), [kind = d.kind](const std::string& path) {
-                             testing::write_every_format_library(kind, path);
-                         }});
-        cases.push_back({"Empty_" + std::string(d.cliName), [kind = d.kind](const std::string& path) {
-                             ASSERT_TRUE(create_empty_library(kind, path));
-                         }});
+        cases.push_back(
+            {"EveryFormat_" + std::string(d.cliName), [kind = d.kind](const std::string& path) {
+                 testing::write_every_format_library(kind, path);
+             }});
+        cases.push_back(
+            {"Empty_" + std::string(d.cliName), [kind = d.kind](const std::string& path) {
+                 ASSERT_TRUE(create_empty_library(kind, path));
+             }});
     }
     cases.push_back({"ThreeGroupsOfNoKind", [](const std::string& path) {
                          testing::write_bytes(path, testing::generic_library(false));
@@ -106,10 +109,9 @@ TEST(UnpackedFolder, KeepsTheBytesOfBlockCompressedCompressedAndUnknownEntries) 
     testing::write_every_format_library(LibraryKind::Hull, library);
     const std::filesystem::path dir = scratch.path() / "hull";
     ASSERT_TRUE(unpack_library(library, dir));
-    const Result<Manifest> manifest =
-        read_manifest(std::string(reinterpret_cast<const char*>(
-                                      testing::read_bytes((dir / "library.toml").string()).data()),
-                                  testing::read_bytes((dir / "library.toml").string()).size()));
+    const Result<Manifest> manifest = read_manifest(std::string(
+        reinterpret_cast<const char*>(testing::read_bytes((dir / "library.toml").string()).data()),
+        testing::read_bytes((dir / "library.toml").string()).size()));
     ASSERT_TRUE(manifest) << manifest.error();
     std::map<std::string, bool> kept;  // label order of the library: 24 7 25 25C BC3 BC5 BC7 99
     ASSERT_EQ(manifest->entries.size(), 8u);
