@@ -74,7 +74,13 @@ Result<std::map<std::string, std::string>> list_pictures(const fs::path& dir) {
         }
         const std::string folded = folded_name(name);
         if (folded.size() > 4 && folded.substr(folded.size() - 4) == ".png") {
-            out.emplace(folded, name);
+            const auto [at, fresh] = out.emplace(folded, name);
+            if (!fresh) {
+                return Result<std::map<std::string, std::string>>::failure(
+                    name + " and " + at->second +
+                    " differ only in case: a library built from them would depend on the file "
+                    "system; keep one");
+            }
         }
     }
     return out;
@@ -304,7 +310,8 @@ Result<Packed> pack_entries(const fs::path& dir, const PackOptions& options) {
                 if (options.convert == PackConversion::None) {
                     return Out::failure(line.file + " changed, and " + label +
                                         " pictures are not encoded here: convert it with "
-                                        "--format 25C, or restore it");
+                                        "--format " +
+                                        (label == "25C" ? "25" : "25C") + ", or restore it");
                 }
                 if (options.convert == PackConversion::Lzma32) {
                     return Out::failure(line.file +
