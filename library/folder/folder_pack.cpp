@@ -12,6 +12,7 @@
 #include "library/folder/folder_manifest.h"
 #include "library/folder/folder_names.h"
 #include "library/folder/indexed_entry.h"
+#include "library/folder/lzma_pack.h"
 #include "library/folder/sha256.h"
 #include "library/picture_rules.h"
 #include "library/pixel_format.h"
@@ -298,49 +299,43 @@ Result<Packed> pack_entries(const fs::path& dir, const PackOptions& options) {
             }
             encoded.colours = line.colours;
         } else {
-            std::uint16_t format = line.format;
-            if (format == kFormat32Bit && line.colours != 0) {
-                ImageRecord probe;
-                probe.image_format = line.format;
-                probe.colour_count = line.colours;
-                probe.block_width = line.width;
-                probe.block_height = line.height;
-                const std::string label =
-                    format_label(pixel_format(probe, line.kept.empty() ? 0 : kept.size()), probe);
-                if (options.convert == PackConversion::None) {
-                    return Out::failure(line.file + " changed, and " + label +
-                                        " pictures are not encoded here: convert it with "
-                                        "--format " +
-                                        (label == "25C" ? "25" : "25C") + ", or restore it");
-                }
-                if (options.convert == PackConversion::Lzma32) {
-                    return Out::failure(line.file +
-                                        " changed, and this build encodes no 25C "
-                                        "pictures: convert it with --format 25, or "
-                                        "restore it");
-                }
-            } else if (format == kFormat32Bit && !line.kept.empty() &&
-                       std::uint64_t(kept.size()) < std::uint64_t(line.width) * line.height * 4) {
-                // BC7: colour count 0 with data shorter than four bytes a pixel.
-                if (options.convert == PackConversion::None) {
-                    return Out::failure(line.file +
-                                        " changed, and BC7 pictures are not encoded "
-                                        "here: convert it with --format 25C, or "
-                                        "restore it");
-                }
-                if (options.convert == PackConversion::Lzma32) {
-                    return Out::failure(line.file +
-                                        " changed, and this build encodes no 25C "
-                                        "pictures: convert it with --format 25, or "
-                                        "restore it");
-                }
-            } else if (format != kFormat32Bit && !is_indexed_format(format)) {
+            const std::uint16_t format = line.format;
+            // What the entry was: its label ("25C", "BC3", "BC5", "BC7") for the 32-bit formats
+            // that pack encodes only as 25 or 25C.
+            ImageRecord probe;
+            probe.image_format = line.format;
+            probe.colour_count = line.colours;
+            probe.block_width = line.width;
+            probe.block_height = line.height;
+            const std::string label = line.kept.empty()
+                                          ? std::to_string(format)
+                                          : format_label(pixel_format(probe, kept.size()), probe);
+            const bool packed_32bit = format == kFormat32Bit && label != "25";
+            if (format != kFormat32Bit && !is_indexed_format(format)) {
                 return Out::failure(line.file + " changed, and pictures of format " +
                                     std::to_string(format) + " are not encoded here: restore it");
+            }
+            if (packed_32bit && label != "25C" && options.convert == PackConversion::None) {
+                return Out::failure(line.file + " changed, and " + label +
+                                    " pictures are not encoded here: convert it with --format "
+                                    "25C, or restore it");
             }
             Result<Encoded> fresh = encode_picture(line.file, format, png, line.width, line.height);
             if (!fresh) {
                 return Out::failure(fresh.error());
+            }
+            // A 25C picture stays 25C unless --format 25 asks otherwise.
+            const bool to_lzma =
+                packed_32bit && (options.convert == PackConversion::Lzma32 ||
+                                 (label == "25C" && options.convert == PackConversion::None));
+            if (to_lzma) {
+                Result<Bytes> lzma = lzma_pack(fresh->rest);
+                if (!lzma) {
+                    return Out::failure(line.file + " changed, and " + lzma.error() +
+                                        ": convert it with --format 25, or restore it");
+                }
+                fresh->rest = std::move(*lzma);
+                fresh->colours = 1;
             }
             encoded = std::move(*fresh);
             // Its lengths follow the new bytes; its other fields stay.

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "demo/demo_game.h"
+#include "library/bgra32_codec.h"
 #include "library/container.h"
 #include "library/folder/folder_manifest.h"
 #include "library/folder/folder_pack.h"
@@ -332,16 +333,33 @@ TEST(PackChanges, AnEditedBc7PictureIsStoredAsFormat25WhenAsked) {
     EXPECT_TRUE(stored.pixels == bc7.edited.pixels);
 }
 
-TEST(PackChanges, AnEditedBc7PictureAskedAs25CIsRefusedWhereNo25CIsEncoded) {
+#ifdef MORVEX_HAVE_LZMA
+TEST(PackChanges, AnEditedBc7PictureIsStoredAs25CWhenAsked) {
     SKIP_WITHOUT_PALETTE_PNGS();
     EditedBc7 bc7;
     PackOptions options;
     options.convert = PackConversion::Lzma32;
-    const Status packed = pack_folder(bc7.dir, bc7.library, options);
-    ASSERT_FALSE(packed);
-    EXPECT_NE(packed.error().find(bc7.name), std::string::npos) << packed.error();
-    EXPECT_TRUE(testing::read_bytes(bc7.library) == bc7.original);
+    ASSERT_TRUE(pack_folder(bc7.dir, bc7.library, options));
+    const Result<LibraryContents> packed = read_entries(bc7.library);
+    ASSERT_TRUE(packed);
+    ASSERT_EQ(packed->entries.size(), 8u);
+    const ImageEntry& entry = packed->entries[6];
+    EXPECT_EQ(entry.record.image_format, kFormat32Bit);
+    EXPECT_EQ(entry.record.colour_count, 1u);
+    const DecodedRgba decoded = decode_lzma32(bc7.edited.width, bc7.edited.height, entry.pixels);
+    ASSERT_TRUE(decoded.complete);
+    EXPECT_TRUE(decoded.image.pixels == bc7.edited.pixels);
+    // The other entries keep their bytes.
+    const Result<LibraryContents> before = [&] {
+        testing::write_bytes(bc7.scratch.file("BEFORE.DAT"), bc7.original);
+        return read_entries(bc7.scratch.file("BEFORE.DAT"));
+    }();
+    ASSERT_TRUE(before);
+    for (std::size_t i : {0u, 1u, 2u, 3u, 4u, 5u, 7u}) {
+        EXPECT_EQ(packed->entries[i].pixels, before->entries[i].pixels) << "entry " << i + 1;
+    }
 }
+#endif
 
 }  // namespace
 }  // namespace morvex
