@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/folder/folder_manifest.h"
 
+#include <limits>
 #include <set>
 #include <sstream>
 

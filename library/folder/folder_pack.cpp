@@ -397,27 +397,25 @@ Result<Packed> pack_entries(const fs::path& dir, const PackOptions& options) {
         line.group = named->group_id;
         line.id = named->image_id;
         line.format = format;
-        const std::size_t palette = 3 * std::size_t(encoded->colours);
-        (void)palette;
-        if (is_indexed_format(format)) {
-            IndexedImage probe;
-            line.colours = encoded->colours;
-        }
         // The size: the PNG's own.
+        int width = 0;
+        int height = 0;
         if (png_has_palette(*png)) {
             Result<IndexedImage> image = parse_indexed_png(*png);
-            line.width = std::uint16_t(image ? image->width : 0);
-            line.height = std::uint16_t(image ? image->height : 0);
+            width = image ? image->width : 0;
+            height = image ? image->height : 0;
         } else {
             Result<RgbaImage> image = parse_png(*png);
-            line.width = std::uint16_t(image ? image->width : 0);
-            line.height = std::uint16_t(image ? image->height : 0);
+            width = image ? image->width : 0;
+            height = image ? image->height : 0;
         }
-        if (line.width == 0 || line.height == 0 ||
-            (kind && !picture_rules::acceptsImport(*kind, line.width, line.height))) {
-            return Out::failure(name + ": a picture of " + std::to_string(line.width) + " x " +
-                                std::to_string(line.height) + " pixels is none this library takes");
+        if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF ||
+            (kind && !picture_rules::acceptsImport(*kind, width, height))) {
+            return Out::failure(name + ": a picture of " + std::to_string(width) + " x " +
+                                std::to_string(height) + " pixels is none this library takes");
         }
+        line.width = std::uint16_t(width);
+        line.height = std::uint16_t(height);
         line.colours = encoded->colours;
         Result<ImageRecord> record = record_for(line, encoded->rest.size());
         if (!record) {

@@ -202,6 +202,40 @@ TEST(PackChanges, APictureRenumberedByItsNameAndLineKeepsItsPlaceAndBytes) {
     EXPECT_EQ(packed->entries[3].palette, before->entries[3].palette);
 }
 
+TEST(PackChanges, APictureAddedToALibraryOfNoKindGoesToTheGroupOfItsFolder) {
+    ScratchFolder scratch;
+    const std::string library = scratch.file("LIB.DAT");
+    testing::write_bytes(library, testing::generic_library(false));
+    const fs::path dir = scratch.path() / "lib";
+    ASSERT_TRUE(unpack_library(library, dir));
+    RgbaImage picture(5, 4);
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+        picture.pixels[i] = std::uint8_t(i * 13);
+    }
+    const Result<std::vector<std::uint8_t>> png = encode_png(picture);
+    ASSERT_TRUE(png) << png.error();
+    testing::write_bytes((dir / "200" / "7.png").string(), *png);
+    fs::remove(dir / "100" / "1.png");
+    ASSERT_TRUE(pack_folder(dir, library));
+    const Result<LibraryContents> packed = read_entries(library);
+    ASSERT_TRUE(packed);
+    ASSERT_EQ(packed->groups.size(), 3u);
+    EXPECT_EQ(packed->groups[0].image_count, 1);  // 100/1 removed
+    EXPECT_EQ(packed->groups[1].image_count, 2);  // 200/7 added
+    EXPECT_EQ(packed->groups[1].data_offset, packed->groups[0].data_length);
+    const ImageEntry& added = packed->entries[2];
+    EXPECT_EQ(added.record.group_id, 200);
+    EXPECT_EQ(added.record.image_id, 7);
+    EXPECT_EQ(added.record.image_format, kFormat32Bit);
+    EXPECT_EQ(added.record.width, 5);
+    ASSERT_EQ(added.pixels.size(), picture.pixels.size());
+    for (std::size_t i = 0; i < added.pixels.size(); i += 4) {
+        EXPECT_EQ(added.pixels[i], picture.pixels[i + 2]);  // blue, green, red, alpha
+        EXPECT_EQ(added.pixels[i + 2], picture.pixels[i]);
+        EXPECT_EQ(added.pixels[i + 3], picture.pixels[i + 3]);
+    }
+}
+
 // Each refusal names the file and leaves the library unchanged.
 struct Refusal {
     std::string name;
