@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/folder/folder_manifest.h"
 
+#include <algorithm>
 #include <limits>
 #include <set>
 #include <sstream>
@@ -147,6 +148,67 @@ Result<T> refused(std::string reason) {
     return Result<T>::failure(std::string(kManifestName) + ", " + reason);
 }
 
+// What toml++ 3.3 must not be given, found before it reads a byte: its parser runs into code it
+// holds unreachable on some non-ASCII characters where it looks for blanks, and takes for
+// granted that an array item never begins with "," or "}" ("[ {...}, }"). A manifest holds
+// ASCII only, and neither is valid TOML. Empty when the text may be parsed; otherwise the
+// line and the reason.
+std::string unparsable_reason(std::string_view text) {
+    int line = 1;
+    bool expect_item = false;  // after "[" or "," outside strings and comments
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return "line " + std::to_string(line) + ": a manifest holds ASCII characters only";
+        }
+        if (c == '\n') {
+            ++line;
+            continue;
+        }
+        if (c == ' ' || c == '\t' || c == '\r') {
+            continue;
+        }
+        if (c == '#') {
+            while (i + 1 < text.size() && text[i + 1] != '\n') {
+                if (static_cast<unsigned char>(text[++i]) >= 0x80) {
+                    return "line " + std::to_string(line) +
+                           ": a manifest holds ASCII characters only";
+                }
+            }
+            continue;
+        }
+        if (expect_item && (c == ',' || c == '}')) {
+            return "line " + std::to_string(line) + ": \"" + std::string(1, c) +
+                   "\" where a value should be";
+        }
+        expect_item = c == '[' || c == ',';
+        if (c == '"' || c == '\'') {
+            // A string, one line or three quotes: skipped to its end.
+            const bool triple = text.substr(i, 3) == std::string(3, c);
+            const std::string close = triple ? std::string(3, c) : std::string(1, c);
+            std::size_t j = i + close.size();
+            for (; j < text.size(); ++j) {
+                if (static_cast<unsigned char>(text[j]) >= 0x80) {
+                    return "line " + std::to_string(line) +
+                           ": a manifest holds ASCII characters only";
+                }
+                if (text[j] == '\n') {
+                    ++line;
+                }
+                if (c == '"' && text[j] == '\\') {
+                    ++j;
+                    continue;
+                }
+                if (text.substr(j, close.size()) == close) {
+                    break;
+                }
+            }
+            i = std::min(text.size(), j + close.size()) - 1;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 const std::vector<std::string_view>& image_record_field_names() {
@@ -273,6 +335,9 @@ std::string write_manifest(const Manifest& m) {
 }
 
 Result<Manifest> read_manifest(std::string_view text) {
+    if (const std::string why = unparsable_reason(text); !why.empty()) {
+        return refused<Manifest>(why);
+    }
     const toml::parse_result parsed = toml::parse(text);
     if (!parsed) {
         const toml::parse_error& e = parsed.error();

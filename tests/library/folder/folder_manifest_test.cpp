@@ -113,6 +113,12 @@ std::vector<Hostile> hostile_manifests() {
                                "height = 1, colours = 0, sha256 = 'xyz' },"),
          "sha256 must be"},
         {"UnknownKind", "folder_format = 1\nkind = 'tie'\n", "kind must be"},
+        // What the TOML parser must not meet: characters past ASCII, an array item that
+        // begins with a closing brace.
+        {"NotAscii", "folder_format = 1\nkind =\xc8\x9e'hull'\n", "line 2: a manifest holds ASCII"},
+        {"ItemOfAClosingBrace", manifest_with_entries(entry("a.png") + "\n}"),
+         "\"}\" where a value should be"},
+        {"TwoCommas", manifest_with_entries(entry("a.png") + ","), "\",\" where a value should be"},
         {"LaterFolderFormat", "folder_format = 2\nkind = 'hull'\n", "folder_format"},
         {"NoHeader", "folder_format = 1\nkind = 'hull'\n", "[header]"},
     };
