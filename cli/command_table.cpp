@@ -34,9 +34,15 @@ constexpr Command kCommands[] = {
     {"check", "GAME_FOLDER", run_check,
      "checks a game folder as the game reads it: resdata.txt, libraries, crafts, ship list",
      "morvex-cli check demo-game"},
+    {"unpack", "FILE DIR", run_unpack,
+     "writes a library as a folder of PNG files with its manifest library.toml",
+     "morvex-cli unpack demo-game/Resdata/SHIPDEMO.DAT ship-folder"},
+    {"pack", "[--format 25|25C] DIR FILE", run_pack,
+     "builds a library from a folder that unpack wrote, in one write",
+     "morvex-cli pack ship-folder demo-game/Resdata/SHIPDEMO.DAT"},
     {"diff", "[--png OUTDIR] A B", run_diff,
      "prints what differs between two libraries, or a library and an unpacked folder",
-     "morvex-cli diff demo-game/Resdata/HULLDEMO.DAT demo-game/Resdata/HULLDEMO.DAT"},
+     "morvex-cli diff demo-game/Resdata/SHIPDEMO.DAT ship-folder"},
 };
 // clang-format on
 

@@ -49,6 +49,8 @@ int run_demo_game(const Arguments& args, std::ostream& out, std::ostream& err);
 int run_export(const Arguments& args, std::ostream& out, std::ostream& err);
 int run_import(const Arguments& args, std::ostream& out, std::ostream& err);
 int run_check(const Arguments& args, std::ostream& out, std::ostream& err);
+int run_unpack(const Arguments& args, std::ostream& out, std::ostream& err);
+int run_pack(const Arguments& args, std::ostream& out, std::ostream& err);
 int run_diff(const Arguments& args, std::ostream& out, std::ostream& err);
 
 }  // namespace morvex::cli

@@ -80,7 +80,14 @@ void print_usage(std::ostream& err) {
         << size_and_range(mission) << ", " << smallMission.name << " "
         << size_and_range(smallMission)
         << "). Before a ship import the\n"
-           "  library is copied to SHIP.tmp in the folder of morvex-cli.\n";
+           "  library is copied to SHIP.tmp in the folder of morvex-cli.\n"
+           "unpack writes any library FILE into DIR: one PNG a picture (indexed PNGs keep the\n"
+           "  palette and indices of 24, 23 and 7 entries), library.toml listing the header,\n"
+           "  groups and entries, and in DIR/.kept the bytes no picture gives back (BC3, BC5,\n"
+           "  BC7, 25C, unknown formats). pack builds FILE from DIR again: unchanged pictures\n"
+           "  give the same bytes, changed ones are encoded in their entry's format (BC3, BC5\n"
+           "  and BC7 only with --format 25 or 25C), PNGs with no line in library.toml are\n"
+           "  added under the number of their name, and lines whose PNG is gone are removed.\n";
     print_diff_text(err);
     err << "morvex-cli help COMMAND tells more of one command; --version names the release.\n";
     print_exit_codes(err);

@@ -32,6 +32,7 @@ void craft_names_input(Input data);
 void shiplist_line_input(Input data);
 void ini_file_input(Input data);
 void wine_registry_input(Input data);
+void folder_manifest_input(Input data);
 
 struct Target {
     std::string_view name;  // the folder name under fuzz/corpus and fuzz/crashers
@@ -53,6 +54,7 @@ inline constexpr Target kTargets[] = {
     {"shiplist_line", shiplist_line_input},
     {"ini_file", ini_file_input},
     {"wine_registry", wine_registry_input},
+    {"folder_manifest", folder_manifest_input},  // library.toml of an unpacked library
 };
 
 // A promise of the code under test was broken: stop here so that the fuzzer keeps the input.

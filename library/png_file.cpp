@@ -151,6 +151,67 @@ bool write_picture(PngSession& s, const RgbaImage& image, png_bytepp rows) {
     return true;
 }
 
+bool write_indexed(PngSession& s, const IndexedImage& image, png_colorp palette, png_bytep alpha,
+                   int alpha_count, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(s.png))) {
+        return false;
+    }
+    png_set_write_fn(s.png, &s, write_bytes, flush_nothing);
+    png_set_IHDR(s.png, s.info, png_uint_32(image.width), png_uint_32(image.height), 8,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(s.png, s.info, palette, int(image.palette.size()));
+    if (alpha_count > 0) {
+        png_set_tRNS(s.png, s.info, alpha, alpha_count, nullptr);
+    }
+    png_write_info(s.png, s.info);
+    png_write_image(s.png, rows);
+    png_write_end(s.png, s.info);
+    return true;
+}
+
+// Reads the header of a palette picture and asks for one byte an index, whatever the depth.
+// palette_size is 0 when the file holds another colour type.
+bool read_indexed_header(PngSession& s, png_uint_32& width, png_uint_32& height,
+                         IndexedImage& out) {
+    if (setjmp(png_jmpbuf(s.png))) {
+        return false;
+    }
+    png_read_info(s.png, s.info);
+    width = png_get_image_width(s.png, s.info);
+    height = png_get_image_height(s.png, s.info);
+    if (png_get_color_type(s.png, s.info) != PNG_COLOR_TYPE_PALETTE) {
+        return true;
+    }
+    png_colorp palette = nullptr;
+    int count = 0;
+    if (png_get_PLTE(s.png, s.info, &palette, &count) == 0 || count < 1 || count > 256) {
+        return true;
+    }
+    for (int i = 0; i < count; ++i) {
+        out.palette.push_back(make_colour(palette[i].red, palette[i].green, palette[i].blue));
+    }
+    png_bytep alpha = nullptr;
+    int alpha_count = 0;
+    if (png_get_tRNS(s.png, s.info, &alpha, &alpha_count, nullptr) != 0 && alpha != nullptr) {
+        out.alpha.assign(alpha, alpha + std::min(alpha_count, count));
+    }
+    if (!image_size_allowed(int(std::min<png_uint_32>(width, INT32_MAX)),
+                            int(std::min<png_uint_32>(height, INT32_MAX)))) {
+        return true;
+    }
+    png_set_packing(s.png);
+    png_set_interlace_handling(s.png);
+    png_read_update_info(s.png, s.info);
+    s.interlaced = png_get_interlace_type(s.png, s.info) != PNG_INTERLACE_NONE;
+    s.height = height;
+    if (png_get_rowbytes(s.png, s.info) != png_size_t(width)) {
+        std::snprintf(s.message, sizeof s.message, "its pixels are stored in an unknown way");
+        return false;
+    }
+    return true;
+}
+
 std::string damaged(const PngSession& s) {
     if (s.ran_out) {
         return "its data ends early";
@@ -248,6 +309,110 @@ Result<std::vector<std::uint8_t>> encode_png(const RgbaImage& image) {
     return bytes;
 }
 
+Result<std::vector<std::uint8_t>> encode_indexed_png(const IndexedImage& image) {
+    using Out = Result<std::vector<std::uint8_t>>;
+    const std::size_t pixels = std::size_t(std::max(image.width, 0)) * std::max(image.height, 0);
+    if (!image_size_allowed(image.width, image.height) || image.pixels.size() != pixels ||
+        image.palette.empty() || image.palette.size() > 256 ||
+        image.alpha.size() > image.palette.size()) {
+        return Out::failure("The picture of " + std::to_string(image.width) + " x " +
+                            std::to_string(image.height) + " pixels cannot be saved.");
+    }
+    for (const std::uint8_t i : image.pixels) {
+        if (i >= image.palette.size()) {
+            return Out::failure("an index lies past the palette");
+        }
+    }
+    std::array<png_color, 256> palette{};
+    for (std::size_t i = 0; i < image.palette.size(); ++i) {
+        palette[i] = {red(image.palette[i]), green(image.palette[i]), blue(image.palette[i])};
+    }
+    // The tRNS chunk ends at the last entry that is not opaque.
+    int alpha_count = int(image.alpha.size());
+    while (alpha_count > 0 && image.alpha[std::size_t(alpha_count) - 1] == 255) {
+        --alpha_count;
+    }
+    std::array<png_byte, 256> alpha{};
+    std::copy(image.alpha.begin(), image.alpha.end(), alpha.begin());
+    std::vector<std::uint8_t> bytes;
+    PngSession s;
+    s.output = &bytes;
+    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, on_error, on_warning);
+    if (s.png) {
+        s.info = png_create_info_struct(s.png);
+    }
+    if (!s.info) {
+        png_destroy_write_struct(s.png ? &s.png : nullptr, nullptr);
+        return Out::failure("out of memory");
+    }
+    std::vector<png_bytep> rows(std::size_t(image.height));
+    for (int y = 0; y < image.height; ++y) {
+        rows[std::size_t(y)] =
+            const_cast<png_bytep>(image.pixels.data() + std::size_t(y) * image.width);
+    }
+    const bool encoded =
+        write_indexed(s, image, palette.data(), alpha.data(), alpha_count, rows.data());
+    png_destroy_write_struct(&s.png, &s.info);
+    if (!encoded) {
+        return Out::failure(s.message);
+    }
+    return bytes;
+}
+
+Result<IndexedImage> parse_indexed_png(std::span<const std::uint8_t> bytes) {
+    using Out = Result<IndexedImage>;
+    if (!looks_like_png(bytes)) {
+        return Out::failure("it does not start with a PNG signature");
+    }
+    PngSession s;
+    s.input = bytes;
+    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, on_error, on_warning);
+    if (s.png) {
+        s.info = png_create_info_struct(s.png);
+    }
+    if (!s.info) {
+        png_destroy_read_struct(s.png ? &s.png : nullptr, nullptr, nullptr);
+        return Out::failure("there is not enough memory to read it");
+    }
+    png_set_read_fn(s.png, &s, read_bytes);
+    std::string failure;
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    IndexedImage image;
+    if (!read_indexed_header(s, width, height, image)) {
+        failure = damaged(s);
+    } else if (image.palette.empty()) {
+        failure = "it holds no palette picture";
+    } else if (!image_size_allowed(int(std::min<png_uint_32>(width, INT32_MAX)),
+                                   int(std::min<png_uint_32>(height, INT32_MAX)))) {
+        failure = too_large(width, height);
+    } else {
+        image.width = int(width);
+        image.height = int(height);
+        image.pixels.resize(std::size_t(width) * height);
+        std::vector<png_bytep> rows(height);
+        for (png_uint_32 y = 0; y < height; ++y) {
+            rows[y] = image.pixels.data() + std::size_t(y) * width;
+        }
+        if (!read_rows(s, rows.data())) {
+            failure = damaged(s);
+        }
+    }
+    png_destroy_read_struct(&s.png, &s.info, nullptr);
+    if (failure.empty()) {
+        for (const std::uint8_t i : image.pixels) {
+            if (i >= image.palette.size()) {
+                failure = "an index lies past its palette";
+                break;
+            }
+        }
+    }
+    if (!failure.empty()) {
+        return Out::failure(failure);
+    }
+    return image;
+}
+
 #elif !defined(MORVEX_PNG_STB)
 
 Result<RgbaImage> parse_png(std::span<const std::uint8_t>) {
@@ -264,6 +429,27 @@ Status write_png_file(const std::string& path, const RgbaImage&) {
     return Status::failure("\"" + name +
                            "\" could not be written: this build of Morvex writes no PNG files "
                            "(no libpng).");
+}
+
+#endif
+
+bool png_has_palette(std::span<const std::uint8_t> bytes) {
+    // The header chunk comes first: its colour type is byte 25 of the file.
+    return looks_like_png(bytes) && bytes.size() > 25 && bytes[12] == 'I' && bytes[13] == 'H' &&
+           bytes[14] == 'D' && bytes[15] == 'R' && bytes[25] == 3;
+}
+
+#if !defined(MORVEX_HAVE_PNG) || defined(MORVEX_PNG_STB)
+
+// stb_image writes no palette PNG and reads every PNG as RGBA.
+Result<std::vector<std::uint8_t>> encode_indexed_png(const IndexedImage&) {
+    return Result<std::vector<std::uint8_t>>::failure(
+        "this build of Morvex writes no palette PNG files (no libpng)");
+}
+
+Result<IndexedImage> parse_indexed_png(std::span<const std::uint8_t>) {
+    return Result<IndexedImage>::failure(
+        "this build of Morvex reads no palette PNG files (no libpng)");
 }
 
 #endif

@@ -33,6 +33,7 @@
 #include "library_windows/export_report.h"
 #include "library_windows/picture_images.h"
 #include "library_windows/swatch_strip.h"
+#include "library_windows/unpack_action.h"
 #include "platform/qt/library_path.h"
 #include "platform/qt/pixel_label.h"
 #include "platform/qt/user_prompts.h"
@@ -163,6 +164,9 @@ void LibraryWindowBase::buildControls() {
             [this] { exportPictures(morvex::ExportFileType::Png); });
     connect(importButton_, &QPushButton::clicked, this, &LibraryWindowBase::importPictures);
     connect(addButton_, &QPushButton::clicked, this, &LibraryWindowBase::addPicture);
+    library_windows::addUnpackAction(
+        this, [this] { return libraryFile(); },
+        [this] { return programFolder_ + QStringLiteral("OutPut"); });
 
     numberSpin_ = new QSpinBox(this);
     numberSpin_->setObjectName(QStringLiteral("Spin1"));

@@ -10,6 +10,8 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev libgte
 packages+=(lzma-dev libstb-dev)
 # PNG files and the colour quantizer of Import (optional in CMake, found through pkg-config).
 packages+=(libpng-dev libimagequant-dev)
+# library.toml, the manifest of an unpacked library (header-only, copied into the build folder).
+packages+=(libtomlplusplus-dev)
 # The icons drawn at their fixed sizes (desktop/), and the package checks (scripts/package-tests.sh).
 packages+=(qt6-svg-dev dpkg-dev lintian desktop-file-utils appstream)
 packages+=("$@")

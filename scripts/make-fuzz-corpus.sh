@@ -182,5 +182,26 @@ reg = (b"WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n"
 key = b"SOFTWARE\\LucasArts Entertainment Company LLC\\X-Wing Alliance\\v1.0"
 for name in (b"Executable", b"Expand", b"Number", b"Bytes", b""):
     put("wine_registry", "value_" + (name.decode() or "default"), key + b"\0" + name + b"\0" + reg)
+# library.toml of an unpacked library of no kind: groups, a picture, a record field, kept bytes.
+put("folder_manifest", "generic_kept", b"""folder_format = 1
+kind = 'other'
+trailing = '.kept/trailing.bin'
+groups = [
+    { id = 100, images = 2, reserved1 = 5, reserved2 = 0 },
+    { id = 300, images = 1, reserved1 = 0, reserved2 = 0 }
+]
+entries = [
+    { colours = 0, file = '100/1.png', format = 25, group = 100, height = 2, id = 1, sha256 = 'e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855', width = 3 },
+    { colours = 0, file = '100/2.png', format = 25, group = 100, height = 2, id = 2, sha256 = 'e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855', width = 3, block_constant = 0 },
+    { colours = 0, format = 99, group = 300, height = 2, id = 2, kept = '.kept/300_2.bin', reason = 'its format is not known here', width = 3 }
+]
+
+[header]
+group_block_length = 72
+kind_code = 0
+reserved_dword = 0
+reserved_word = 7
+signature = '5723065756230256'
+""")
 PY
 du -sh fuzz/corpus

@@ -73,7 +73,7 @@ TEST(CliAboutItself, EveryExampleWorksOnTheDemoGame) {
     const std::filesystem::path here = folder.path();
     std::vector<std::string> commands = {"demo-game", "create", "identify", "list", "renumber"};
 #ifdef MORVEX_HAVE_PNG
-    commands.insert(commands.end(), {"export", "import"});
+    commands.insert(commands.end(), {"export", "import", "unpack", "pack"});
 #endif
     commands.insert(commands.end(), {"check", "diff"});
     for (const std::string& command : commands) {
@@ -83,7 +83,7 @@ TEST(CliAboutItself, EveryExampleWorksOnTheDemoGame) {
         // Relative paths are the reader's current folder: here, the scratch folder.
         for (std::string& word : words) {
             if (word.rfind("demo-game/", 0) == 0 || word == "pictures" || word == "craft.png" ||
-                (word == "demo-game" && &word != &words.front())) {
+                word == "ship-folder" || (word == "demo-game" && &word != &words.front())) {
                 word = (here / word).string();
             }
         }
