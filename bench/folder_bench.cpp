@@ -19,7 +19,7 @@
 #include "library/folder/folder_pack.h"
 #include "library/folder/folder_unpack.h"
 #include "library/folder/indexed_entry.h"
-#include "library/library_kind.h"
+#include "library/library_kinds.h"
 #include "library/png_file.h"
 #include "library/row_run_codec.h"
 #include "tests/library/codec_pictures.h"

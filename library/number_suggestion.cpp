@@ -47,7 +47,7 @@ std::vector<std::optional<int>> suggest_mission_numbers(
         }
         const mission_pictures::PictureKindInfo& k = mission_pictures::info(*kind);
         int number = next.try_emplace(*kind, largest.suggested(*kind)).first->second;
-        while (taken.count(number + k.idBase) != 0) {
+        while (taken.count(number + k.id_base) != 0) {
             ++number;
         }
         if (!mission_pictures::accepts_number(*kind, number)) {
@@ -55,7 +55,7 @@ std::vector<std::optional<int>> suggest_mission_numbers(
             continue;
         }
         suggested.emplace_back(number);
-        taken.insert(number + k.idBase);
+        taken.insert(number + k.id_base);
         next[*kind] = number + 1;
     }
     return suggested;

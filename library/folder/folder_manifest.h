@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "library/dat_records.h"
-#include "library/library_kind.h"
+#include "library/library_kinds.h"
 #include "library/result.h"
 
 namespace morvex {

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <charconv>
 
-#include "library/picture_rules.h"
+#include "library/picture_export.h"
 
 namespace morvex {
 namespace {
@@ -40,12 +40,11 @@ std::string picture_file_name(std::optional<LibraryKind> kind, const ImageRecord
     if (!kind) {
         return generic_name(record);
     }
-    const std::optional<std::string> name = picture_rules::exportName(*kind, record);
+    const std::optional<std::string> name = export_name(*kind, record);
     if (!name) {
         return generic_name(record);
     }
     std::string_view base = *name;
-    take_prefix(base, picture_rules::kOutputFolder);
     if (base.size() > 4 && base.substr(base.size() - 4) == ".bmp") {
         base.remove_suffix(4);
     }
@@ -120,17 +119,18 @@ std::optional<NamedPicture> picture_from_name(std::optional<LibraryKind> kind,
             // sMISSION_ before MISSION_: neither prefix begins the other.
             for (const MissionPictureDescription& m : kMissionPictureKinds) {
                 std::string_view rest = name;
-                std::string_view prefix = m.exportPrefix;
-                take_prefix(prefix, picture_rules::kOutputFolder);
+                // The pattern's text before its number: "BATTLE_", "MISSION_", "sMISSION_".
+                std::string_view prefix = m.export_pattern;
+                prefix = prefix.substr(0, prefix.find('{'));
                 if (!take_prefix(rest, prefix)) {
                     continue;
                 }
                 const auto number = number_of(rest);
-                if (!number || int(*number) + m.idBase > 65535) {
+                if (!number || int(*number) + m.id_base > 65535) {
                     return std::nullopt;
                 }
-                out.group_id = d.groupId;
-                out.image_id = std::uint16_t(*number + m.idBase);
+                out.group_id = d.group_id;
+                out.image_id = std::uint16_t(*number + m.id_base);
                 out.width = m.width;
                 out.height = m.height;
                 return out;

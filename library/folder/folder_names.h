@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "library/dat_records.h"
-#include "library/library_kind.h"
+#include "library/library_kinds.h"
 
 namespace morvex {
 

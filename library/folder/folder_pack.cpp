@@ -14,7 +14,7 @@
 #include "library/folder/indexed_entry.h"
 #include "library/folder/lzma_pack.h"
 #include "library/folder/sha256.h"
-#include "library/picture_rules.h"
+#include "library/picture_import.h"
 #include "library/pixel_format.h"
 #include "library/png_file.h"
 #include "library/quantize.h"
@@ -380,13 +380,13 @@ Result<Packed> pack_entries(const fs::path& dir, const PackOptions& options) {
             return Out::failure(encoded.error());
         }
         if (kind) {
-            const std::optional<picture_rules::AddNumbers> numbers =
-                picture_rules::addNumbers(*kind, named->width);
+            const std::optional<AddNumbers> numbers =
+                add_numbers(*kind, named->width);
             const int number = *kind == LibraryKind::Ship
                                    ? named->group_id
-                                   : named->image_id - (numbers ? numbers->idBase : 0);
+                                   : named->image_id - (numbers ? numbers->id_base : 0);
             if (!numbers || !numbers->accepts(number) ||
-                (*kind != LibraryKind::Ship && named->group_id != describe(*kind).groupId)) {
+                (*kind != LibraryKind::Ship && named->group_id != describe(*kind).group_id)) {
                 return Out::failure(name + ": " + std::to_string(number) + " is no " +
                                     std::string(numbers ? numbers->what : "number") +
                                     " of this library");
@@ -410,7 +410,7 @@ Result<Packed> pack_entries(const fs::path& dir, const PackOptions& options) {
             height = image ? image->height : 0;
         }
         if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF ||
-            (kind && !picture_rules::acceptsImport(*kind, width, height))) {
+            (kind && !accepts_import(*kind, width, height))) {
             return Out::failure(name + ": a picture of " + std::to_string(width) + " x " +
                                 std::to_string(height) + " pixels is none this library takes");
         }

@@ -44,11 +44,11 @@ std::vector<RoundTripCase> round_trip_cases() {
     }
     for (const KindDescription& d : kLibraryKinds) {
         cases.push_back(
-            {"EveryFormat_" + std::string(d.cliName), [kind = d.kind](const std::string& path) {
+            {"EveryFormat_" + std::string(d.cli_name), [kind = d.kind](const std::string& path) {
                  testing::write_every_format_library(kind, path);
              }});
         cases.push_back(
-            {"Empty_" + std::string(d.cliName), [kind = d.kind](const std::string& path) {
+            {"Empty_" + std::string(d.cli_name), [kind = d.kind](const std::string& path) {
                  ASSERT_TRUE(create_empty_library(kind, path));
              }});
     }
