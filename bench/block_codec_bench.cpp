@@ -11,7 +11,7 @@
 
 #include "bench/palette_floor.h"
 #include "bench/speed_summary.h"
-#include "library/block_codecs.h"
+#include "library/codecs/block_codecs.h"
 #include "tests/library/codec_pictures.h"
 #include "tests/support/bc5_test_encoder.h"
 

@@ -11,10 +11,10 @@
 
 #include "bench/palette_floor.h"
 #include "bench/speed_summary.h"
-#include "library/bmp_file.h"
-#include "library/row_run_codec.h"
-#include "library/thumbnail.h"
-#include "library/two_byte_codec.h"
+#include "library/codecs/row_run_codec.h"
+#include "library/codecs/two_byte_codec.h"
+#include "library/picture_files/bmp_file.h"
+#include "library/pixels/thumbnail.h"
 #include "tests/library/codec_pictures.h"
 
 namespace {

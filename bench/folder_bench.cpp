@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "bench/speed_summary.h"
-#include "library/atomic_file.h"
-#include "library/dat_records.h"
-#include "library/file_io.h"
+#include "library/codecs/row_run_codec.h"
+#include "library/container/dat_records.h"
 #include "library/folder/folder_pack.h"
 #include "library/folder/folder_unpack.h"
 #include "library/folder/indexed_entry.h"
-#include "library/library_kinds.h"
-#include "library/png_file.h"
-#include "library/row_run_codec.h"
+#include "library/io/atomic_file.h"
+#include "library/io/file_io.h"
+#include "library/kinds/library_kinds.h"
+#include "library/picture_files/png_file.h"
 #include "tests/library/codec_pictures.h"
 
 namespace morvex {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "game_data/image_search.h"
-#include "library/dat_records.h"
+#include "library/container/dat_records.h"
 
 namespace {
 

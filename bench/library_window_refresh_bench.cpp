@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "bench/speed_summary.h"
-#include "library/container.h"
-#include "library/dat_records.h"
-#include "library/two_byte_codec.h"
+#include "library/codecs/two_byte_codec.h"
+#include "library/container/container.h"
+#include "library/container/dat_records.h"
 #include "library_windows/library_window.h"
 
 namespace {

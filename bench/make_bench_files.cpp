@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "library/colour.h"
-#include "library/container.h"
-#include "library/dat_records.h"
-#include "library/library_kinds.h"
-#include "library/picture_export.h"
-#include "library/row_run_codec.h"
-#include "library/two_byte_codec.h"
+#include "library/codecs/row_run_codec.h"
+#include "library/codecs/two_byte_codec.h"
+#include "library/container/container.h"
+#include "library/container/dat_records.h"
+#include "library/kinds/library_kinds.h"
+#include "library/operations/picture_export.h"
+#include "library/pixels/colour.h"
 #include "tests/library/codec_pictures.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "library/bitmap.h"
-#include "library/colour.h"
+#include "library/pixels/bitmap.h"
+#include "library/pixels/colour.h"
 #include "tests/library/codec_pictures.h"
 
 namespace morvex::bench {

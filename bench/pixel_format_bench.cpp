@@ -12,10 +12,10 @@
 
 #include "bench/palette_floor.h"
 #include "bench/speed_summary.h"
-#include "library/bgra32_codec.h"
-#include "library/lzma_unpack.h"
-#include "library/own_format_rgba.h"
-#include "library/row_run7_codec.h"
+#include "library/codecs/bgra32_codec.h"
+#include "library/codecs/lzma_unpack.h"
+#include "library/codecs/own_format_rgba.h"
+#include "library/codecs/row_run7_codec.h"
 #include "tests/library/codec_pictures.h"
 #include "tests/support/test_image_encoders.h"
 

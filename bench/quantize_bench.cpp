@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/speed_summary.h"
-#include "library/quantize.h"
+#include "library/pixels/quantize.h"
 #include "tests/library/gradient_picture.h"
 
 namespace {

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "bench/speed_summary.h"
-#include "library/container.h"
-#include "library/dat_records.h"
-#include "library/mission_picture_kinds.h"
-#include "library/row_run_codec.h"
-#include "library/thumbnail.h"
+#include "library/codecs/row_run_codec.h"
+#include "library/container/container.h"
+#include "library/container/dat_records.h"
+#include "library/kinds/mission_picture_kinds.h"
+#include "library/pixels/thumbnail.h"
 #include "library_windows/mission_window.h"
 #include "library_windows/ship_window.h"
 #include "tests/library/codec_pictures.h"

@@ -8,8 +8,8 @@
 
 #include "check/resdata_check.h"
 #include "game_data/game_executable.h"
-#include "library/byte_order.h"
-#include "library/file_io.h"
+#include "library/base/byte_order.h"
+#include "library/io/file_io.h"
 
 namespace morvex::check {
 

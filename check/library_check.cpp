@@ -4,12 +4,12 @@
 #include <climits>
 #include <optional>
 
-#include "library/block_codecs.h"
-#include "library/container.h"
-#include "library/dat_records.h"
-#include "library/decoded_image.h"
-#include "library/pixel_format.h"
-#include "library/rgba_image.h"
+#include "library/codecs/block_codecs.h"
+#include "library/container/container.h"
+#include "library/container/dat_records.h"
+#include "library/container/pixel_format.h"
+#include "library/pixels/decoded_image.h"
+#include "library/pixels/rgba_image.h"
 
 namespace morvex::check {
 

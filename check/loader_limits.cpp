@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "library/container.h"
+#include "library/container/container.h"
 
 namespace morvex::check {
 

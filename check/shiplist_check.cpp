@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "check/resdata_check.h"
-#include "library/bmp_file.h"
+#include "library/picture_files/bmp_file.h"
 
 namespace morvex::check {
 

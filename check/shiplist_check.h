@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "check/findings.h"
-#include "library/craft_categories.h"
+#include "library/kinds/craft_categories.h"
 
 namespace morvex::check {
 

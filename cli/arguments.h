@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "library/library_kinds.h"
+#include "library/kinds/library_kinds.h"
 
 namespace morvex::cli {
 

@@ -2,7 +2,7 @@
 // morvex-cli create KIND FILE: a new, empty library of the kind, replacing any file there.
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "library/container.h"
+#include "library/container/container.h"
 
 namespace morvex::cli {
 

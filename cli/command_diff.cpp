@@ -9,12 +9,12 @@
 #include <system_error>
 
 #include "cli/commands.h"
-#include "library/container.h"
+#include "library/container/container.h"
 #include "library/diff/difference_pictures.h"
 #include "library/diff/library_bytes.h"
 #include "library/diff/library_diff.h"
-#include "library/file_io.h"
 #include "library/folder/folder_pack.h"
+#include "library/io/file_io.h"
 
 namespace morvex::cli {
 

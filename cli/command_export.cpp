@@ -16,8 +16,8 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/progress_line.h"
-#include "library/container.h"
-#include "library/picture_export.h"
+#include "library/container/container.h"
+#include "library/operations/picture_export.h"
 
 namespace morvex::cli {
 

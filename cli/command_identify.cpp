@@ -2,7 +2,7 @@
 // morvex-cli identify KIND FILE: prints yes or no; exit 0 for yes, 1 for no.
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "library/container.h"
+#include "library/container/container.h"
 
 namespace morvex::cli {
 

@@ -6,7 +6,7 @@
 //
 // NUMBER is, for hull and map, the image id; for ship the group id; for mission the picture
 // number, whose id base follows the bitmap's width (the ranges are the kinds table's, in
-// library/library_kinds.h). Only a writable
+// library/kinds/library_kinds.h). Only a writable
 // library of KIND (its header carries KIND's code) is changed. A SHIP library's old bytes are
 // copied to "SHIP.tmp" in the folder of morvex-cli first (or, where that folder takes no new
 // file, in Morvex's user data folder), as Morvex copies them to its program folder.
@@ -20,8 +20,8 @@
 #include "cli/commands.h"
 #include "cli/program_folder.h"
 #include "cli/progress_line.h"
-#include "library/library_writability.h"
-#include "library/picture_import.h"
+#include "library/operations/library_writability.h"
+#include "library/operations/picture_import.h"
 
 namespace morvex::cli {
 

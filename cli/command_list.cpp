@@ -12,8 +12,8 @@
 // a library whose ship group record and its image disagree on the group id. A library that an
 // interrupted write left with a journal is first put back as it was, and err says so.
 #include "cli/commands.h"
-#include "library/container.h"
-#include "library/rollback_journal.h"
+#include "library/container/container.h"
+#include "library/io/rollback_journal.h"
 
 namespace morvex::cli {
 

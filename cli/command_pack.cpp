@@ -3,8 +3,8 @@
 // written over FILE in one atomic write under its lock (library/folder/folder_pack.h). Every
 // refusal names the file and leaves FILE as it was.
 #include "cli/commands.h"
-#include "library/file_io.h"
 #include "library/folder/folder_pack.h"
+#include "library/io/file_io.h"
 
 namespace morvex::cli {
 

@@ -7,9 +7,9 @@
 // belongs to) and only when no other entry already holds NEW.
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "library/library_writability.h"
-#include "library/number_use.h"
-#include "library/renumber_entry.h"
+#include "library/operations/library_writability.h"
+#include "library/operations/number_use.h"
+#include "library/operations/renumber_entry.h"
 
 namespace morvex::cli {
 

@@ -3,8 +3,8 @@
 // manifest library.toml (library/folder/folder_unpack.h). Where pack would not give the
 // library's bytes back, each place is named on err; the folder is written all the same.
 #include "cli/commands.h"
-#include "library/file_io.h"
 #include "library/folder/folder_unpack.h"
+#include "library/io/file_io.h"
 
 namespace morvex::cli {
 

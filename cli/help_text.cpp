@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "library/library_kinds.h"
+#include "library/kinds/library_kinds.h"
 #include "platform/version.h"
 
 namespace morvex::cli {

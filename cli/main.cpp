@@ -10,7 +10,7 @@
 #include "cli/commands.h"
 #include "cli/help_text.h"
 #include "cli/program_folder.h"
-#include "library/rollback_journal.h"
+#include "library/io/rollback_journal.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "library/ship_copy.h"
+#include "library/io/ship_copy.h"
 #include "platform/install_layout.h"
 #include "platform/version.h"
 

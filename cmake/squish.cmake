@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # libsquish, the tests' independent BC3 (DXT5) encoder and the decoder that ours
-# (library/bc3_block.cpp) is compared with; the programs do not link it. Optional: when it is
+# (library/codecs/bc3_block.cpp) is compared with; the programs do not link it. Optional: when it is
 # found, morvex_squish links it and defines MORVEX_HAVE_SQUISH for the tests and benchmarks,
 # which link it; without it the tests that need it are skipped.
 #

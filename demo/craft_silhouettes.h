@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "library/bitmap.h"
+#include "library/pixels/bitmap.h"
 
 namespace morvex::demo {
 

@@ -11,12 +11,12 @@
 #include "demo/demo_wine_prefix.h"
 #include "game_data/craft_names.h"
 #include "game_data/game_executable.h"
-#include "library/bmp_file.h"
-#include "library/byte_order.h"
-#include "library/container.h"
-#include "library/craft_categories.h"
-#include "library/row_run_codec.h"
-#include "library/two_byte_codec.h"
+#include "library/base/byte_order.h"
+#include "library/codecs/row_run_codec.h"
+#include "library/codecs/two_byte_codec.h"
+#include "library/container/container.h"
+#include "library/kinds/craft_categories.h"
+#include "library/picture_files/bmp_file.h"
 
 namespace morvex::demo {
 namespace {

@@ -24,8 +24,8 @@
 #include <string>
 #include <string_view>
 
-#include "library/library_kinds.h"
-#include "library/result.h"
+#include "library/base/result.h"
+#include "library/kinds/library_kinds.h"
 
 namespace morvex::demo {
 

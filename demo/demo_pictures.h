@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "library/bitmap.h"
+#include "library/pixels/bitmap.h"
 
 namespace morvex::demo {
 

@@ -7,7 +7,7 @@
 #include "fuzz/decoded_size_check.h"
 #include "fuzz/fuzz_entries.h"
 #include "fuzz/input_reader.h"
-#include "library/bgra32_codec.h"
+#include "library/codecs/bgra32_codec.h"
 
 namespace morvex::fuzz {
 

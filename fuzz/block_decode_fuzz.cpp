@@ -9,7 +9,7 @@
 #include "fuzz/decoded_size_check.h"
 #include "fuzz/fuzz_entries.h"
 #include "fuzz/input_reader.h"
-#include "library/block_codecs.h"
+#include "library/codecs/block_codecs.h"
 
 namespace morvex::fuzz {
 namespace {

@@ -5,8 +5,8 @@
 // of the fuzzer's time). A 24- or 32-bit picture must be whole: its size as the header says,
 // every pixel opaque.
 #include "fuzz/fuzz_entries.h"
-#include "library/bmp_file.h"
-#include "library/decoded_image.h"
+#include "library/picture_files/bmp_file.h"
+#include "library/pixels/decoded_image.h"
 
 namespace morvex::fuzz {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_entries.h"
-#include "library/decoded_image.h"
-#include "library/rgba_image.h"
+#include "library/pixels/decoded_image.h"
+#include "library/pixels/rgba_image.h"
 
 namespace morvex::fuzz {
 

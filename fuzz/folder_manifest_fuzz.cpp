@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "fuzz/fuzz_entries.h"
-#include "library/decoded_image.h"
 #include "library/folder/folder_manifest.h"
 #include "library/folder/folder_names.h"
+#include "library/pixels/decoded_image.h"
 
 namespace morvex::fuzz {
 

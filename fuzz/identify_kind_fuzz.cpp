@@ -4,8 +4,8 @@
 
 #include "fuzz/fuzz_entries.h"
 #include "fuzz/scratch_file.h"
-#include "library/byte_order.h"
-#include "library/container.h"
+#include "library/base/byte_order.h"
+#include "library/container/container.h"
 
 namespace morvex::fuzz {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_entries.h"
-#include "library/colour.h"
+#include "library/pixels/colour.h"
 
 namespace morvex::fuzz {
 

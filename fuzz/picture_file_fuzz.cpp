@@ -4,9 +4,9 @@
 // allowed and its pixels are exactly width x height x 4 bytes. Where the BMP reader of 8-, 24-
 // and 32-bit files also reads the file, both give the same colours, opaque.
 #include "fuzz/fuzz_entries.h"
-#include "library/bmp_file.h"
-#include "library/decoded_image.h"
-#include "library/png_file.h"
+#include "library/picture_files/bmp_file.h"
+#include "library/picture_files/png_file.h"
+#include "library/pixels/decoded_image.h"
 
 namespace morvex::fuzz {
 

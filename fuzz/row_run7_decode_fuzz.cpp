@@ -8,7 +8,7 @@
 #include "fuzz/decoded_size_check.h"
 #include "fuzz/fuzz_entries.h"
 #include "fuzz/input_reader.h"
-#include "library/row_run7_codec.h"
+#include "library/codecs/row_run7_codec.h"
 
 namespace morvex::fuzz {
 

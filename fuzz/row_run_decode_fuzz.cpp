@@ -10,8 +10,8 @@
 #include "fuzz/decoded_size_check.h"
 #include "fuzz/fuzz_entries.h"
 #include "fuzz/input_reader.h"
-#include "library/own_format_rgba.h"
-#include "library/row_run_codec.h"
+#include "library/codecs/own_format_rgba.h"
+#include "library/codecs/row_run_codec.h"
 
 namespace morvex::fuzz {
 namespace {

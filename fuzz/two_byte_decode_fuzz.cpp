@@ -7,9 +7,9 @@
 #include "fuzz/decoded_size_check.h"
 #include "fuzz/fuzz_entries.h"
 #include "fuzz/input_reader.h"
-#include "library/colour_functions.h"
-#include "library/own_format_rgba.h"
-#include "library/two_byte_codec.h"
+#include "library/codecs/colour_functions.h"
+#include "library/codecs/own_format_rgba.h"
+#include "library/codecs/two_byte_codec.h"
 
 namespace morvex::fuzz {
 

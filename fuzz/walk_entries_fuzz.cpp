@@ -6,7 +6,7 @@
 
 #include "fuzz/fuzz_entries.h"
 #include "fuzz/scratch_file.h"
-#include "library/container.h"
+#include "library/container/container.h"
 
 namespace morvex::fuzz {
 

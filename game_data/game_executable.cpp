@@ -5,8 +5,8 @@
 #include <cstring>
 #include <memory>
 
-#include "library/byte_order.h"
-#include "library/file_io.h"
+#include "library/base/byte_order.h"
+#include "library/io/file_io.h"
 
 namespace morvex {
 namespace {

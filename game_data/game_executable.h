@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "library/dat_records.h"  // kShipGroupBase: ship picture id = 20000 + ship slot
-#include "library/result.h"
+#include "library/base/result.h"
+#include "library/container/dat_records.h"  // kShipGroupBase: ship picture id = 20000 + ship slot
 
 namespace morvex {
 

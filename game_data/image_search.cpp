@@ -5,11 +5,11 @@
 #include <cctype>
 
 #include "game_data/mapped_file.h"
-#include "library/container.h"
-#include "library/entry_picture.h"
-#include "library/pixel_format.h"
-#include "library/row_run_codec.h"
-#include "library/two_byte_codec.h"
+#include "library/codecs/row_run_codec.h"
+#include "library/codecs/two_byte_codec.h"
+#include "library/container/container.h"
+#include "library/container/entry_picture.h"
+#include "library/container/pixel_format.h"
 #include "platform/windows_path.h"
 
 namespace morvex {

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "game_data/record_index_cache.h"
-#include "library/colour.h"
-#include "library/dat_records.h"
-#include "library/decoded_image.h"
-#include "library/library_kinds.h"
+#include "library/container/dat_records.h"
+#include "library/kinds/library_kinds.h"
+#include "library/pixels/colour.h"
+#include "library/pixels/decoded_image.h"
 
 namespace morvex {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game_data/mapped_file.h"
 
-#include "library/file_io.h"
+#include "library/io/file_io.h"
 
 #include <utility>
 

@@ -17,7 +17,7 @@
 #include "game_data/image_search.h"
 #include "game_tools/number_spin.h"
 #include "game_tools/resdata_editor.h"
-#include "library/library_kinds.h"
+#include "library/kinds/library_kinds.h"
 #include "platform/qt/library_path.h"
 #include "platform/qt/pixel_label.h"
 #include "platform/qt/sharp_pixmap.h"

@@ -17,7 +17,7 @@
 #include <span>
 
 #include "check/resdata_check.h"
-#include "library/atomic_file.h"
+#include "library/io/atomic_file.h"
 #include "platform/qt/library_path.h"
 #include "platform/qt/sharp_pixmap.h"
 #include "platform/qt/user_prompts.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library_windows/foreign_format.h"
 
-#include "library/entry_picture.h"
-#include "library/pixel_format.h"
+#include "library/container/entry_picture.h"
+#include "library/container/pixel_format.h"
 
 std::optional<ForeignPicture> foreignPicture(morvex::LibraryKind kind,
                                              const morvex::ImageEntry& entry) {

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "library/bitmap.h"
-#include "library/container.h"
-#include "library/library_kinds.h"
+#include "library/container/container.h"
+#include "library/kinds/library_kinds.h"
+#include "library/pixels/bitmap.h"
 
 struct ForeignPicture {
     std::string label;            // "25C", "BC7", "7"; the image format's number if unknown

@@ -4,8 +4,8 @@
 #include <QSpinBox>
 #include <algorithm>
 
-#include "library/record_side.h"
-#include "library/two_byte_codec.h"
+#include "library/base/record_side.h"
+#include "library/codecs/two_byte_codec.h"
 #include "library_windows/foreign_format.h"
 #include "library_windows/library_window_kinds.h"
 

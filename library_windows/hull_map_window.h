@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one window of the HULL and MAP libraries (objectName "TfHULL" or "TfMAP"): the two
-// differ only in their row of the kinds table (library/library_kinds.h) and their layout.
-// Export, Import and Add follow the kind's picture rules (library/picture_export.h and
-// library/picture_import.h). Its
+// differ only in their row of the kinds table (library/kinds/library_kinds.h) and their layout.
+// Export, Import and Add follow the kind's picture rules (library/operations/picture_export.h and
+// library/operations/picture_import.h). Its
 // controls are the base's (library_window_base.h).
 #pragma once
 
-#include "library/library_kinds.h"
+#include "library/kinds/library_kinds.h"
 #include "library_windows/library_window_base.h"
 
 class HullMapWindow : public LibraryWindowBase {

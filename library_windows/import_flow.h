@@ -16,8 +16,8 @@
 #include <optional>
 #include <vector>
 
-#include "library/library_kinds.h"
-#include "library/picture_import.h"
+#include "library/kinds/library_kinds.h"
+#include "library/operations/picture_import.h"
 
 class QWidget;
 

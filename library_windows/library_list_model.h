@@ -13,8 +13,8 @@
 #include <optional>
 #include <vector>
 
-#include "library/bitmap.h"
-#include "library/colour.h"
+#include "library/pixels/bitmap.h"
+#include "library/pixels/colour.h"
 
 // One list entry: the texts of its columns, and its picture with the colour that shows as
 // clear (none: every pixel shows). An entry of another image format than the kind's own has

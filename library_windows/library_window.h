@@ -10,8 +10,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "library/library_kinds.h"
-#include "library/picture_export.h"
+#include "library/kinds/library_kinds.h"
+#include "library/operations/picture_export.h"
 
 class LibraryWindow : public QWidget {
     Q_OBJECT

@@ -19,14 +19,14 @@
 #include <system_error>
 #include <utility>
 
-#include "library/library_writability.h"
-#include "library/number_suggestion.h"
-#include "library/number_use.h"
-#include "library/picture_export.h"
-#include "library/picture_import.h"
-#include "library/renumber_entry.h"
-#include "library/rollback_journal.h"
-#include "library/ship_copy.h"
+#include "library/io/rollback_journal.h"
+#include "library/io/ship_copy.h"
+#include "library/operations/library_writability.h"
+#include "library/operations/number_suggestion.h"
+#include "library/operations/number_use.h"
+#include "library/operations/picture_export.h"
+#include "library/operations/picture_import.h"
+#include "library/operations/renumber_entry.h"
 #include "library_windows/caption_edit_delegate.h"
 #include "library_windows/caption_panel.h"
 #include "library_windows/elided_status_bar.h"

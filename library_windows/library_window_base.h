@@ -11,7 +11,7 @@
 // format than the kind's own are listed by that format (foreign_format.h). The pending renames
 // and their timer are a RenameQueue (rename_queue.h); the Import dialog, the reading of the
 // chosen files and the confirmation of several an ImportFlow (import_flow.h); the numbers of
-// several pictures come from library/number_suggestion.h.
+// several pictures come from library/operations/number_suggestion.h.
 //
 // A new kind plugs in by deriving from this class, passing its traits to the constructor and
 // implementing the per-kind steps below (each small):
@@ -22,9 +22,9 @@
 //   importStarted                     (optional) what to clear once a file has been chosen;
 //   showImported                      (optional) how the preview shows an accepted import.
 // How an entry decodes for export and its file name, which bitmaps Import takes and how Add
-// encodes and writes a picture follow the kind's picture rules (library/picture_export.h,
-// library/picture_import.h), which
-// morvex-cli shares. Then add one line to createLibraryWindow() in library_window_factory.cpp.
+// encodes and writes a picture follow the kind's picture rules
+// (library/operations/picture_export.h, library/operations/picture_import.h), which morvex-cli
+// shares. Then add one line to createLibraryWindow() in library_window_factory.cpp.
 //
 // Failures are never silent: a library that cannot be written shows an "Error" message that
 // names the file, after which the list is refreshed so that it shows what the file holds.
@@ -38,12 +38,12 @@
 #include <string>
 #include <vector>
 
-#include "library/bitmap.h"
-#include "library/container.h"
-#include "library/library_kinds.h"
-#include "library/picture_export.h"
-#include "library/picture_import.h"
-#include "library/result.h"
+#include "library/base/result.h"
+#include "library/container/container.h"
+#include "library/kinds/library_kinds.h"
+#include "library/operations/picture_export.h"
+#include "library/operations/picture_import.h"
+#include "library/pixels/bitmap.h"
 #include "library_windows/import_flow.h"
 #include "library_windows/library_list_model.h"
 #include "library_windows/library_window.h"

@@ -2,8 +2,8 @@
 // The geometry in which the library windows differ, keyed by the library kind.
 //
 // What a kind is (its code, caption prefix, numbers, import sizes) is its row of the kinds
-// table (library/library_kinds.h), read where it is used; a value of LibraryWindowTraits holds
-// only how the kind's window looks. Positions are in pixels from the client area's top left.
+// table (library/kinds/library_kinds.h), read where it is used; a value of LibraryWindowTraits
+// holds only how the kind's window looks. Positions are in pixels from the client area's top left.
 #pragma once
 
 #include <QColor>
@@ -14,7 +14,7 @@
 #include <QString>
 #include <optional>
 
-#include "library/library_kinds.h"
+#include "library/kinds/library_kinds.h"
 
 struct ListColumn {
     QString caption;
@@ -56,7 +56,7 @@ struct LibraryWindowTraits {
     QRect image;  // within the panel
     std::optional<QPoint> swatchStripAt;
     // The bitmaps Import BMP takes and its refusal text are the kind's picture rules
-    // (library/picture_import.h), shared with morvex-cli.
+    // (library/operations/picture_import.h), shared with morvex-cli.
 };
 
 inline constexpr QSize kButtonSize{81, 25};

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "library/number_suggestion.h"
-#include "library/record_side.h"
-#include "library/row_run_codec.h"
+#include "library/base/record_side.h"
+#include "library/codecs/row_run_codec.h"
+#include "library/operations/number_suggestion.h"
 #include "library_windows/caption_panel.h"
 #include "library_windows/foreign_format.h"
 #include "library_windows/library_window_kinds.h"

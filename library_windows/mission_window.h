@@ -8,10 +8,10 @@
 // an accepted Import names its kind in Label1, suggests one more than the kind's largest
 // number and fits the preview to the picture. Export keeps only pictures whose row-run data
 // decodes in full and Add makes the library file writable first, as the BATTLE/MISSION
-// picture rules say (library/picture_export.h, library/picture_import.h).
+// picture rules say (library/operations/picture_export.h, library/operations/picture_import.h).
 #pragma once
 
-#include "library/mission_picture_kinds.h"
+#include "library/kinds/mission_picture_kinds.h"
 #include "library_windows/library_window_base.h"
 
 // TfMIS (the window's objectName); Label1 = importKindLabel_, the other controls are the

@@ -6,8 +6,8 @@
 #include <QImage>
 #include <optional>
 
-#include "library/bitmap.h"
-#include "library/colour.h"
+#include "library/pixels/bitmap.h"
+#include "library/pixels/colour.h"
 
 // Takes over the decoded buffer and wraps it as an ARGB32 image; pixels equal to transparent
 // (0xFFRRGGBB) become fully transparent, so the list's background shows through them.

@@ -13,8 +13,8 @@
 #include <functional>
 #include <optional>
 
-#include "library/renumber_entry.h"
-#include "library/result.h"
+#include "library/base/result.h"
+#include "library/operations/renumber_entry.h"
 
 class QTimer;
 

@@ -6,9 +6,9 @@
 #include <QSpinBox>
 #include <algorithm>
 
-#include "library/record_side.h"
-#include "library/row_run_codec.h"
-#include "library/thumbnail.h"
+#include "library/base/record_side.h"
+#include "library/codecs/row_run_codec.h"
+#include "library/pixels/thumbnail.h"
 #include "library_windows/caption_panel.h"
 #include "library_windows/foreign_format.h"
 #include "library_windows/library_window_kinds.h"

@@ -5,7 +5,7 @@
 // ids, with 90 x 90 icons; a rename changes the group id (in the group record and the image
 // record); Import shows the picture over the panel's colour. Export keeps only pictures whose
 // row-run data decodes in full and Add rebuilds the library with one more group, as the SHIP
-// picture rules say (library/picture_export.h, library/picture_import.h).
+// picture rules say (library/operations/picture_export.h, library/operations/picture_import.h).
 #pragma once
 
 #include "library_windows/library_window_base.h"

@@ -5,8 +5,8 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "library/file_io.h"
 #include "library/folder/folder_unpack.h"
+#include "library/io/file_io.h"
 #include "platform/qt/user_prompts.h"
 
 namespace library_windows {

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "library/file_io.h"
+#include "library/io/file_io.h"
 
 namespace platform {
 

@@ -6,8 +6,8 @@
 #include <system_error>
 #include <vector>
 
-#include "library/atomic_file.h"
-#include "library/file_io.h"
+#include "library/io/atomic_file.h"
+#include "library/io/file_io.h"
 #include "platform/file_bytes.h"
 #include "platform/text_case.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "library/result.h"
+#include "library/base/result.h"
 
 namespace platform {
 

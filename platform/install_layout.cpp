@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "library/ship_copy.h"
+#include "library/io/ship_copy.h"
 #include "platform/windows_path.h"
 
 namespace platform {

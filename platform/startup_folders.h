@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "library/result.h"
+#include "library/base/result.h"
 #include "platform/ini_file.h"
 #include "platform/registry.h"
 

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <cstring>
 
-#include "library/bmp_file.h"
+#include "library/picture_files/bmp_file.h"
 #include "platform/qt/library_path.h"
 
 namespace sigilmark {

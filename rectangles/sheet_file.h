@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QString>
 
-#include "library/result.h"
+#include "library/base/result.h"
 
 namespace sigilmark {
 

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "library/atomic_file.h"
+#include "library/io/atomic_file.h"
 #include "platform/qt/library_path.h"
 #include "rectangles/text_lines.h"
 

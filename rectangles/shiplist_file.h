@@ -12,7 +12,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "library/result.h"
+#include "library/base/result.h"
 
 namespace sigilmark {
 

@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 
-#include "library/result.h"
+#include "library/base/result.h"
 #include "rectangles/icon_rect.h"
 
 namespace sigilmark {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "library/library_kinds.h"
+#include "library/kinds/library_kinds.h"
 
 namespace shell {
 
@@ -19,7 +19,7 @@ struct KindChoice {
     int filterIndex;            // the kind's own filter in the library file dialogs (1-based)
 };
 
-// The kinds table (library/library_kinds.h) in its order: item n is the kind of code n, and
+// The kinds table (library/kinds/library_kinds.h) in its order: item n is the kind of code n, and
 // its filter follows "All DAT".
 constexpr std::array<KindChoice, 4> makeKindChoices() {
     std::array<KindChoice, 4> choices{};

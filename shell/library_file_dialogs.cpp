@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "library/library_kinds.h"
+#include "library/kinds/library_kinds.h"
 #include "platform/qt/library_path.h"
 #include "platform/windows_path.h"
 #include "shell/kind_choices.h"

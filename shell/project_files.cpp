@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include "game_tools/resdata_editor.h"
-#include "library/container.h"
+#include "library/container/container.h"
 #include "platform/qt/library_path.h"
 #include "platform/windows_path.h"
 

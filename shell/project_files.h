@@ -6,8 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "library/library_kinds.h"
-#include "library/result.h"
+#include "library/base/result.h"
+#include "library/kinds/library_kinds.h"
 
 class ResdataEditor;
 

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <set>
 
-#include "library/atomic_file.h"
+#include "library/container/entry_picture.h"
 #include "library/diff/picture_difference.h"
-#include "library/entry_picture.h"
-#include "library/file_io.h"
-#include "library/picture_export.h"
-#include "library/png_file.h"
+#include "library/io/atomic_file.h"
+#include "library/io/file_io.h"
+#include "library/operations/picture_export.h"
+#include "library/picture_files/png_file.h"
 
 namespace morvex {
 

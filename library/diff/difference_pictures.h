@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "library/container.h"
+#include "library/base/result.h"
+#include "library/container/container.h"
 #include "library/diff/library_diff.h"
-#include "library/result.h"
 
 namespace morvex {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "library/dat_records.h"
+#include "library/container/dat_records.h"
 
 namespace morvex {
 

@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "library/container.h"
-#include "library/result.h"
+#include "library/base/result.h"
+#include "library/container/container.h"
 
 namespace morvex {
 

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <utility>
 
+#include "library/container/entry_picture.h"
+#include "library/container/pixel_format.h"
 #include "library/diff/picture_difference.h"
-#include "library/entry_picture.h"
-#include "library/picture_export.h"
-#include "library/pixel_format.h"
+#include "library/operations/picture_export.h"
 
 namespace morvex {
 

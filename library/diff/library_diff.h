@@ -38,7 +38,7 @@
 #include <string>
 #include <vector>
 
-#include "library/container.h"
+#include "library/container/container.h"
 
 namespace morvex {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "library/rgba_image.h"
+#include "library/pixels/rgba_image.h"
 
 namespace morvex {
 

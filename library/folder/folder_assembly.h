@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "library/dat_records.h"
+#include "library/base/result.h"
+#include "library/container/dat_records.h"
 #include "library/folder/folder_manifest.h"
-#include "library/result.h"
 
 namespace morvex {
 

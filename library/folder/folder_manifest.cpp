@@ -8,8 +8,8 @@
 
 #include <toml++/toml.h>
 
-#include "library/decoded_image.h"
 #include "library/folder/folder_names.h"
+#include "library/pixels/decoded_image.h"
 
 namespace morvex {
 namespace {

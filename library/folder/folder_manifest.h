@@ -32,9 +32,9 @@
 #include <utility>
 #include <vector>
 
-#include "library/dat_records.h"
-#include "library/library_kinds.h"
-#include "library/result.h"
+#include "library/base/result.h"
+#include "library/container/dat_records.h"
+#include "library/kinds/library_kinds.h"
 
 namespace morvex {
 

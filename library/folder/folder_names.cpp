@@ -4,7 +4,7 @@
 #include <cctype>
 #include <charconv>
 
-#include "library/picture_export.h"
+#include "library/operations/picture_export.h"
 
 namespace morvex {
 namespace {

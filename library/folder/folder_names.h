@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "library/dat_records.h"
-#include "library/library_kinds.h"
+#include "library/container/dat_records.h"
+#include "library/kinds/library_kinds.h"
 
 namespace morvex {
 

@@ -5,19 +5,19 @@
 #include <set>
 #include <system_error>
 
-#include "library/atomic_file.h"
-#include "library/file_io.h"
-#include "library/file_lock.h"
+#include "library/container/pixel_format.h"
 #include "library/folder/folder_assembly.h"
 #include "library/folder/folder_manifest.h"
 #include "library/folder/folder_names.h"
 #include "library/folder/indexed_entry.h"
 #include "library/folder/lzma_pack.h"
 #include "library/folder/sha256.h"
-#include "library/picture_import.h"
-#include "library/pixel_format.h"
-#include "library/png_file.h"
-#include "library/quantize.h"
+#include "library/io/atomic_file.h"
+#include "library/io/file_io.h"
+#include "library/io/file_lock.h"
+#include "library/operations/picture_import.h"
+#include "library/picture_files/png_file.h"
+#include "library/pixels/quantize.h"
 
 namespace fs = std::filesystem;
 
@@ -380,8 +380,7 @@ Result<Packed> pack_entries(const fs::path& dir, const PackOptions& options) {
             return Out::failure(encoded.error());
         }
         if (kind) {
-            const std::optional<AddNumbers> numbers =
-                add_numbers(*kind, named->width);
+            const std::optional<AddNumbers> numbers = add_numbers(*kind, named->width);
             const int number = *kind == LibraryKind::Ship
                                    ? named->group_id
                                    : named->image_id - (numbers ? numbers->id_base : 0);

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "library/result.h"
+#include "library/base/result.h"
 
 namespace morvex {
 

@@ -5,17 +5,17 @@
 #include <set>
 #include <system_error>
 
-#include "library/atomic_file.h"
-#include "library/container.h"
-#include "library/entry_picture.h"
-#include "library/file_io.h"
+#include "library/container/container.h"
+#include "library/container/entry_picture.h"
+#include "library/container/pixel_format.h"
 #include "library/folder/folder_assembly.h"
 #include "library/folder/folder_manifest.h"
 #include "library/folder/folder_names.h"
 #include "library/folder/indexed_entry.h"
 #include "library/folder/sha256.h"
-#include "library/pixel_format.h"
-#include "library/png_file.h"
+#include "library/io/atomic_file.h"
+#include "library/io/file_io.h"
+#include "library/picture_files/png_file.h"
 
 namespace fs = std::filesystem;
 

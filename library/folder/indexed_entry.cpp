@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "library/dat_records.h"
-#include "library/decoded_image.h"
+#include "library/container/dat_records.h"
+#include "library/pixels/decoded_image.h"
 
 namespace morvex {
 namespace {

@@ -17,8 +17,8 @@
 #include <span>
 #include <vector>
 
-#include "library/colour.h"
-#include "library/result.h"
+#include "library/base/result.h"
+#include "library/pixels/colour.h"
 
 namespace morvex {
 

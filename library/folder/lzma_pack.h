@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "library/result.h"
+#include "library/base/result.h"
 
 namespace morvex {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one conversion of a path between Qt's text and the library's: the library takes paths
-// as UTF-8 text (opened with the wide-character calls on Windows, see library/file_io.h), so
+// as UTF-8 text (opened with the wide-character calls on Windows, see library/io/file_io.h), so
 // a folder whose name lies outside the system's code page reaches the files as any other.
 // Every path that passes between a window and library/ or platform/ passes through here.
 #pragma once

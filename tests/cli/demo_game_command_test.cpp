@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli_process.h"
-#include "library/container.h"
+#include "library/container/container.h"
 #include "tests/library/container_fixture.h"
 
 namespace morvex {

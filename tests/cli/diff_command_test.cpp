@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "cli_process.h"
-#include "library/container.h"
-#include "library/library_kinds.h"
-#include "library/png_file.h"
+#include "library/container/container.h"
+#include "library/kinds/library_kinds.h"
+#include "library/picture_files/png_file.h"
 #include "tests/library/diff/diff_fixture.h"
 
 namespace morvex {

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "cli_process.h"
-#include "library/bmp_file.h"
-#include "library/container.h"
-#include "library/entry_picture.h"
-#include "library/picture_export.h"
-#include "library/row_run_codec.h"
+#include "library/codecs/row_run_codec.h"
+#include "library/container/container.h"
+#include "library/container/entry_picture.h"
+#include "library/operations/picture_export.h"
+#include "library/picture_files/bmp_file.h"
 #include "picture_files.h"
 #include "pillow_reader.h"
 #include "tests/support/every_format_library.h"

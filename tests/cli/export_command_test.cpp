@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "cli_process.h"
-#include "library/bmp_file.h"
-#include "library/png_file.h"
+#include "library/picture_files/bmp_file.h"
+#include "library/picture_files/png_file.h"
 #include "picture_files.h"
 
 namespace morvex {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "cli_process.h"
-#include "library/container.h"
-#include "library/entry_picture.h"
+#include "library/container/container.h"
+#include "library/container/entry_picture.h"
 #include "picture_files.h"
 #include "pillow_reader.h"
 

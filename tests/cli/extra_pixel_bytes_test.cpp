@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "cli_process.h"
-#include "library/byte_order.h"
-#include "library/dat_records.h"
+#include "library/base/byte_order.h"
+#include "library/container/dat_records.h"
 #include "tests/library/container_fixture.h"
 #include "tests/support/every_format_library.h"
 

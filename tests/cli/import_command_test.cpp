@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "cli_process.h"
-#include "library/bmp_file.h"
-#include "library/container.h"
+#include "library/container/container.h"
+#include "library/picture_files/bmp_file.h"
 #include "picture_files.h"
 
 namespace morvex {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "cli_process.h"
-#include "library/container.h"
-#include "library/png_file.h"
+#include "library/container/container.h"
+#include "library/picture_files/png_file.h"
 #include "picture_files.h"
 #include "tests/library/gradient_picture.h"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "cli_process.h"
-#include "library/byte_order.h"
-#include "library/container.h"
-#include "library/rollback_journal.h"
+#include "library/base/byte_order.h"
+#include "library/container/container.h"
+#include "library/io/rollback_journal.h"
 #include "picture_files.h"
 
 namespace morvex {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "cli_process.h"
-#include "library/byte_order.h"
-#include "library/container.h"
-#include "library/file_lock.h"
+#include "library/base/byte_order.h"
+#include "library/container/container.h"
+#include "library/io/file_lock.h"
 #include "picture_files.h"
 
 #ifndef _WIN32

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "cli_process.h"
-#include "library/bmp_file.h"
-#include "library/byte_order.h"
-#include "library/container.h"
+#include "library/base/byte_order.h"
+#include "library/container/container.h"
+#include "library/picture_files/bmp_file.h"
 #include "tests/library/container_fixture.h"
 
 namespace morvex {

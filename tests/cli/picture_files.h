@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "library/bitmap.h"
-#include "library/bmp_file.h"
-#include "library/byte_order.h"
-#include "library/container.h"
-#include "library/row_run_codec.h"
-#include "library/two_byte_codec.h"
+#include "library/base/byte_order.h"
+#include "library/codecs/row_run_codec.h"
+#include "library/codecs/two_byte_codec.h"
+#include "library/container/container.h"
+#include "library/picture_files/bmp_file.h"
+#include "library/pixels/bitmap.h"
 #include "tests/library/container_fixture.h"
 
 namespace morvex::testing {

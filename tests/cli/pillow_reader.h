@@ -10,7 +10,7 @@
 #include <string>
 
 #include "cli_process.h"
-#include "library/rgba_image.h"
+#include "library/pixels/rgba_image.h"
 #include "tests/support/file_bytes.h"
 
 namespace morvex::testing {

@@ -14,9 +14,9 @@
 #include "game_data/craft_names.h"
 #include "game_data/game_executable.h"
 #include "game_data/image_search.h"
-#include "library/bmp_file.h"
-#include "library/container.h"
-#include "library/craft_categories.h"
+#include "library/container/container.h"
+#include "library/kinds/craft_categories.h"
+#include "library/picture_files/bmp_file.h"
 #include "tests/library/container_fixture.h"
 
 namespace morvex {

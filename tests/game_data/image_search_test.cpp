@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "library/container.h"
-#include "library/row_run_codec.h"
+#include "library/codecs/row_run_codec.h"
+#include "library/container/container.h"
 #include "tests/library/container_fixture.h"
 
 namespace morvex {

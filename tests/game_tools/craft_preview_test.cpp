@@ -19,8 +19,8 @@
 #include "game_tools/craft_preview.h"
 #include "game_tools/number_spin.h"
 #include "game_tools/resdata_editor.h"
-#include "library/container.h"
-#include "library/row_run_codec.h"
+#include "library/codecs/row_run_codec.h"
+#include "library/container/container.h"
 #include "tests/support/named_child.h"
 #include "tests/support/scripted_prompts.h"
 

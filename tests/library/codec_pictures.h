@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "library/bitmap.h"
+#include "library/pixels/bitmap.h"
 
 namespace morvex::testing {
 

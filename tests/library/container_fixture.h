@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "library/colour.h"
-#include "library/dat_records.h"
+#include "library/container/dat_records.h"
+#include "library/pixels/colour.h"
 #include "tests/support/file_bytes.h"
 
 #ifndef _WIN32

@@ -4,7 +4,7 @@
 // that tests and benchmarks give the quantizer when it must reduce colours.
 #pragma once
 
-#include "library/rgba_image.h"
+#include "library/pixels/rgba_image.h"
 
 namespace morvex::test {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "container_fixture.h"
-#include "library/container.h"
+#include "library/container/container.h"
 
 namespace morvex::testing {
 

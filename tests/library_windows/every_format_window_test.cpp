@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "library/bmp_file.h"
-#include "library/container.h"
-#include "library/entry_picture.h"
-#include "library/library_kinds.h"
-#include "library/mission_picture_kinds.h"
-#include "library/picture_export.h"
-#include "library/row_run_codec.h"
-#include "library/thumbnail.h"
+#include "library/codecs/row_run_codec.h"
+#include "library/container/container.h"
+#include "library/container/entry_picture.h"
+#include "library/kinds/library_kinds.h"
+#include "library/kinds/mission_picture_kinds.h"
+#include "library/operations/picture_export.h"
+#include "library/picture_files/bmp_file.h"
+#include "library/pixels/thumbnail.h"
 #include "tests/library_windows/fixtures/library_fixtures.h"
 #include "tests/library_windows/fixtures/window_scene.h"
 #include "tests/support/every_format_library.h"

@@ -12,9 +12,9 @@
 #include <QTimer>
 #include <memory>
 
-#include "library/library_kinds.h"
-#include "library/png_file.h"
-#include "library/rgba_image.h"
+#include "library/kinds/library_kinds.h"
+#include "library/picture_files/png_file.h"
+#include "library/pixels/rgba_image.h"
 #include "library_windows/library_window.h"
 #include "library_windows/library_window_base.h"
 #include "tests/library_windows/fixtures/library_fixtures.h"

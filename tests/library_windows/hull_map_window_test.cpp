@@ -17,9 +17,9 @@
 #include <utility>
 
 #include "fixtures/library_fixtures.h"
-#include "library/bmp_file.h"
-#include "library/dat_records.h"
-#include "library/file_lock.h"
+#include "library/container/dat_records.h"
+#include "library/io/file_lock.h"
+#include "library/picture_files/bmp_file.h"
 #include "library_windows/hull_map_window.h"
 #include "platform/qt/work_progress.h"
 #include "tests/library_windows/fixtures/window_scene.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "library/library_kinds.h"
+#include "library/kinds/library_kinds.h"
 #include "library_windows/import_flow.h"
 #include "platform/qt/work_progress.h"
 #include "tests/library_windows/fixtures/library_fixtures.h"

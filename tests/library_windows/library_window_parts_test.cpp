@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "library/picture_import.h"
+#include "library/operations/picture_import.h"
 #include "library_windows/export_report.h"
 #include "library_windows/library_list_model.h"
 #include "library_windows/library_window_kinds.h"

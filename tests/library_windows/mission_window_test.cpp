@@ -16,9 +16,9 @@
 
 #include "fixtures/library_fixtures.h"
 #include "fixtures/row_run_libraries.h"
-#include "library/bmp_file.h"
-#include "library/dat_records.h"
-#include "library/mission_picture_kinds.h"
+#include "library/container/dat_records.h"
+#include "library/kinds/mission_picture_kinds.h"
+#include "library/picture_files/bmp_file.h"
 #include "library_windows/caption_panel.h"
 #include "library_windows/mission_window.h"
 #include "library_windows/swatch_strip.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "library/bmp_file.h"
-#include "library/library_kinds.h"
+#include "library/kinds/library_kinds.h"
+#include "library/picture_files/bmp_file.h"
 #include "library_windows/library_window_base.h"
 #include "tests/library_windows/fixtures/library_fixtures.h"
 #include "tests/library_windows/fixtures/other_format_libraries.h"

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <memory>
 
-#include "library/container.h"
+#include "library/container/container.h"
 #include "library_windows/elided_status_bar.h"
 #include "tests/library_windows/fixtures/library_fixtures.h"
 #include "tests/library_windows/fixtures/row_run_libraries.h"

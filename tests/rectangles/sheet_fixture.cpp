@@ -3,8 +3,8 @@
 
 #include <QFile>
 
-#include "library/bmp_file.h"
-#include "library/byte_order.h"
+#include "library/base/byte_order.h"
+#include "library/picture_files/bmp_file.h"
 
 namespace sigilmark_testing {
 namespace {

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "library/container.h"
+#include "library/container/container.h"
 #include "tests/cli/picture_files.h"
 #include "tests/reliability/cli_child.h"
 #include "tests/support/immutable_attribute.h"

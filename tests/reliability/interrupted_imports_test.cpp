@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "library/container.h"
+#include "library/container/container.h"
 #include "tests/cli/picture_files.h"
 #include "tests/reliability/cli_child.h"
 

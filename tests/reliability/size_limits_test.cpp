@@ -17,11 +17,11 @@
 #include <lzma.h>
 #endif
 
-#include "library/bmp_file.h"
-#include "library/container.h"
-#include "library/picture_export.h"
-#include "library/row_run_codec.h"
-#include "library/two_byte_codec.h"
+#include "library/codecs/row_run_codec.h"
+#include "library/codecs/two_byte_codec.h"
+#include "library/container/container.h"
+#include "library/operations/picture_export.h"
+#include "library/picture_files/bmp_file.h"
 #include "scratch.h"
 
 namespace reliability {

@@ -7,10 +7,10 @@
 #include <QStringList>
 
 #include "game_data/game_executable.h"
-#include "library/bmp_file.h"
-#include "library/container.h"
-#include "library/row_run_codec.h"
-#include "library/two_byte_codec.h"
+#include "library/codecs/row_run_codec.h"
+#include "library/codecs/two_byte_codec.h"
+#include "library/container/container.h"
+#include "library/picture_files/bmp_file.h"
 #include "platform/ini_file.h"
 #include "rectangles/shiplist_file.h"
 #include "scratch.h"

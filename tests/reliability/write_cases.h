@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "library/result.h"
+#include "library/base/result.h"
 
 namespace reliability {
 

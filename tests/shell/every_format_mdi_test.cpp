@@ -8,8 +8,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
-#include "library/library_kinds.h"
-#include "library/pixel_format.h"
+#include "library/container/pixel_format.h"
+#include "library/kinds/library_kinds.h"
 #include "library_windows/library_window.h"
 #include "shell/main_window.h"
 #include "tests/shell/shell_fixture.h"

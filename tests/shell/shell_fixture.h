@@ -15,7 +15,7 @@
 #include <QToolButton>
 
 #include "game_data/game_executable.h"
-#include "library/container.h"
+#include "library/container/container.h"
 #include "shell/kind_chooser.h"
 #include "shell/startup.h"
 #include "tests/shell/fake_library_window.h"

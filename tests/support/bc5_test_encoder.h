@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "library/rgba_image.h"
+#include "library/pixels/rgba_image.h"
 
 namespace morvex::testing {
 

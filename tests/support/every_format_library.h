@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "library/dat_records.h"
-#include "library/library_kinds.h"
-#include "library/pixel_format.h"
-#include "library/rgba_image.h"
+#include "library/container/dat_records.h"
+#include "library/container/pixel_format.h"
+#include "library/kinds/library_kinds.h"
+#include "library/pixels/rgba_image.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/test_image_encoders.h"
 

@@ -15,8 +15,8 @@
 #include <optional>
 #include <vector>
 
-#include "library/colour.h"
-#include "library/rgba_image.h"
+#include "library/pixels/colour.h"
+#include "library/pixels/rgba_image.h"
 
 namespace morvex::testing {
 

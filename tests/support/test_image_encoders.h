@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "library/colour.h"
-#include "library/rgba_image.h"
+#include "library/pixels/colour.h"
+#include "library/pixels/rgba_image.h"
 
 #if defined(MORVEX_LZMA_TEST_ENCODER_LIBLZMA)
 #include <lzma.h>

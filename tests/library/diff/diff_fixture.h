@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "library/colour.h"
-#include "library/dat_records.h"
+#include "library/container/dat_records.h"
+#include "library/pixels/colour.h"
 #include "tests/library/container_fixture.h"
 
 namespace morvex::testing {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "library/container.h"
+#include "library/container/container.h"
 #include "library/diff/library_bytes.h"
 #include "tests/library/diff/diff_fixture.h"
 

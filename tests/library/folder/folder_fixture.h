@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "library/dat_records.h"
+#include "library/container/dat_records.h"
 #include "tests/support/file_bytes.h"
 
 namespace morvex::testing {

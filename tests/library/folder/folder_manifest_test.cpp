@@ -3,7 +3,7 @@
 // unpack against a folder that would lead it outside.
 #include <gtest/gtest.h>
 
-#include "library/container.h"
+#include "library/container/container.h"
 #include "library/folder/folder_manifest.h"
 #include "library/folder/folder_unpack.h"
 #include "library/folder/sha256.h"

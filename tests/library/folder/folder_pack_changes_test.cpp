@@ -8,12 +8,12 @@
 #include <functional>
 
 #include "demo/demo_game.h"
-#include "library/bgra32_codec.h"
-#include "library/container.h"
+#include "library/codecs/bgra32_codec.h"
+#include "library/container/container.h"
 #include "library/folder/folder_manifest.h"
 #include "library/folder/folder_pack.h"
 #include "library/folder/folder_unpack.h"
-#include "library/png_file.h"
+#include "library/picture_files/png_file.h"
 #include "tests/library/container_fixture.h"
 #include "tests/library/folder/folder_fixture.h"
 #include "tests/support/every_format_library.h"
