@@ -3,7 +3,7 @@
 # decoder, public domain, which Debian ships as source in lzma-dev (/usr/include/lzma/). The same
 # decoder on every platform: the Linux and the Windows builds unpack alike, and neither needs a
 # shared library for it. When the sources are found, morvex_lzma_decoder is built from them and
-# morvex_library defines MORVEX_HAVE_LZMA; without them decode_lzma32 decodes nothing and the
+# morvex_library_codecs defines MORVEX_HAVE_LZMA; without them decode_lzma32 decodes nothing and the
 # tests that need it skip.
 #
 # The tests make their 25C pictures with an encoder of their own (morvex_lzma_test_encoder):
