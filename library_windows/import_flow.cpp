@@ -116,6 +116,6 @@ QString ImportFlow::unreadableText(const QString& path, const morvex::ImportedBi
 
 // "craft.png is 40 x 40; a HULL picture is 32 x 32".
 QString ImportFlow::sizeRefusalText(const QString& path, const morvex::ImportedBitmap& file) const {
-    return fromStd(morvex::import_size_refusal(
-        kind_, platform::file_name_part(path.toStdString()), file.width, file.height));
+    return fromStd(morvex::import_size_refusal(kind_, platform::file_name_part(path.toStdString()),
+                                               file.width, file.height));
 }
