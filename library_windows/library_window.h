@@ -4,7 +4,8 @@
 // The main window creates one with createLibraryWindow(), gives it its library path and its
 // caption (setWindowTitle), runs its Refresh once (refresh(), what the Refresh button does)
 // and shows it in the MDI area. The window destroys itself when the user closes it. The main
-// window's keys run refresh(), exportPictures() and importPictures() of the active one.
+// window's keys run refresh(), exportPictures() and importPictures() of the active one, and its
+// File > Unpack to folder... runs unpackToFolder().
 #pragma once
 
 #include <QString>
@@ -37,6 +38,9 @@ class LibraryWindow : public QWidget {
     // Import BMP: asks for one picture file or several. Nothing while the library is read-only,
     // as the button is disabled then.
     virtual void importPictures() = 0;
+    // Unpack to folder: asks for a folder and writes the library there as PNG files with its
+    // manifest library.toml, as `morvex-cli unpack` does.
+    virtual void unpackToFolder() = 0;
 };
 
 // Creates the window of the kind (objectName TfHULL, TfMAP, TfSHIP or TfMIS). programFolder is the

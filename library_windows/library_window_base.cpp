@@ -164,9 +164,9 @@ void LibraryWindowBase::buildControls() {
             [this] { exportPictures(morvex::ExportFileType::Png); });
     connect(importButton_, &QPushButton::clicked, this, &LibraryWindowBase::importPictures);
     connect(addButton_, &QPushButton::clicked, this, &LibraryWindowBase::addPicture);
-    library_windows::addUnpackAction(
+    unpackAction_ = library_windows::addUnpackAction(
         this, [this] { return libraryFile(); },
-        [this] { return programFolder_ + QStringLiteral("OutPut"); });
+        [this] { return programFolder_ + QString::fromUtf8(platform::kOutputFolder); });
 
     numberSpin_ = new QSpinBox(this);
     numberSpin_->setObjectName(QStringLiteral("Spin1"));
@@ -539,6 +539,10 @@ void LibraryWindowBase::importPictures() {
     numberSpin_->setEnabled(true);
     clearStatusReason();
     showImported(*importedPicture_);
+}
+
+void LibraryWindowBase::unpackToFolder() {
+    unpackAction_->trigger();
 }
 
 // Several files: the pictures the kind takes get numbers one after another from the window's

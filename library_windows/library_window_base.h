@@ -31,6 +31,7 @@
 #pragma once
 
 #include <QImage>
+#include <QAction>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -79,6 +80,8 @@ class LibraryWindowBase : public LibraryWindow {
     // Export BMP, Export PNG and Import BMP (what the buttons run).
     void exportPictures(morvex::ExportFileType type) override;
     void importPictures() override;
+    // Unpack to folder... (the window's context menu and Morvex's File menu).
+    void unpackToFolder() override;
 
     // The window's size and its minimum width: the controls are placed by hand, so these
     // tell the MDI area how large to open, cascade and tile the window.
@@ -173,6 +176,7 @@ class LibraryWindowBase : public LibraryWindow {
     QPushButton* exportButton_ = nullptr;
     QPushButton* importButton_ = nullptr;
     QPushButton* addButton_ = nullptr;
+    QAction* unpackAction_ = nullptr;
     QPushButton* exportPngButton_ = nullptr;
     CaptionPanel* picturePanel_ = nullptr;
     QLabel* picture_ = nullptr;

@@ -89,6 +89,15 @@ void MainWindow::createMenus() {
     openAction_ =
         fileMenu_->addAction(QStringLiteral("&Open project..."), this, &MainWindow::openProject);
     fileMenu_->addSeparator();
+    // The active library window written as a folder of pictures (its context menu has it too).
+    unpackAction_ = fileMenu_->addAction(QStringLiteral("&Unpack to folder..."), this, [this] {
+        if (LibraryWindow* window = activeLibraryWindow()) {
+            window->unpackToFolder();
+        }
+    });
+    connect(fileMenu_, &QMenu::aboutToShow, this,
+            [this] { unpackAction_->setEnabled(activeLibraryWindow() != nullptr); });
+    fileMenu_->addSeparator();
     newAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     openAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     exitAction_ = fileMenu_->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
@@ -115,6 +124,7 @@ void MainWindow::createMenus() {
                  {helpMenu_, "Help1"},
                  {newAction_, "New1"},
                  {openAction_, "Open1"},
+                 {unpackAction_, "UnpackFolder1"},
                  {exitAction_, "Exit1"},
                  {cascadeAction_, "Cascade1"},
                  {tileSideBySideAction_, "Tilevert1"},

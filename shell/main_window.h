@@ -32,7 +32,8 @@ class ResdataEditor;
 // fileMenu_, windowMenu_, helpMenu_ and their items New1, Open1, Exit1, Cascade1, Tilevert1,
 // Tilehorz1, CheckGameFolder1, Help2, About1 = newAction_, openAction_, exitAction_,
 // cascadeAction_, tileSideBySideAction_, tileOneAboveAction_, checkGameFolderAction_,
-// helpAction_, aboutAction_. Each widget and item has that name as objectName.
+// helpAction_, aboutAction_. Each widget and item has that name as objectName. File > Unpack to
+// folder... (UnpackFolder1 = unpackAction_) writes the active library as a folder of pictures.
 class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
@@ -114,6 +115,7 @@ class MainWindow : public QMainWindow {
     QMenu* helpMenu_;
     QAction* newAction_;
     QAction* openAction_;
+    QAction* unpackAction_;
     QAction* exitAction_;
     QAction* cascadeAction_;
     QAction* tileSideBySideAction_;

@@ -30,6 +30,7 @@ class FakeLibraryWindow : public LibraryWindow {
     QStringList reasons;                    // what showStatusReason was given
     QList<morvex::ExportFileType> exports;  // what exportPictures was given
     int imports = 0;                        // importPictures calls
+    int unpacks = 0;                        // unpackToFolder calls
 
     // Every window made by createLibraryWindow and not yet destroyed.
     static QList<FakeLibraryWindow*> alive;
@@ -38,6 +39,7 @@ class FakeLibraryWindow : public LibraryWindow {
     void refresh() override;
     void exportPictures(morvex::ExportFileType type) override { exports << type; }
     void importPictures() override { ++imports; }
+    void unpackToFolder() override { ++unpacks; }
 
   private:
     QString path_;

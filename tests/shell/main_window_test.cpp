@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
@@ -96,7 +97,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(titles, (QStringList{"&File", "&Window", "&?"}));
         QCOMPARE(itemTexts(named<QMenu>(master, "File1")),
                  (QStringList{"&New project...\tCtrl+N", "&Open project...\tCtrl+O", "-",
-                              "E&xit\tAlt+F4"}));
+                              "&Unpack to folder...", "-", "E&xit\tAlt+F4"}));
         QCOMPARE(itemTexts(named<QMenu>(master, "Window1")),
                  (QStringList{"&Cascade", "Tile &vert", "Tile &horz", "-", "Check &game folder"}));
         QCOMPARE(itemTexts(named<QMenu>(master, "Help1")),
@@ -574,6 +575,38 @@ class MainWindowTest : public QObject {
                      isActive ? QList<morvex::ExportFileType>{morvex::ExportFileType::Bmp}
                               : QList<morvex::ExportFileType>{});
             QCOMPARE(window->imports, isActive ? 1 : 0);
+        }
+    }
+
+    // File > Unpack to folder... asks the active library window alone, and is disabled while
+    // no library window is open.
+    void unpackToFolderActsOnTheActiveWindowOnly() {
+        ShellFixture f;
+        const QStringList names{"A.DAT", "B.DAT", "C.DAT"};
+        for (const QString& name : names) {
+            f.prepare(QStringLiteral("hull"), QStringLiteral("resdata/") + name);
+        }
+        f.start();
+        MainWindow* master = f.master();
+        auto* fileMenu = named<QMenu>(master, "File1");
+        auto* unpack = named<QAction>(master, "UnpackFolder1");
+        QCOMPARE(unpack->text(), QStringLiteral("&Unpack to folder..."));
+        QVERIFY(fileMenu->actions().contains(unpack));
+        QMetaObject::invokeMethod(fileMenu, "aboutToShow");
+        QVERIFY(!unpack->isEnabled());
+
+        for (const QString& name : names) {
+            f.openThroughTheButton(1, QStringLiteral("resdata/") + name);
+        }
+        QMdiSubWindow* second = master->mdiArea()->subWindowList(QMdiArea::CreationOrder).at(1);
+        master->mdiArea()->setActiveSubWindow(second);
+        auto* active = qobject_cast<FakeLibraryWindow*>(second->widget());
+        QVERIFY(active);
+        QMetaObject::invokeMethod(fileMenu, "aboutToShow");
+        QVERIFY(unpack->isEnabled());
+        unpack->trigger();
+        for (const FakeLibraryWindow* window : FakeLibraryWindow::alive) {
+            QCOMPARE(window->unpacks, window == active ? 1 : 0);
         }
     }
 
