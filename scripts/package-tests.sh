@@ -19,6 +19,13 @@ echo "package: $deb"
 desktop-file-validate desktop/org.morvex.Morvex.desktop desktop/org.morvex.Sigilmark.desktop
 appstreamcli validate --no-net build/desktop/org.morvex.Morvex.metainfo.xml \
     build/desktop/org.morvex.Sigilmark.metainfo.xml
+# The screenshots of docs/ are listed once the pictures have a web address (AppStream takes no
+# other): a configure with an example address shows that the list then validates too.
+cmake -S . -B build/screenshot-check -G Ninja -DMORVEX_TESTS=OFF \
+    -DMORVEX_SCREENSHOT_URL=https://example.org/morvex/docs >/dev/null
+grep -q "<screenshots>" build/screenshot-check/desktop/org.morvex.Morvex.metainfo.xml
+appstreamcli validate --no-net build/screenshot-check/desktop/org.morvex.Morvex.metainfo.xml \
+    build/screenshot-check/desktop/org.morvex.Sigilmark.metainfo.xml
 lintian --fail-on error --suppress-tags no-manual-page "$deb"
 
 if dpkg-query -W -f='${Status}' morvex 2>/dev/null | grep -q "install ok installed"; then
