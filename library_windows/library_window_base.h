@@ -30,8 +30,8 @@
 // names the file, after which the list is refreshed so that it shows what the file holds.
 #pragma once
 
-#include <QImage>
 #include <QAction>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <optional>
