@@ -29,7 +29,7 @@ void walk_entries_input(Input data) {
         if (walked->ordinal % 2 == 1) {
             const Result<ImageEntry> entry = walker->read_palette_and_pixels();
             expect(entry.ok());
-            expect(entry->palette.size() == walked->record.colour_count);
+            expect(entry->palette.size() == walked->record.palette_entries());
             expect(entry->pixels.size() == used_pixel_data(walked->record));
         }
         expected_position += walked->record.entry_size();

@@ -253,7 +253,7 @@ Result<ImageEntry> EntryWalker::read_palette_and_pixels() {
         return R::failure(file_.failure("Cannot read " +
                                         entry_fault(current_->ordinal, current_->position, "of")));
     }
-    entry.palette.reserve(record.colour_count);
+    entry.palette.reserve(record.palette_entries());
     for (std::size_t i = 0; i + 2 < palette_bytes.size(); i += kPaletteEntrySize) {
         entry.palette.push_back(
             make_colour(palette_bytes[i], palette_bytes[i + 1], palette_bytes[i + 2]));
