@@ -236,12 +236,11 @@ bool looks_like_png(std::span<const std::uint8_t> bytes) {
 
 #if defined(MORVEX_HAVE_PNG) && !defined(MORVEX_PNG_STB)
 
-Result<RgbaImage> parse_png(std::span<const std::uint8_t> bytes) {
-    using Out = Result<RgbaImage>;
+// Sets up libpng to read bytes into s: empty, or why it cannot.
+std::string start_reading(PngSession& s, std::span<const std::uint8_t> bytes) {
     if (!looks_like_png(bytes)) {
-        return Out::failure("it does not start with a PNG signature");
+        return "it does not start with a PNG signature";
     }
-    PngSession s;
     s.input = bytes;
     s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, on_error, on_warning);
     if (s.png) {
@@ -249,9 +248,19 @@ Result<RgbaImage> parse_png(std::span<const std::uint8_t> bytes) {
     }
     if (!s.info) {
         png_destroy_read_struct(s.png ? &s.png : nullptr, nullptr, nullptr);
-        return Out::failure("there is not enough memory to read it");
+        s.png = nullptr;
+        return "there is not enough memory to read it";
     }
     png_set_read_fn(s.png, &s, read_bytes);
+    return {};
+}
+
+Result<RgbaImage> parse_png(std::span<const std::uint8_t> bytes) {
+    using Out = Result<RgbaImage>;
+    PngSession s;
+    if (const std::string refusal = start_reading(s, bytes); !refusal.empty()) {
+        return Out::failure(refusal);
+    }
 
     std::string failure;
     png_uint_32 width = 0;
@@ -361,20 +370,10 @@ Result<std::vector<std::uint8_t>> encode_indexed_png(const IndexedImage& image) 
 
 Result<IndexedImage> parse_indexed_png(std::span<const std::uint8_t> bytes) {
     using Out = Result<IndexedImage>;
-    if (!looks_like_png(bytes)) {
-        return Out::failure("it does not start with a PNG signature");
-    }
     PngSession s;
-    s.input = bytes;
-    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, on_error, on_warning);
-    if (s.png) {
-        s.info = png_create_info_struct(s.png);
+    if (const std::string refusal = start_reading(s, bytes); !refusal.empty()) {
+        return Out::failure(refusal);
     }
-    if (!s.info) {
-        png_destroy_read_struct(s.png ? &s.png : nullptr, nullptr, nullptr);
-        return Out::failure("there is not enough memory to read it");
-    }
-    png_set_read_fn(s.png, &s, read_bytes);
     std::string failure;
     png_uint_32 width = 0;
     png_uint_32 height = 0;
